@@ -1,0 +1,61 @@
+#include "convert_detail.h"
+
+#include <stdexcept>
+
+namespace ipconv::detail {
+
+std::array<std::uint8_t, 4> readDottedQuad(const std::string& text) {
+  std::array<std::uint8_t, 4> bytes{};
+  std::size_t index = 0;
+  unsigned value = 0;
+  for (const char c : text) {
+    if (c == '.') {
+      bytes.at(index++) = static_cast<std::uint8_t>(value);
+      value = 0;
+    } else {
+      // Leading zeros are decimal: 010 is ten.
+      value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+  }
+  bytes.at(index) = static_cast<std::uint8_t>(value);
+  return bytes;
+}
+
+int hexDigitValue(char c) {
+  if (c >= '0' && c <= '9') {
+    return c - '0';
+  }
+  if (c >= 'a' && c <= 'f') {
+    return c - 'a' + 10;
+  }
+  if (c >= 'A' && c <= 'F') {
+    return c - 'A' + 10;
+  }
+  return -1;
+}
+
+std::uint32_t readBits(std::string_view bits) {
+  std::uint32_t value = 0;
+  for (const char c : bits) {
+    if (c != '0' && c != '1') {
+      throw std::invalid_argument("bitset::_M_copy_from_ptr");
+    }
+    value = (value << 1U) | static_cast<std::uint32_t>(c - '0');
+  }
+  return value;
+}
+
+void appendBits(std::string& out, std::uint32_t value, int width) {
+  for (int bit = width - 1; bit >= 0; --bit) {
+    out += ((value >> static_cast<unsigned>(bit)) & 1U) != 0 ? '1' : '0';
+  }
+}
+
+void appendHex(std::string& out, std::uint32_t value, int width) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  for (int digit = width - 1; digit >= 0; --digit) {
+    out += kDigits[(value >> (4U * static_cast<unsigned>(digit))) & 0xFU];
+  }
+}
+
+}  // namespace ipconv::detail

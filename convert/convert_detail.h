@@ -1,0 +1,32 @@
+// Helpers shared by the conversion sources; not part of the public header.
+#ifndef IPCONV_CONVERT_CONVERT_DETAIL_H
+#define IPCONV_CONVERT_CONVERT_DETAIL_H
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ipconv::detail {
+
+// The four bytes of a dotted quad that isValidIpv4 has accepted.
+std::array<std::uint8_t, 4> readDottedQuad(const std::string& text);
+
+// Value of one hexadecimal digit in either case, or -1 for any other byte.
+int hexDigitValue(char c);
+
+// Reads a run of '0'/'1' characters, most significant first. Any other byte
+// throws invalid_argument("bitset::_M_copy_from_ptr"): users of the
+// earliest builds saw that text and scripts match on it.
+std::uint32_t readBits(std::string_view bits);
+
+// Appends the low `width` bits of `value`, most significant first.
+void appendBits(std::string& out, std::uint32_t value, int width);
+
+// Appends `value` as lower-case hexadecimal, exactly `width` digits.
+void appendHex(std::string& out, std::uint32_t value, int width);
+
+}  // namespace ipconv::detail
+
+#endif  // IPCONV_CONVERT_CONVERT_DETAIL_H

@@ -1,0 +1,226 @@
+// IPv6 texts to and from the 128-bit value and the 128-character binary
+// text, and the reading of the number typed for the value.
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "address_convert.h"
+#include "convert_detail.h"
+
+namespace ipconv {
+namespace {
+
+constexpr char kInvalidIpv6[] = "Invalid IPv6 address";
+constexpr char kRange128[] = "Decimal value is out of range for IPv6 conversion";
+
+[[noreturn]] void throwInvalidIpv6() { throw std::invalid_argument(kInvalidIpv6); }
+
+const BigInt& twoTo128() {
+  static const BigInt value = BigInt(1) << 128U;
+  return value;
+}
+
+// Cuts an address text at every ':'. A ':' that ends the text closes the
+// last segment and opens none, so "::1:" gives "", "", "1".
+std::vector<std::string_view> splitSegments(std::string_view text) {
+  std::vector<std::string_view> segments;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t colon = text.find(':', start);
+    if (colon == std::string_view::npos) {
+      segments.push_back(text.substr(start));
+      return segments;
+    }
+    segments.push_back(text.substr(start, colon - start));
+    start = colon + 1;
+    if (start == text.size()) {
+      return segments;
+    }
+  }
+}
+
+// A dotted quad inside an IPv6 text is the address's low 32 bits. The
+// pattern admits any one to three digits per number; above 255 is refused
+// (999.999.999.999 is no address). Leading zeros are decimal.
+void appendDottedGroups(std::vector<std::uint16_t>& groups, std::string_view dotted) {
+  std::uint32_t value = 0;
+  std::uint32_t number = 0;
+  for (const char c : dotted) {
+    if (c == '.') {
+      value = (value << 8U) | number;
+      number = 0;
+      continue;
+    }
+    number = number * 10 + static_cast<std::uint32_t>(c - '0');
+    if (number > 255) {
+      throwInvalidIpv6();
+    }
+  }
+  value = (value << 8U) | number;
+  groups.push_back(static_cast<std::uint16_t>(value >> 16U));
+  groups.push_back(static_cast<std::uint16_t>(value & 0xFFFFU));
+}
+
+std::uint16_t hexGroup(std::string_view digits) {
+  std::uint32_t value = 0;
+  for (const char c : digits) {
+    value = value * 16 + static_cast<std::uint32_t>(detail::hexDigitValue(c));
+  }
+  return static_cast<std::uint16_t>(value);
+}
+
+}  // namespace
+
+// The empty segments mark the one place of "::" (the two that a leading
+// "::" gives are one place, and so is the lone leading ':' of the
+// ":a:b:1.2.3.4" form); the zero groups missing from eight go there. A text
+// with no such place and fewer than eight groups is a dotted quad alone,
+// read as ::a.b.c.d.
+Ipv6Groups readIpv6Groups(const std::string& text) {
+  if (!isValidIpv6(text)) {
+    throwInvalidIpv6();
+  }
+  std::vector<std::uint16_t> head;
+  std::vector<std::uint16_t> tail;
+  bool seenPlace = false;
+  bool previousEmpty = false;
+  for (const std::string_view segment : splitSegments(text)) {
+    if (segment.empty()) {
+      if (seenPlace && !previousEmpty) {
+        throwInvalidIpv6();  // a second "::"; the pattern never lets one by
+      }
+      seenPlace = true;
+      previousEmpty = true;
+      continue;
+    }
+    previousEmpty = false;
+    auto& groups = seenPlace ? tail : head;
+    if (segment.find('.') != std::string_view::npos) {
+      appendDottedGroups(groups, segment);
+    } else {
+      groups.push_back(hexGroup(segment));
+    }
+  }
+  if (!seenPlace) {
+    head.swap(tail);
+  }
+  if (head.size() + tail.size() > 8) {
+    throwInvalidIpv6();
+  }
+  Ipv6Groups result{};
+  std::size_t index = 0;
+  for (const std::uint16_t group : head) {
+    result.at(index++) = group;
+  }
+  index = 8 - tail.size();
+  for (const std::uint16_t group : tail) {
+    result.at(index++) = group;
+  }
+  return result;
+}
+
+std::string fullIpv6Text(const Ipv6Groups& groups) {
+  std::string out;
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    if (i > 0) {
+      out += ':';
+    }
+    detail::appendHex(out, groups[i], 4);
+  }
+  return out;
+}
+
+BigInt ipv6ToDecimal(const std::string& text) {
+  BigInt value = 0;
+  for (const std::uint16_t group : readIpv6Groups(text)) {
+    value <<= 16U;
+    value += group;
+  }
+  return value;
+}
+
+std::string decimalToIpv6(const BigInt& value) {
+  BigInt reduced = value % twoTo128();
+  if (reduced < 0) {
+    reduced += twoTo128();
+  }
+  Ipv6Groups groups{};
+  for (std::size_t i = groups.size(); i-- > 0;) {
+    groups.at(i) = static_cast<std::uint16_t>((reduced & 0xFFFFU).convert_to<unsigned>());
+    reduced >>= 16U;
+  }
+  return fullIpv6Text(groups);
+}
+
+// Validates every character before building anything, then builds the
+// value from the significant digits only, so the work is linear in the
+// token's length: a million-digit token is answered at once.
+BigInt readBigInteger(const std::string& token) {
+  std::string_view digits = token;
+  const bool negative = !digits.empty() && digits.front() == '-';
+  if (negative) {
+    digits.remove_prefix(1);
+  }
+  unsigned radix = 10;
+  std::size_t maxSignificant = 39;  // digits of 2^128 - 1 in this radix
+  const char* badCharacter = "Unexpected character encountered in input.";
+  if (digits.size() >= 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+    digits.remove_prefix(2);
+    radix = 16;
+    maxSignificant = 32;
+    badCharacter = "Unexpected content found while parsing character string.";
+  } else if (!digits.empty() && digits[0] == '0') {
+    radix = 8;
+    maxSignificant = 43;
+    badCharacter = "Unexpected content found while parsing character string.";
+  }
+  for (const char c : digits) {
+    if (static_cast<unsigned>(detail::hexDigitValue(c)) >= radix) {
+      throw std::invalid_argument(badCharacter);
+    }
+  }
+  const std::size_t first = digits.find_first_not_of('0');
+  if (first == std::string_view::npos) {
+    return 0;  // no digit, or zeros only: "-", "0x", "-000" are all zero
+  }
+  digits.remove_prefix(first);
+  // A negative number is no address.
+  if (negative || digits.size() > maxSignificant) {
+    throw std::out_of_range(kRange128);
+  }
+  BigInt value = 0;
+  for (const char c : digits) {
+    value *= radix;
+    value += static_cast<unsigned>(detail::hexDigitValue(c));
+  }
+  if (value >= twoTo128()) {
+    throw std::out_of_range(kRange128);
+  }
+  return value;
+}
+
+std::string ipv6ToBinary(const std::string& text) {
+  std::string out;
+  for (const std::uint16_t group : readIpv6Groups(text)) {
+    detail::appendBits(out, group, 16);
+  }
+  return out;
+}
+
+std::string binaryToIpv6(const std::string& text) {
+  // Length is tested before any character is looked at.
+  if (text.size() != 128) {
+    throw std::invalid_argument("Binary string must be 128 bits long");
+  }
+  const std::string_view bits = text;
+  Ipv6Groups groups{};
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    groups.at(i) = static_cast<std::uint16_t>(detail::readBits(bits.substr(16 * i, 16)));
+  }
+  return fullIpv6Text(groups);
+}
+
+}  // namespace ipconv
