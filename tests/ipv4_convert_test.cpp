@@ -1,0 +1,199 @@
+// IPv4 conversions: mapped and 6to4 texts, the 32-bit value and the binary
+// text, and the reading of the number typed at "Decimal to IPv4".
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "convert/address_convert.h"
+#include "gtest/gtest.h"
+#include "outcome.h"
+
+namespace {
+
+using ipconv::test::outcome;
+
+struct Case {
+  std::string input;
+  std::string expected;
+  const char* note;
+};
+
+template <typename Convert>
+void expectAll(Convert convert, const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input + "  (" + c.note + ")");
+    EXPECT_EQ(outcome(convert, c.input), c.expected);
+  }
+}
+
+const std::string kBadIpv4 = "Error: Invalid IPv4 address";
+const std::string kBadMapped = "Error: Invalid IPv4-mapped IPv6 address";
+const std::string kBad6to4 = "Error: Invalid 6to4 IPv6 address";
+
+TEST(Ipv4ToMapped, Table) {
+  expectAll(ipconv::ipv4ToIpv6,
+            {
+                {"192.168.1.1", "::ffff:c0a8:0101", "ordinary"},
+                {"10.0.0.1", "::ffff:0a00:0001", "every byte takes two digits"},
+                {"0.0.0.0", "::ffff:0000:0000", "zero"},
+                {"255.255.255.255", "::ffff:ffff:ffff", "all ones"},
+                {"010.001.000.099", "::ffff:0a01:0063", "leading zeros are decimal"},
+                {"256.1.1.1", kBadIpv4, "byte above 255"},
+                {"1.2.3", kBadIpv4, "three parts"},
+                {"1.2.3.4.5", kBadIpv4, "five parts"},
+                {"", kBadIpv4, "empty token"},
+            });
+}
+
+TEST(MappedToIpv4, Table) {
+  expectAll(ipconv::ipv6ToIpv4,
+            {
+                {"::ffff:c0a8:0101", "192.168.1.1", "short prefix"},
+                {"0000:0000:0000:0000:0000:ffff:c0a8:0101", "192.168.1.1", "long prefix"},
+                {"0:0:0:0:0:ffff:c0a8:0101", "192.168.1.1", "zeros prefix"},
+                {"::ffff:C0A8:0101", "192.168.1.1", "upper-case digits"},
+                {"::ffff:0a00:0001", "10.0.0.1", "no leading zeros in the result"},
+                {"::ffff:c0a8:101", "192.168.1.1", "short group read by value"},
+                {"::ffff:1:2", "0.1.0.2", "both groups short"},
+                {"0000:0000:0000:0000:0000:ffff:c0a8:1", "192.168.0.1", "long prefix, short group"},
+                {"::ffff:ffff:ffff", "255.255.255.255", "all ones"},
+                {"::ffff:1:2:3", kBadMapped, "three groups: no mapped address"},
+                {"0000:0000:0000:0000:0000:ffff:1:2:3", kBadMapped, "three groups, long prefix"},
+                {"::ffff:192.168.1.1", kBadMapped, "dotted notation"},
+                {"2001:db8::1", kBadMapped, "not mapped"},
+                {"::FFFF:c0a8:0101", kBadMapped, "upper-case prefix"},
+                {"", kBadMapped, "empty token"},
+            });
+}
+
+TEST(Ipv4To6to4, Table) {
+  expectAll(ipconv::ipv4To6to4,
+            {
+                {"192.168.1.1", "2002:c0a8:0101:0:0:0:0:0", "ordinary"},
+                {"10.0.0.1", "2002:0a00:0001:0:0:0:0:0", "every byte takes two digits"},
+                {"0.0.0.0", "2002:0000:0000:0:0:0:0:0", "zero"},
+                {"255.255.255.255", "2002:ffff:ffff:0:0:0:0:0", "all ones"},
+                {"010.001.000.099", "2002:0a01:0063:0:0:0:0:0", "leading zeros are decimal"},
+                {"256.1.1.1", kBadIpv4, "byte above 255"},
+                {"", kBadIpv4, "empty token"},
+            });
+}
+
+TEST(SixToFourToIpv4, Table) {
+  expectAll(ipconv::ipv6ToIpv4From6to4,
+            {
+                {"2002:c0a8:0101:0:0:0:0:0", "192.168.1.1", "ordinary"},
+                {"2002:C0A8:0101:0:0:0:0:0", "192.168.1.1", "upper-case digits"},
+                {"2002:0a00:0001:0:0:0:0:0", "10.0.0.1", "no leading zeros in the result"},
+                {"2002:c0a8:101:0:0:0:0:0", kBad6to4, "three-digit group"},
+                {"2002:c0a8:0101::", kBad6to4, "compressed"},
+                {"2002:c0a8:0101:0000:0000:0000:0000:0000", kBad6to4, "long zero groups"},
+                {"2002:c0a8:0101:0:0:0:0:1", kBad6to4, "non-zero last group"},
+                {"", kBad6to4, "empty token"},
+            });
+}
+
+std::string toDecimal(const std::string& text) { return std::to_string(ipconv::ipv4ToDecimal(text)); }
+
+TEST(Ipv4ToDecimal, Table) {
+  expectAll(toDecimal,
+            {
+                {"192.168.1.1", "3232235777", "ordinary"},
+                {"255.255.255.255", "4294967295", "never negative"},
+                {"0.0.0.0", "0", "zero"},
+                {"0.0.1.0", "256", "third byte"},
+                {"010.001.000.099", "167837795", "leading zeros are decimal"},
+                {"256.1.1.1", kBadIpv4, "byte above 255"},
+                {"a.b.c.d", kBadIpv4, "letters"},
+                {"", kBadIpv4, "empty token"},
+            });
+}
+
+std::string readAndConvert(const std::string& token) {
+  return ipconv::decimalToIpv4(ipconv::readDecimalValue(token));
+}
+
+TEST(DecimalValueReading, Table) {
+  const std::string twentyNines(20, '9');
+  expectAll(readAndConvert,
+            {
+                {"3232235777", "192.168.1.1", "ordinary"},
+                {"4294967295", "255.255.255.255", "largest"},
+                {"0004294967295", "255.255.255.255", "leading zeros keep it in range"},
+                {"0", "0.0.0.0", "zero"},
+                {"4294967296", "out of range", "2^32"},
+                {"9999999999", "out of range", "ten digits, above the bound"},
+                {twentyNines, "out of range", "twenty nines, never wrapped"},
+                {"18446744073709551617", "out of range", "2^64 + 1 would wrap to 1 in 64 bits"},
+                {"12abc", "0.0.0.12", "the rest of the token is ignored"},
+                {"192.168.1.1", "0.0.0.192", "stops at the first dot"},
+                {"3.5", "0.0.0.3", "no fractions"},
+                {"+7", "0.0.0.7", "plus sign"},
+                {"-0", "0.0.0.0", "minus zero is zero"},
+                {"-000", "0.0.0.0", "minus zeros are zero"},
+                {"-1", "out of range", "a negative number is no address"},
+                {"-4294967295", "out of range", "never wrapped to 0.0.0.1"},
+                {"abc", "Error: stoul", "letters"},
+                {"+", "Error: stoul", "sign alone"},
+                {"-", "Error: stoul", "sign alone"},
+                {".5", "Error: stoul", "dot first"},
+                {"+-1", "Error: stoul", "two signs"},
+                {"", "Error: stoul", "empty token"},
+            });
+}
+
+TEST(DecimalValueReading, MillionDigitTokens) {
+  EXPECT_EQ(outcome(readAndConvert, std::string(1000000, '9')), "out of range");
+  EXPECT_EQ(outcome(readAndConvert, std::string(1000000, '0') + "7"), "0.0.0.7");
+  EXPECT_EQ(outcome(readAndConvert, "-" + std::string(1000000, '0')), "0.0.0.0");
+}
+
+TEST(Ipv4ToBinary, Table) {
+  expectAll(ipconv::ipv4ToBinary,
+            {
+                {"0.0.0.0", std::string(32, '0'), "zero"},
+                {"255.255.255.255", std::string(32, '1'), "all ones"},
+                {"0.0.0.1", std::string(31, '0') + "1", "least significant bit last"},
+                {"128.0.0.0", "1" + std::string(31, '0'), "most significant bit first"},
+                {"1.2.3.4", "00000001000000100000001100000100", "leading zeros of each byte"},
+                {"256.1.1.1", kBadIpv4, "byte above 255"},
+                {"1.2.3", kBadIpv4, "three parts"},
+            });
+}
+
+TEST(BinaryToIpv4, Table) {
+  const std::string kLength = "Error: Binary string must be 32 bits long";
+  const std::string kBit = "Error: bitset::_M_copy_from_ptr";
+  expectAll(ipconv::binaryToIpv4,
+            {
+                {std::string(32, '0'), "0.0.0.0", "zero"},
+                {std::string(32, '1'), "255.255.255.255", "all ones"},
+                {"11111111000000001111111100000000", "255.0.255.0", "alternating bytes"},
+                {"11000000101010000000000100000001", "192.168.1.1", "ordinary"},
+                {std::string(31, '0'), kLength, "31 characters"},
+                {std::string(33, '0'), kLength, "33 characters"},
+                {std::string(31, '2'), kLength, "length is tested before characters"},
+                {"11111111.00000000.11111111.00000000", kLength, "dotted groups"},
+                {"", kLength, "empty token"},
+                {"2" + std::string(31, '0'), kBit, "a 2 first"},
+                {std::string(31, '0') + "a", kBit, "a letter last"},
+                {std::string(15, '0') + "." + std::string(16, '0'), kBit, "a dot inside"},
+            });
+}
+
+// Every value of each byte position, through every IPv4 form and back.
+TEST(Ipv4RoundTrips, EveryByteValueInEveryPosition) {
+  for (unsigned position = 0; position < 4; ++position) {
+    for (unsigned byte = 0; byte < 256; ++byte) {
+      const std::uint32_t value = byte << (8U * (3U - position));
+      const std::string text = ipconv::decimalToIpv4(value);
+      SCOPED_TRACE(text);
+      EXPECT_EQ(ipconv::ipv4ToDecimal(text), value);
+      EXPECT_EQ(ipconv::binaryToIpv4(ipconv::ipv4ToBinary(text)), text);
+      EXPECT_EQ(ipconv::ipv6ToIpv4(ipconv::ipv4ToIpv6(text)), text);
+      EXPECT_EQ(ipconv::ipv6ToIpv4From6to4(ipconv::ipv4To6to4(text)), text);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+// The four pattern checks, each over a table of texts with the reason each
+// one is accepted or rejected.
+#include <string>
+#include <vector>
+
+#include "convert/address_convert.h"
+#include "gtest/gtest.h"
+
+namespace {
+
+struct PatternCase {
+  std::string text;
+  bool accepted;
+  const char* note;
+};
+
+using Check = bool (*)(const std::string&);
+
+void expectAll(Check check, const std::vector<PatternCase>& cases) {
+  for (const PatternCase& c : cases) {
+    SCOPED_TRACE(c.text + "  (" + c.note + ")");
+    EXPECT_EQ(check(c.text), c.accepted);
+  }
+}
+
+TEST(PatternIpv4, Table) {
+  expectAll(ipconv::isValidIpv4,
+            {
+                {"0.0.0.0", true, "smallest"},
+                {"255.255.255.255", true, "largest"},
+                {"192.168.1.1", true, "ordinary"},
+                {"1.2.3.004", true, "leading zeros in a part"},
+                {"010.001.000.099", true, "leading zeros everywhere"},
+                {"249.250.199.200", true, "each branch of the byte pattern"},
+                {"", false, "empty"},
+                {"256.1.1.1", false, "part above 255"},
+                {"1.2.3.260", false, "last part above 255"},
+                {"1.2.3", false, "three parts"},
+                {"1.2.3.4.5", false, "five parts"},
+                {"1.2.3.0004", false, "four digits even when small"},
+                {"1.2.3.4.", false, "trailing dot"},
+                {".1.2.3.4", false, "leading dot"},
+                {"1..2.3", false, "empty part"},
+                {" 1.2.3.4", false, "leading blank"},
+                {"+1.2.3.4", false, "sign"},
+                {"a.b.c.d", false, "letters"},
+                {"1.2.3.4\n", false, "newline at the end"},
+                {std::string("1.2.3.4\0", 8), false, "NUL at the end"},
+            });
+}
+
+TEST(PatternIpv6, Table) {
+  expectAll(ipconv::isValidIpv6,
+            {
+                {"::", true, "compressed, no groups"},
+                {"::1", true, "compressed"},
+                {"1::", true, "compressed"},
+                {"fe80::", true, "compressed"},
+                {"2001:db8::1", true, "compressed"},
+                {"2001:DB8:0:0:0:0:0:1", true, "full form, upper case"},
+                {"1:2:3:4:5:6:7:8", true, "full form"},
+                {"1:2:3:4:5:6:7::", true, "compressed, seven groups"},
+                {"::1:2:3:4:5:6:7", true, "compressed, seven groups"},
+                {"1.2.3.4", true, "dotted tail alone"},
+                {"999.999.999.999", true, "dotted tail values are not limited"},
+                {"1::1.2.3.4", true, "dotted tail form"},
+                {"64:ff9b::192.0.2.33", true, "dotted tail form"},
+                {"1:2:3:4::1.2.3.4", true, "four groups before ::"},
+                {"::1:", true, "trailing-colon form"},
+                {"::1:2:3:4:5:6:7:", true, "trailing-colon form"},
+                {":1.2.3.4", true, "single leading colon, no groups"},
+                {":ffff:1.2.3.4", true, "single leading colon"},
+                {":1:2:3:4:5:1.2.3.4", true, "single leading colon, five groups"},
+                {"", false, "empty"},
+                {"1::2:3:4:5:6:7:8", false, "eight groups besides ::"},
+                {"::1.2.3.4", false, "dotted tail right after a leading ::"},
+                {"::ffff:192.168.1.1", false, "dotted tail after :: and a group"},
+                {"1:2:3:4:5:6:1.2.3.4", false, "too many groups before a dotted tail"},
+                {"1:2:3:4:5::1.2.3.4", false, "too many groups before :: and a dotted tail"},
+                {"1:2:3:4:5:6:7", false, "seven groups without ::"},
+                {"1:2:3:4:5:6:7:8:9", false, "nine groups"},
+                {"12345::", false, "five-digit group"},
+                {"g::1", false, "not a hexadecimal digit"},
+                {":", false, "a single colon"},
+                {":::", false, "three colons"},
+                {"1::2::3", false, "two ::"},
+                {"1:2:3:4:5:6:7:8:", false, "colon after a full form"},
+                {" ::1", false, "leading blank"},
+            });
+}
+
+TEST(PatternIpv4MappedIpv6, Table) {
+  expectAll(ipconv::isValidIpv4MappedIpv6,
+            {
+                {"::ffff:c0a8:0101", true, "first form"},
+                {"::ffff:c0a8:101", true, "groups of one to four digits"},
+                {"::ffff:1:2:3", true, "three groups"},
+                {"::ffff:C0A8:0101", true, "upper-case groups"},
+                {"0000:0000:0000:0000:0000:ffff:c0a8:0101", true, "second form"},
+                {"0:0:0:0:0:ffff:c0a8:0101", true, "third form"},
+                {"", false, "empty"},
+                {"::FFFF:c0a8:0101", false, "upper-case prefix"},
+                {"::ffff:1", false, "one group only"},
+                {"::ffff:1:2:3:4", false, "four groups"},
+                {"::ffff:192.168.1.1", false, "dotted notation"},
+                {"0:0:0:0:0:ffff:c0a8:101", false, "third form needs four-digit groups"},
+                {"0:0:0:0:0:ffff:1:2:3", false, "third form takes two groups only"},
+                {"0000:0000:0000:0000:0000:ffff:1", false, "one group only"},
+                {"::ffff:c0a8:0101 ", false, "trailing blank"},
+            });
+}
+
+TEST(Pattern6to4Ipv6, Table) {
+  expectAll(ipconv::isValid6to4Ipv6,
+            {
+                {"2002:c0a8:0101:0:0:0:0:0", true, "the one form"},
+                {"2002:C0A8:0101:0:0:0:0:0", true, "upper-case groups"},
+                {"", false, "empty"},
+                {"2002:c0a8:101:0:0:0:0:0", false, "three-digit group"},
+                {"2002:c0a8:0101::", false, "compressed"},
+                {"2002:c0a8:0101:0000:0000:0000:0000:0000", false, "zero groups with four digits"},
+                {"2002:c0a8:0101:0:0:0:0:1", false, "non-zero last group"},
+                {"2003:c0a8:0101:0:0:0:0:0", false, "another first group"},
+                {"2002:c0a8:0101:0:0:0:0:0:", false, "trailing colon"},
+            });
+}
+
+// A token far longer than any address: rejected by every check, and the
+// check does not depend on the regex engine surviving it.
+TEST(PatternAll, HugeTextsAreRejected) {
+  for (const char fill : {'1', ':', '.', 'f'}) {
+    const std::string text(1U << 20U, fill);
+    SCOPED_TRACE(std::string(1, fill));
+    EXPECT_FALSE(ipconv::isValidIpv4(text));
+    EXPECT_FALSE(ipconv::isValidIpv6(text));
+    EXPECT_FALSE(ipconv::isValidIpv4MappedIpv6(text));
+    EXPECT_FALSE(ipconv::isValid6to4Ipv6(text));
+  }
+}
+
+}  // namespace
