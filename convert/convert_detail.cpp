@@ -34,6 +34,14 @@ int hexDigitValue(char c) {
   return -1;
 }
 
+std::uint16_t readHexGroup(std::string_view digits) {
+  unsigned value = 0;
+  for (const char c : digits) {
+    value = value * 16 + static_cast<unsigned>(hexDigitValue(c));
+  }
+  return static_cast<std::uint16_t>(value);
+}
+
 std::uint32_t readBits(std::string_view bits) {
   std::uint32_t value = 0;
   for (const char c : bits) {

@@ -16,6 +16,9 @@ std::array<std::uint8_t, 4> readDottedQuad(const std::string& text);
 // Value of one hexadecimal digit in either case, or -1 for any other byte.
 int hexDigitValue(char c);
 
+// The value of one to four hexadecimal digits already vetted by a pattern.
+std::uint16_t readHexGroup(std::string_view digits);
+
 // Reads a run of '0'/'1' characters, most significant first. Any other byte
 // throws invalid_argument("bitset::_M_copy_from_ptr"): users of the
 // earliest builds saw that text and scripts match on it.

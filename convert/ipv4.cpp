@@ -41,14 +41,9 @@ std::string dottedQuad(std::uint32_t value) {
   return out;
 }
 
-// The value of a group of one to four hexadecimal digits that a pattern
-// check has already vetted.
-std::uint32_t groupValue(std::string_view digits) {
-  std::uint32_t value = 0;
-  for (const char c : digits) {
-    value = value * 16 + static_cast<std::uint32_t>(detail::hexDigitValue(c));
-  }
-  return value;
+// The IPv4 address carried by two hexadecimal groups, high group first.
+std::string dottedQuadOfGroups(std::string_view high, std::string_view low) {
+  return dottedQuad((std::uint32_t{detail::readHexGroup(high)} << 16U) | detail::readHexGroup(low));
 }
 
 bool startsWith(const std::string& text, std::string_view prefix) {
@@ -87,7 +82,7 @@ std::string ipv6ToIpv4(const std::string& text) {
   if (low.find(':') != std::string_view::npos) {
     throw std::invalid_argument(kInvalidMapped);
   }
-  return dottedQuad((groupValue(high) << 16U) | groupValue(low));
+  return dottedQuadOfGroups(high, low);
 }
 
 std::string ipv4To6to4(const std::string& text) {
@@ -106,7 +101,7 @@ std::string ipv6ToIpv4From6to4(const std::string& text) {
   }
   // "2002:hhhh:llll:0:0:0:0:0": both groups have exactly four digits.
   const std::string_view view = text;
-  return dottedQuad((groupValue(view.substr(5, 4)) << 16U) | groupValue(view.substr(10, 4)));
+  return dottedQuadOfGroups(view.substr(5, 4), view.substr(10, 4));
 }
 
 std::uint32_t ipv4ToDecimal(const std::string& text) {

@@ -64,14 +64,6 @@ void appendDottedGroups(std::vector<std::uint16_t>& groups, std::string_view dot
   groups.push_back(static_cast<std::uint16_t>(value & 0xFFFFU));
 }
 
-std::uint16_t hexGroup(std::string_view digits) {
-  std::uint32_t value = 0;
-  for (const char c : digits) {
-    value = value * 16 + static_cast<std::uint32_t>(detail::hexDigitValue(c));
-  }
-  return static_cast<std::uint16_t>(value);
-}
-
 }  // namespace
 
 // The empty segments mark the one place of "::" (the two that a leading
@@ -101,7 +93,7 @@ Ipv6Groups readIpv6Groups(const std::string& text) {
     if (segment.find('.') != std::string_view::npos) {
       appendDottedGroups(groups, segment);
     } else {
-      groups.push_back(hexGroup(segment));
+      groups.push_back(detail::readHexGroup(segment));
     }
   }
   if (!seenPlace) {

@@ -24,18 +24,31 @@ std::string unescape(const std::string& line) {
     }
     const char code = line[++i];
     switch (code) {
-      case 't': out += '\t'; break;
-      case 'r': out += '\r'; break;
-      case 'v': out += '\v'; break;
-      case 'f': out += '\f'; break;
-      case '0': out += '\0'; break;
-      case '\\': out += '\\'; break;
+      case 't':
+        out += '\t';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case 'v':
+        out += '\v';
+        break;
+      case 'f':
+        out += '\f';
+        break;
+      case '0':
+        out += '\0';
+        break;
+      case '\\':
+        out += '\\';
+        break;
       case 'x':
         if (i + 2 >= line.size()) throw std::runtime_error("short \\x escape in dialogue case");
         out += static_cast<char>(hexValue(line[i + 1]) * 16 + hexValue(line[i + 2]));
         i += 2;
         break;
-      default: throw std::runtime_error("unknown escape in dialogue case: " + line);
+      default:
+        throw std::runtime_error("unknown escape in dialogue case: " + line);
     }
   }
   return out;

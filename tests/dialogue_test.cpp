@@ -65,8 +65,8 @@ std::string readFile(const fs::path& path) {
 // Runs the command with `input` as standard input. Files, not pipes, carry
 // the streams so that no size of input or output can deadlock the test.
 RunResult runCommand(const std::vector<std::string>& command, const std::string& input) {
-  const fs::path dir = fs::temp_directory_path() /
-                       ("ipconv-dialogue-" + std::to_string(::getpid()));
+  const fs::path dir =
+      fs::temp_directory_path() / ("ipconv-dialogue-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const fs::path inPath = dir / "in";
   const fs::path outPath = dir / "out";
@@ -139,7 +139,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, Dialogue, testing::ValuesIn(caseFiles()),
                            std::string name = param.param.stem().string();
                            std::replace_if(
                                name.begin(), name.end(),
-                               [](char c) { return std::isalnum(static_cast<unsigned char>(c)) == 0; },
+                               [](char c) {
+                                 return std::isalnum(static_cast<unsigned char>(c)) == 0;
+                               },
                                '_');
                            return name;
                          });

@@ -10,21 +10,8 @@
 
 namespace {
 
+using ipconv::test::expectAll;
 using ipconv::test::outcome;
-
-struct Case {
-  std::string input;
-  std::string expected;
-  const char* note;
-};
-
-template <typename Convert>
-void expectAll(Convert convert, const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.input + "  (" + c.note + ")");
-    EXPECT_EQ(outcome(convert, c.input), c.expected);
-  }
-}
 
 const std::string kBadIpv4 = "Error: Invalid IPv4 address";
 const std::string kBadMapped = "Error: Invalid IPv4-mapped IPv6 address";
@@ -93,20 +80,21 @@ TEST(SixToFourToIpv4, Table) {
             });
 }
 
-std::string toDecimal(const std::string& text) { return std::to_string(ipconv::ipv4ToDecimal(text)); }
+std::string toDecimal(const std::string& text) {
+  return std::to_string(ipconv::ipv4ToDecimal(text));
+}
 
 TEST(Ipv4ToDecimal, Table) {
-  expectAll(toDecimal,
-            {
-                {"192.168.1.1", "3232235777", "ordinary"},
-                {"255.255.255.255", "4294967295", "never negative"},
-                {"0.0.0.0", "0", "zero"},
-                {"0.0.1.0", "256", "third byte"},
-                {"010.001.000.099", "167837795", "leading zeros are decimal"},
-                {"256.1.1.1", kBadIpv4, "byte above 255"},
-                {"a.b.c.d", kBadIpv4, "letters"},
-                {"", kBadIpv4, "empty token"},
-            });
+  expectAll(toDecimal, {
+                           {"192.168.1.1", "3232235777", "ordinary"},
+                           {"255.255.255.255", "4294967295", "never negative"},
+                           {"0.0.0.0", "0", "zero"},
+                           {"0.0.1.0", "256", "third byte"},
+                           {"010.001.000.099", "167837795", "leading zeros are decimal"},
+                           {"256.1.1.1", kBadIpv4, "byte above 255"},
+                           {"a.b.c.d", kBadIpv4, "letters"},
+                           {"", kBadIpv4, "empty token"},
+                       });
 }
 
 std::string readAndConvert(const std::string& token) {

@@ -9,21 +9,8 @@
 
 namespace {
 
+using ipconv::test::expectAll;
 using ipconv::test::outcome;
-
-struct Case {
-  std::string input;
-  std::string expected;
-  const char* note;
-};
-
-template <typename Convert>
-void expectAll(Convert convert, const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.input + "  (" + c.note + ")");
-    EXPECT_EQ(outcome(convert, c.input), c.expected);
-  }
-}
 
 const std::string kBadIpv6 = "Error: Invalid IPv6 address";
 const std::string kBadDecimal = "Error: Unexpected character encountered in input.";
@@ -104,8 +91,8 @@ TEST(BigIntegerReading, Table) {
                  "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff", "largest"},
                 {"0xffffffffffffffffffffffffffffffff", "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff",
                  "largest in hexadecimal"},
-                {"03" + std::string(42, '7'),
-                 "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff", "largest in octal"},
+                {"03" + std::string(42, '7'), "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff",
+                 "largest in octal"},
                 {"340282366920938463463374607431768211456", "out of range", "2^128"},
                 {std::string(50, '9'), "out of range", "fifty nines"},
                 {"0x100000000000000000000000000000000", "out of range", "2^128 in hexadecimal"},
@@ -155,8 +142,9 @@ TEST(Ipv6ToBinary, Table) {
                 {"::1:", std::string(127, '0') + "1", "trailing colon form"},
                 {"1::", std::string(15, '0') + "1" + std::string(112, '0'), "2^112"},
                 {"2001:db8::1",
-                 "0010000000000001" "0000110110111000" + std::string(80, '0') +
-                     "0000000000000001",
+                 "0010000000000001"
+                 "0000110110111000" +
+                     std::string(80, '0') + "0000000000000001",
                  "groups in order"},
                 {"FFFF:ffff:ffff:ffff:ffff:ffff:ffff:ffff", std::string(128, '1'), "all ones"},
                 {"1.2.3.4", std::string(96, '0') + "00000001000000100000001100000100",

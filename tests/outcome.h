@@ -5,6 +5,9 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
 
 namespace ipconv::test {
 
@@ -16,6 +19,21 @@ std::string outcome(Convert convert, const std::string& input) {
     return std::string("Error: ") + failure.what();
   } catch (const std::out_of_range&) {
     return "out of range";
+  }
+}
+
+// One row of a conversion table: the input, the outcome, and why.
+struct Case {
+  std::string input;
+  std::string expected;
+  const char* note;
+};
+
+template <typename Convert>
+void expectAll(Convert convert, const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input + "  (" + c.note + ")");
+    EXPECT_EQ(outcome(convert, c.input), c.expected);
   }
 }
 

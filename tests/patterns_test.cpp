@@ -24,29 +24,28 @@ void expectAll(Check check, const std::vector<PatternCase>& cases) {
 }
 
 TEST(PatternIpv4, Table) {
-  expectAll(ipconv::isValidIpv4,
-            {
-                {"0.0.0.0", true, "smallest"},
-                {"255.255.255.255", true, "largest"},
-                {"192.168.1.1", true, "ordinary"},
-                {"1.2.3.004", true, "leading zeros in a part"},
-                {"010.001.000.099", true, "leading zeros everywhere"},
-                {"249.250.199.200", true, "each branch of the byte pattern"},
-                {"", false, "empty"},
-                {"256.1.1.1", false, "part above 255"},
-                {"1.2.3.260", false, "last part above 255"},
-                {"1.2.3", false, "three parts"},
-                {"1.2.3.4.5", false, "five parts"},
-                {"1.2.3.0004", false, "four digits even when small"},
-                {"1.2.3.4.", false, "trailing dot"},
-                {".1.2.3.4", false, "leading dot"},
-                {"1..2.3", false, "empty part"},
-                {" 1.2.3.4", false, "leading blank"},
-                {"+1.2.3.4", false, "sign"},
-                {"a.b.c.d", false, "letters"},
-                {"1.2.3.4\n", false, "newline at the end"},
-                {std::string("1.2.3.4\0", 8), false, "NUL at the end"},
-            });
+  expectAll(ipconv::isValidIpv4, {
+                                     {"0.0.0.0", true, "smallest"},
+                                     {"255.255.255.255", true, "largest"},
+                                     {"192.168.1.1", true, "ordinary"},
+                                     {"1.2.3.004", true, "leading zeros in a part"},
+                                     {"010.001.000.099", true, "leading zeros everywhere"},
+                                     {"249.250.199.200", true, "each branch of the byte pattern"},
+                                     {"", false, "empty"},
+                                     {"256.1.1.1", false, "part above 255"},
+                                     {"1.2.3.260", false, "last part above 255"},
+                                     {"1.2.3", false, "three parts"},
+                                     {"1.2.3.4.5", false, "five parts"},
+                                     {"1.2.3.0004", false, "four digits even when small"},
+                                     {"1.2.3.4.", false, "trailing dot"},
+                                     {".1.2.3.4", false, "leading dot"},
+                                     {"1..2.3", false, "empty part"},
+                                     {" 1.2.3.4", false, "leading blank"},
+                                     {"+1.2.3.4", false, "sign"},
+                                     {"a.b.c.d", false, "letters"},
+                                     {"1.2.3.4\n", false, "newline at the end"},
+                                     {std::string("1.2.3.4\0", 8), false, "NUL at the end"},
+                                 });
 }
 
 TEST(PatternIpv6, Table) {
