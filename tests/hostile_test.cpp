@@ -1,0 +1,383 @@
+// Hostile input piped through the real executable: 16 MiB tokens and
+// choice lines, NUL and high bytes, unusual whitespace and input cut short
+// at every byte. Each run must give exactly the dialogue the program
+// defines, exit with status 0 and write nothing to standard error.
+//
+// The command defaults to the native build; IPCONV_DIALOGUE_COMMAND (words
+// split at blanks) runs the same inputs on another build, as for the
+// dialogue transcripts. CRLF line ends in the output are read as LF.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dialogue_support.h"
+#include "gtest/gtest.h"
+#include "menu.h"
+
+extern char** environ;  // NOLINT(readability-redundant-declaration)
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> command() {
+  const char* overridden = std::getenv("IPCONV_DIALOGUE_COMMAND");
+  std::istringstream words(overridden != nullptr ? overridden : IPCONV_DEFAULT_EXE);
+  std::vector<std::string> argv;
+  for (std::string word; words >> word;) {
+    argv.push_back(word);
+  }
+  return argv;
+}
+
+struct RunResult {
+  std::string out;
+  std::string err;
+  int status = -1;
+};
+
+std::string readFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+std::string withoutCarriageReturnsBeforeNewlines(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// Files, not pipes, carry the streams: no size of input or output can
+// deadlock the test, and the program sees a real end of input.
+RunResult run(const std::string& input) {
+  static int serial = 0;
+  const fs::path dir = fs::temp_directory_path() / ("ipconv-hostile-" + std::to_string(::getpid()) +
+                                                    "-" + std::to_string(serial++));
+  fs::create_directories(dir);
+  const fs::path inPath = dir / "in";
+  const fs::path outPath = dir / "out";
+  const fs::path errPath = dir / "err";
+  std::ofstream(inPath, std::ios::binary) << input;
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  const std::vector<std::string> words = command();
+  std::vector<char*> argv;
+  for (const std::string& word : words) {
+    argv.push_back(const_cast<char*>(word.c_str()));
+  }
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  RunResult result;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  result.out = withoutCarriageReturnsBeforeNewlines(readFile(outPath));
+  result.err = readFile(errPath);
+  fs::remove_all(dir);
+  return result;
+}
+
+// The same input through the menu loop in-process.
+std::string inProcess(const std::string& input) {
+  std::istringstream in(input);
+  std::ostringstream out;
+  ipconv::runMenu(in, out);
+  return out.str();
+}
+
+void expectDialogue(const std::string& input, const std::string& expected) {
+  const RunResult result = run(input);
+  // A 16 MiB mismatch would flood the log; the sizes and ends say enough.
+  if (result.out.size() > 4096 || expected.size() > 4096) {
+    EXPECT_TRUE(result.out == expected) << "output of " << result.out.size() << " bytes ending in "
+                                        << result.out.substr(result.out.size() - 200);
+  } else {
+    EXPECT_EQ(result.out, expected);
+  }
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, 0);
+}
+
+const std::string kMenu = ipconv::test::menuAndPrompt();
+const std::string kInvalidChoice = "Invalid choice. Please select a valid option (1-13).\n";
+
+constexpr std::array<const char*, 12> kPrompts = {
+    "Enter IPv4 address: ", "Enter IPv6 address: ",
+    "Enter IPv4 address: ", "Enter 6to4 IPv6 address: ",
+    "Enter IPv4 address: ", "Enter Decimal value: ",
+    "Enter IPv6 address: ", "Enter Decimal value: ",
+    "Enter IPv4 address: ", "Enter Binary string (32 bits): ",
+    "Enter IPv6 address: ", "Enter Binary string (128 bits): "};
+
+// One entry run on one token, then 13: the output of that dialogue.
+std::string oneEntry(std::size_t entry, const std::string& line) {
+  return kMenu + kPrompts.at(entry - 1) + line + "\n" + kMenu;
+}
+
+constexpr std::size_t kHuge = std::size_t{16} << 20U;
+
+const char* const kIpv4 = "Error: Invalid IPv4 address";
+const char* const kMapped = "Error: Invalid IPv4-mapped IPv6 address";
+const char* const k6to4 = "Error: Invalid 6to4 IPv6 address";
+const char* const kIpv6 = "Error: Invalid IPv6 address";
+const char* const kStoul = "Error: stoul";
+const char* const kRange32 = "Error: Decimal value must be between 0 and 4294967295";
+const char* const kRange128 = "Error: Decimal value is out of range for IPv6 conversion";
+const char* const kBadDecimal = "Error: Unexpected character encountered in input.";
+const char* const kLength32 = "Error: Binary string must be 32 bits long";
+const char* const kLength128 = "Error: Binary string must be 128 bits long";
+
+struct HugeToken {
+  char fill;
+  const char* note;
+  std::array<std::string, 12> lines;  // what entries 1 to 12 print for it
+};
+
+void expectHugeTokenAtEveryEntry(const HugeToken& token) {
+  const std::string text(kHuge, token.fill);
+  for (std::size_t entry = 1; entry <= 12; ++entry) {
+    SCOPED_TRACE("entry " + std::to_string(entry) + ": " + token.note);
+    expectDialogue(std::to_string(entry) + "\n" + text + "\n13\n",
+                   oneEntry(entry, token.lines.at(entry - 1)));
+  }
+}
+
+// A token no address can be: every entry answers with its own error or
+// range line, and reads the whole token to do so.
+TEST(HugeTokens, AllNines) {
+  expectHugeTokenAtEveryEntry({'9',
+                               "a number far above any range",
+                               {kIpv4, kMapped, kIpv4, k6to4, kIpv4, kRange32, kIpv6, kRange128,
+                                kIpv4, kLength32, kIpv6, kLength128}});
+}
+
+TEST(HugeTokens, AllOnes) {
+  expectHugeTokenAtEveryEntry({'1',
+                               "bits, but far too many",
+                               {kIpv4, kMapped, kIpv4, k6to4, kIpv4, kRange32, kIpv6, kRange128,
+                                kIpv4, kLength32, kIpv6, kLength128}});
+}
+
+TEST(HugeTokens, AllColons) {
+  expectHugeTokenAtEveryEntry({':',
+                               "IPv6 punctuation only",
+                               {kIpv4, kMapped, kIpv4, k6to4, kIpv4, kStoul, kIpv6, kBadDecimal,
+                                kIpv4, kLength32, kIpv6, kLength128}});
+}
+
+TEST(HugeTokens, AllDots) {
+  expectHugeTokenAtEveryEntry({'.',
+                               "IPv4 punctuation only",
+                               {kIpv4, kMapped, kIpv4, k6to4, kIpv4, kStoul, kIpv6, kBadDecimal,
+                                kIpv4, kLength32, kIpv6, kLength128}});
+}
+
+// 16 MiB of zeros is a number: zero, in decimal at entry 6 and in octal at
+// entry 8.
+TEST(HugeTokens, AllZeros) {
+  expectHugeTokenAtEveryEntry({'0',
+                               "the number zero",
+                               {kIpv4, kMapped, kIpv4, k6to4, kIpv4, "Converted to IPv4: 0.0.0.0",
+                                kIpv6, "Converted to IPv6: 0000:0000:0000:0000:0000:0000:0000:0000",
+                                kIpv4, kLength32, kIpv6, kLength128}});
+}
+
+// 16 MiB of blanks and tabs on the token's line are skipped, and the short
+// token after them converts as usual.
+TEST(HugeTokens, LongBlankLineBeforeAShortToken) {
+  struct Row {
+    std::string token;
+    std::string line;
+  };
+  const std::array<Row, 12> rows = {{
+      {"192.168.1.1", "Converted to IPv6: ::ffff:c0a8:0101"},
+      {"::ffff:c0a8:0101", "Converted back to IPv4: 192.168.1.1"},
+      {"192.168.1.1", "Converted to 6to4 IPv6: 2002:c0a8:0101:0:0:0:0:0"},
+      {"2002:c0a8:0101:0:0:0:0:0", "Converted back to IPv4: 192.168.1.1"},
+      {"192.168.1.1", "Converted to Decimal: 3232235777"},
+      {"3232235777", "Converted to IPv4: 192.168.1.1"},
+      {"2001:db8::1", "Converted to Decimal: 42540766411282592856903984951653826561"},
+      {"0x1f", "Converted to IPv6: 0000:0000:0000:0000:0000:0000:0000:001f"},
+      {"1.2.3.4", "Converted to Binary: 00000001000000100000001100000100"},
+      {"11000000101010000000000100000001", "Converted to IPv4: 192.168.1.1"},
+      {"::1", "Converted to Binary: " + std::string(127, '0') + "1"},
+      {std::string(128, '1'), "Converted to IPv6: ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff"},
+  }};
+  std::string blanks(kHuge, ' ');
+  for (std::size_t i = 0; i < blanks.size(); i += 2) {
+    blanks[i] = '\t';
+  }
+  for (std::size_t entry = 1; entry <= 12; ++entry) {
+    const Row& row = rows.at(entry - 1);
+    SCOPED_TRACE("entry " + std::to_string(entry) + ": " + row.token);
+    expectDialogue(std::to_string(entry) + "\n" + blanks + row.token + "\n13\n",
+                   oneEntry(entry, row.line));
+  }
+}
+
+// A choice line of 16 MiB: too large a number is an invalid choice, and
+// its whole line is discarded; leading zeros, however many, are still 7.
+TEST(HugeChoices, Table) {
+  struct Row {
+    std::string input;
+    std::string expected;
+    const char* note;
+  };
+  const std::string digits(kHuge, '7');
+  const std::string zeros(kHuge, '0');
+  const std::vector<Row> rows = {
+      {digits + "\n13\n", kMenu + kInvalidChoice + kMenu, "far above a 32-bit int"},
+      {digits + " 1 192.168.1.1\n13\n", kMenu + kInvalidChoice + kMenu,
+       "the rest of the line goes with it"},
+      {zeros + "7 ::1\n13\n", oneEntry(7, "Converted to Decimal: 1"), "leading zeros"},
+      {"-" + digits + "\n13\n", kMenu + kInvalidChoice + kMenu, "far below"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.note);
+    expectDialogue(row.input, row.expected);
+  }
+}
+
+// NUL and bytes 0x80 to 0xFF are no whitespace: they stay in the token or
+// spoil the choice, and never end the program or reach standard error.
+TEST(OddBytes, Table) {
+  struct Row {
+    std::string input;
+    std::string expected;
+    const char* note;
+  };
+  using namespace std::string_literals;
+  const std::vector<Row> rows = {
+      {"1\n192.168.1.1\0\n13\n"s, oneEntry(1, kIpv4), "NUL after an address"},
+      {"1\n\0"s
+       "192.168.1.1\n13\n",
+       oneEntry(1, kIpv4), "NUL before an address"},
+      {"7\n::1\xff\n13\n", oneEntry(7, kIpv6), "0xFF after an address"},
+      {"8\n1\0"s
+       "2\n13\n",
+       oneEntry(8, kBadDecimal), "NUL inside a number"},
+      {"6\n12\x80\n13\n", oneEntry(6, "Converted to IPv4: 0.0.0.12"),
+       "0x80 ends the decimal value like any non-digit"},
+      {"10\n" + std::string(31, '0') + "\xc3\xa9\n13\n", oneEntry(10, kLength32),
+       "length counts bytes: 32 characters, one of them two bytes long"},
+      {"10\n" + std::string(31, '0') + "\xe9\n13\n",
+       oneEntry(10, "Error: bitset::_M_copy_from_ptr"), "one high byte among 32"},
+      {"12\n" + std::string(64, '1') + "\0"s + std::string(63, '1') + "\n13\n",
+       oneEntry(12, "Error: bitset::_M_copy_from_ptr"), "NUL among 128"},
+      {"\0\n13\n"s, kMenu + kInvalidChoice + kMenu, "NUL as the choice"},
+      {"\x80\xff\n13\n", kMenu + kInvalidChoice + kMenu, "high bytes as the choice"},
+      {"1\0 192.168.1.1\n13\n"s, oneEntry(1, kIpv4), "NUL right after the choice is the token"},
+      {"\xef\xbb\xbf"
+       "13\n",
+       kMenu + kInvalidChoice + kMenu + "\n",
+       "a byte order mark spoils the choice, and its line goes with it"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.note);
+    expectDialogue(row.input, row.expected);
+  }
+}
+
+// Carriage return, vertical tab and form feed are whitespace to both reads.
+TEST(Whitespace, Table) {
+  struct Row {
+    std::string input;
+    std::string expected;
+    const char* note;
+  };
+  const std::string mapped = "Converted to IPv6: ::ffff:c0a8:0101";
+  const std::vector<Row> rows = {
+      {"1\r\n192.168.1.1\r\n13\r\n", oneEntry(1, mapped), "CRLF line ends"},
+      {"1\r\n\r\n\r\n192.168.1.1\r\n13\r\n", oneEntry(1, mapped), "empty CRLF lines skipped"},
+      {"\v1\f192.168.1.1\v\n\f13\n", oneEntry(1, mapped), "vertical tab and form feed"},
+      {"1\r192.168.1.1\r13\r", kMenu + kPrompts[0] + mapped + "\n" + kMenu + "\n",
+       "bare CR: one line, so 13 is discarded with its rest and input ends"},
+      {"5 \f10.0.0.1\n13\n", oneEntry(5, "Converted to Decimal: 167772161"),
+       "form feed between choice and token"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.note);
+    expectDialogue(row.input, row.expected);
+  }
+}
+
+// A short dialogue cut after every byte: the executable must say exactly
+// what the menu loop says for that input in-process, and a few cuts are
+// also spelled out here so that the two cannot agree on a wrong answer.
+TEST(CutShort, EveryPrefixOfADialogue) {
+  const std::string dialogue = "1\n192.168.1.1\n8 0x1f\n13\n";
+  for (std::size_t length = 0; length <= dialogue.size(); ++length) {
+    const std::string prefix = dialogue.substr(0, length);
+    SCOPED_TRACE("first " + std::to_string(length) + " bytes");
+    expectDialogue(prefix, inProcess(prefix));
+  }
+
+  const std::string mapped = "Converted to IPv6: ::ffff:c0a8:0101\n";
+  const std::string entry8 = "Enter Decimal value: Converted to IPv6: ";
+  struct Row {
+    std::size_t length;
+    std::string expected;
+    const char* note;
+  };
+  const std::vector<Row> rows = {
+      {0, kMenu + "\n", "no input: the menu and one newline"},
+      {1, kMenu + kPrompts[0] + kIpv4 + "\n" + kMenu + "\n",
+       "a last choice still runs, on the empty token"},
+      {2, kMenu + kPrompts[0] + kIpv4 + "\n" + kMenu + "\n", "the token is missing"},
+      {9, kMenu + kPrompts[0] + kIpv4 + "\n" + kMenu + "\n", "192.168 is no address"},
+      {13, kMenu + kPrompts[0] + mapped + kMenu + "\n", "no newline after the address"},
+      {18,
+       kMenu + kPrompts[0] + mapped + kMenu + entry8 + "0000:0000:0000:0000:0000:0000:0000:0000\n" +
+           kMenu + "\n",
+       "0x alone is zero"},
+      {19,
+       kMenu + kPrompts[0] + mapped + kMenu + entry8 + "0000:0000:0000:0000:0000:0000:0000:0001\n" +
+           kMenu + "\n",
+       "0x1"},
+      {22,
+       kMenu + kPrompts[0] + mapped + kMenu + entry8 + "0000:0000:0000:0000:0000:0000:0000:001f\n" +
+           kMenu + kPrompts[0] + kIpv4 + "\n" + kMenu + "\n",
+       "the 1 of 13 alone is choice 1, run on the empty token"},
+      {23,
+       kMenu + kPrompts[0] + mapped + kMenu + entry8 + "0000:0000:0000:0000:0000:0000:0000:001f\n" +
+           kMenu,
+       "13 without a newline still exits, printing nothing more"},
+      {24,
+       kMenu + kPrompts[0] + mapped + kMenu + entry8 + "0000:0000:0000:0000:0000:0000:0000:001f\n" +
+           kMenu,
+       "the whole dialogue"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.length) + " bytes: " + row.note);
+    expectDialogue(dialogue.substr(0, row.length), row.expected);
+  }
+}
+
+}  // namespace
