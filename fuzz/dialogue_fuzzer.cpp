@@ -1,0 +1,29 @@
+// Any bytes as the whole of standard input to the menu, run in-process.
+// The session must end by itself with status 0, let no exception out, and
+// print nothing but the dialogue's own lines (see dialogue_check.h).
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "dialogue_check.h"
+#include "menu.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+  std::ostringstream out;
+  const int status = ipconv::runMenu(in, out);
+  if (status != 0) {
+    std::fprintf(stderr, "the menu returned %d\n", status);
+    std::abort();
+  }
+  // Every pass but the last consumes at least one byte of input.
+  const std::string problem = ipconv::fuzz::checkDialogue(out.str(), size + 1);
+  if (!problem.empty()) {
+    std::fprintf(stderr, "not a dialogue: %s\n", problem.c_str());
+    std::abort();
+  }
+  return 0;
+}
