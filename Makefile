@@ -15,7 +15,7 @@ deps:
 
 configure: deps
 	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DIPCONV_WERROR=ON \
-	  -DIPCONV_TESTS=ON $(CMAKE_ARGS) >/dev/null
+	  -DIPCONV_TESTS=ON -DIPCONV_BENCH=ON $(CMAKE_ARGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -69,3 +69,16 @@ package: windows
 check-package: package
 	scripts/check-deb $(PKG_DIR) \
 	  $$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' $(PKG_DIR)/CMakeCache.txt)
+
+# Benchmarks, in a Release build of their own (`make build` only compiles
+# them): the conversion micro-benchmarks, then whole runs of the executable
+# on huge tokens, timed with hyperfine.
+BENCH_DIR ?= build-bench
+.PHONY: bench
+bench:
+	@scripts/install-deps base bench
+	@cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DIPCONV_WERROR=ON \
+	  -DIPCONV_TESTS=OFF -DIPCONV_BENCH=ON >/dev/null
+	@cmake --build $(BENCH_DIR) -j $(JOBS) --target convert_bench ipconv
+	./$(BENCH_DIR)/bench/convert_bench
+	bench/whole-program $(BENCH_DIR)/console/ipconv
