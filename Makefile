@@ -7,6 +7,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_ARGS ?=
 
 .PHONY: all deps configure build run test clean
+.PHONY: sanitize fuzz lint
 
 all: build
 
@@ -69,6 +70,67 @@ package: windows
 check-package: package
 	scripts/check-deb $(PKG_DIR) \
 	  $$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' $(PKG_DIR)/CMakeCache.txt)
+
+# Checks beyond `make test`, each in a build directory of its own:
+#   make sanitize                the whole test suite under ASan and UBSan
+#   make fuzz [FUZZ_SECONDS=90]  each fuzz target under libFuzzer (clang)
+#   make lint                    clang-tidy, cppcheck and clang-format
+SANITIZE_DIR ?= build-asan
+FUZZ_DIR ?= build-fuzz
+TIDY_DIR ?= build-tidy
+FUZZ_SECONDS ?= 90
+FUZZ_TARGETS = conversions dialogue
+
+# A sanitizer report makes the process fail: in a unit test through its
+# exit status, in the executable also through the dialogue runner, which
+# wants an empty standard error. Debug, because GCC 12 with -O2 and ASan
+# warns falsely inside <regex>; the library's own checked mode is on too.
+sanitize:
+	@scripts/install-deps base
+	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DIPCONV_WERROR=ON \
+	  -DCMAKE_CXX_FLAGS=-D_GLIBCXX_ASSERTIONS -DIPCONV_TESTS=ON -DIPCONV_SANITIZE=ON >/dev/null
+	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
+
+# New inputs go to $(FUZZ_DIR)/corpus, never into the seeds under fuzz/.
+# A run that finds a fault stops, saves the input under
+# $(FUZZ_DIR)/artifacts and fails, showing the end of its log.
+fuzz:
+	@scripts/install-deps base fuzz
+	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DIPCONV_WERROR=ON -DIPCONV_TESTS=OFF -DIPCONV_FUZZ=ON -DIPCONV_SANITIZE=ON >/dev/null
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(addsuffix _fuzzer,$(FUZZ_TARGETS))
+	@for target in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_DIR)/corpus/$$target $(FUZZ_DIR)/artifacts/$$target; \
+	  log=$(FUZZ_DIR)/$$target.log; \
+	  echo "fuzz: $$target for $(FUZZ_SECONDS) s"; \
+	  if ! $(FUZZ_DIR)/fuzz/$${target}_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
+	      -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+	      -artifact_prefix=$(FUZZ_DIR)/artifacts/$$target/ \
+	      $(FUZZ_DIR)/corpus/$$target fuzz/corpus/$$target >$$log 2>&1; then \
+	    tail -n 60 $$log; echo "fuzz: $$target FAILED, log in $$log"; exit 1; \
+	  fi; \
+	  grep -E '^(#[0-9]+[[:space:]]+DONE|stat::)' $$log; \
+	done
+
+# clang-tidy (.clang-tidy) and cppcheck read the compile commands of a
+# clang configuration, so every source of ours that any build compiles is
+# checked; nothing is built. cppcheck's useStlAlgorithm is left out: it
+# asks for std::accumulate in place of short loops that shift and add,
+# which read better as they are.
+lint:
+	@scripts/install-deps base analysis
+	@cmake -S . -B $(TIDY_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+	  -DIPCONV_TESTS=ON $(if $(wildcard bench/CMakeLists.txt),-DIPCONV_BENCH=ON) >/dev/null
+	run-clang-tidy -p $(TIDY_DIR) -quiet -j $(JOBS) '$(CURDIR)/(convert|console|tests|fuzz|bench)/'
+	@mkdir -p $(TIDY_DIR)/cppcheck
+	cppcheck --enable=warning,style,performance,portability --error-exitcode=1 --inline-suppr \
+	  --project=$(TIDY_DIR)/compile_commands.json --library=googletest \
+	  --cppcheck-build-dir=$(TIDY_DIR)/cppcheck -j $(JOBS) --quiet \
+	  --suppress=missingIncludeSystem --suppress=useStlAlgorithm
+	git ls-files '*.cpp' '*.h' '*.hpp' '*.cc' | xargs clang-format --dry-run --Werror
+	@echo "lint: clean"
 
 # Benchmarks, in a Release build of their own (`make build` only compiles
 # them): the conversion micro-benchmarks, then whole runs of the executable

@@ -8,6 +8,7 @@
 //   - every accepted address survives a round trip through each of its
 //     pairs (decimal, binary, mapped, 6to4) and comes back canonical.
 // A broken promise prints the input and aborts.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -46,8 +47,8 @@ std::string printable(std::string_view text) {
   return out;
 }
 
-// The token under test, for the report of a failed property.
-std::string_view gToken;
+// The token under test, kept for the report of a failed property.
+std::string gToken;
 
 [[noreturn]] void fail(const std::string& what) {
   std::fprintf(stderr, "property failed: %s\ntoken: \"%s\"\n", what.c_str(),
@@ -99,12 +100,7 @@ constexpr std::array<std::string_view, 2> kRangeMessages = {
 
 template <std::size_t N>
 bool isOneOf(std::string_view message, const std::array<std::string_view, N>& known) {
-  for (const std::string_view text : known) {
-    if (message == text) {
-      return true;
-    }
-  }
-  return false;
+  return std::find(known.begin(), known.end(), message) != known.end();
 }
 
 // Runs `convert`; any exception other than the two failure kinds escapes
@@ -636,8 +632,8 @@ void checkValueBytes(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string text(reinterpret_cast<const char*>(data), size);
-  gToken = text;
+  gToken.assign(reinterpret_cast<const char*>(data), size);
+  const std::string& text = gToken;
   checkIpv4Text(text);
   checkMappedText(text);
   check6to4Text(text);

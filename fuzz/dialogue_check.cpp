@@ -1,5 +1,6 @@
 #include "dialogue_check.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string>
@@ -19,12 +20,7 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLowerHex(char c) { return isDigit(c) || (c >= 'a' && c <= 'f'); }
 
 bool allOf(std::string_view text, bool (*accept)(char)) {
-  for (const char c : text) {
-    if (!accept(c)) {
-      return false;
-    }
-  }
-  return true;
+  return std::all_of(text.begin(), text.end(), accept);
 }
 
 bool isBit(char c) { return c == '0' || c == '1'; }
@@ -136,18 +132,15 @@ bool startsWith(std::string_view text, std::string_view prefix) {
 }
 
 bool isAnswerTo(const PromptRule& rule, std::string_view line) {
-  for (const std::string_view error : rule.errorLines) {
-    if (!error.empty() && line == error) {
-      return true;
-    }
-  }
-  for (const ResultLine& result : rule.results) {
-    if (result.form != nullptr && startsWith(line, result.label) &&
-        result.form(line.substr(result.label.size()))) {
-      return true;
-    }
-  }
-  return false;
+  const auto isErrorLine = [line](std::string_view error) {
+    return !error.empty() && line == error;
+  };
+  const auto isResultLine = [line](const ResultLine& result) {
+    return result.form != nullptr && startsWith(line, result.label) &&
+           result.form(line.substr(result.label.size()));
+  };
+  return std::any_of(rule.errorLines.begin(), rule.errorLines.end(), isErrorLine) ||
+         std::any_of(rule.results.begin(), rule.results.end(), isResultLine);
 }
 
 }  // namespace
