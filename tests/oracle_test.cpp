@@ -20,6 +20,7 @@
 
 namespace {
 
+// NOLINTNEXTLINE(modernize-use-using): __extension__ takes a typedef only
 __extension__ typedef unsigned __int128 U128;
 
 using ipconv::Ipv6Groups;
@@ -172,16 +173,16 @@ class Draw {
   // Addresses with runs of zero groups, so that "::" has work to do.
   Ipv6Groups address() {
     Ipv6Groups groups{};
-    for (std::uint16_t& group : groups) {
+    for (std::uint16_t& slot : groups) {
       switch (between(0, 3)) {
         case 0:
-          group = 0;
+          slot = 0;
           break;
         case 1:
-          group = static_cast<std::uint16_t>(between(0, 0xF));
+          slot = static_cast<std::uint16_t>(between(0, 0xF));
           break;
         default:
-          group = static_cast<std::uint16_t>(between(0, 0xFFFF));
+          slot = static_cast<std::uint16_t>(between(0, 0xFFFF));
           break;
       }
     }
@@ -404,6 +405,8 @@ TEST(Ipv6Oracle, DottedQuadIsTheLowThirtyTwoBits) {
     if (form == 0) {
       plain = "::";
     }
+    const std::string head = text;
+    const std::string plainHead = plain;
     std::array<unsigned, 4> bytes{};
     for (std::size_t i = 0; i < bytes.size(); ++i) {
       bytes[i] = draw.between(0, 255);
@@ -417,6 +420,18 @@ TEST(Ipv6Oracle, DottedQuadIsTheLowThirtyTwoBits) {
     ASSERT_TRUE(inetPton6(plain, parsed)) << plain;
     ASSERT_EQ(parsed, expected);
     expectIpv6Reading(text, expected);
+
+    // The pattern lets any three digits through, but a number above 255 is
+    // no address, to the C library or to the group reading.
+    std::array<unsigned, 4> tooBig = bytes;
+    tooBig.at(draw.between(0, 3)) = draw.between(256, 999);
+    SCOPED_TRACE(head + dotted(tooBig));
+    ASSERT_TRUE(ipconv::isValidIpv6(head + dotted(tooBig)));
+    ASSERT_FALSE(inetPton6(plainHead + dotted(tooBig), parsed));
+    const auto groupsText = [](const std::string& t) {
+      return ipconv::fullIpv6Text(ipconv::readIpv6Groups(t));
+    };
+    ASSERT_EQ(outcome(groupsText, head + dotted(tooBig)), "Error: Invalid IPv6 address");
   }
 }
 
