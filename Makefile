@@ -116,9 +116,11 @@ fuzz:
 
 # clang-tidy (.clang-tidy) and cppcheck read the compile commands of a
 # clang configuration, so every source of ours that any build compiles is
-# checked; nothing is built. cppcheck's useStlAlgorithm is left out: it
-# asks for std::accumulate in place of short loops that shift and add,
-# which read better as they are.
+# checked; nothing is built. Two cppcheck findings are left out:
+# useStlAlgorithm asks for std::accumulate in place of short loops that
+# shift and add, which read better as they are; constParameterCallback
+# asks for const on callbacks whose signature is fixed by their caller
+# (benchmark::State& for Google Benchmark).
 lint:
 	@scripts/install-deps base analysis
 	@cmake -S . -B $(TIDY_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
@@ -128,7 +130,8 @@ lint:
 	cppcheck --enable=warning,style,performance,portability --error-exitcode=1 --inline-suppr \
 	  --project=$(TIDY_DIR)/compile_commands.json --library=googletest \
 	  --cppcheck-build-dir=$(TIDY_DIR)/cppcheck -j $(JOBS) --quiet \
-	  --suppress=missingIncludeSystem --suppress=useStlAlgorithm
+	  --suppress=missingIncludeSystem --suppress=useStlAlgorithm \
+	  --suppress=constParameterCallback
 	git ls-files '*.cpp' '*.h' '*.hpp' '*.cc' | xargs clang-format --dry-run --Werror
 	@echo "lint: clean"
 

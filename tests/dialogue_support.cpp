@@ -9,9 +9,15 @@ namespace ipconv::test {
 namespace {
 
 int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= '0' && c <= '9') {
+    return c - '0';
+  }
+  if (c >= 'a' && c <= 'f') {
+    return c - 'a' + 10;
+  }
+  if (c >= 'A' && c <= 'F') {
+    return c - 'A' + 10;
+  }
   throw std::runtime_error("bad \\x escape in dialogue case");
 }
 
@@ -43,7 +49,9 @@ std::string unescape(const std::string& line) {
         out += '\\';
         break;
       case 'x':
-        if (i + 2 >= line.size()) throw std::runtime_error("short \\x escape in dialogue case");
+        if (i + 2 >= line.size()) {
+          throw std::runtime_error("short \\x escape in dialogue case");
+        }
         out += static_cast<char>(hexValue(line[i + 1]) * 16 + hexValue(line[i + 2]));
         i += 2;
         break;
@@ -86,9 +94,15 @@ DialogueCase parseDialogueCase(const std::string& text) {
   }
   DialogueCase result;
   const bool noFinalNewline = !input.empty() && input.back() == "@noeol";
-  if (noFinalNewline) input.pop_back();
-  for (const std::string& line : input) result.input += unescape(line) + "\n";
-  if (noFinalNewline && !result.input.empty()) result.input.pop_back();
+  if (noFinalNewline) {
+    input.pop_back();
+  }
+  for (const std::string& line : input) {
+    result.input += unescape(line) + "\n";
+  }
+  if (noFinalNewline && !result.input.empty()) {
+    result.input.pop_back();
+  }
   for (const std::string& line : output) {
     result.output += line == "@menu" ? menuAndPrompt() : unescape(line) + "\n";
   }

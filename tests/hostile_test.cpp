@@ -85,6 +85,7 @@ RunResult run(const std::string& input) {
                                    0644);
   const std::vector<std::string> words = command();
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (const std::string& word : words) {
     argv.push_back(const_cast<char*>(word.c_str()));
   }
