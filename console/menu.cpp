@@ -139,16 +139,15 @@ int runMenu(std::istream& in, std::ostream& out) {
   for (;;) {
     printMenu(out);
     out << "Enter your choice (1-13): ";
-    // Once input is exhausted every later read would fail too; end cleanly
-    // instead of printing the menu forever. Only input with no choice left
-    // ends here: a last choice without a final newline ("13", or "5" whose
-    // handler then gets the empty token) is still carried out.
-    if ((in >> std::ws).eof()) {
+    int choice = 0;
+    in >> choice;
+    // Once input is exhausted every later read would fail too, so a choice
+    // read that meets the end of input ends the program, whatever it read
+    // on the way: a dialogue cut short never runs half a request.
+    if (in.eof()) {
       out << std::endl;
       return 0;
     }
-    int choice = 0;
-    in >> choice;
     if (in.fail() || choice < 1 || choice > kExitChoice) {
       out << "Invalid choice. Please select a valid option (1-13)." << std::endl;
     } else if (choice == kExitChoice) {

@@ -349,8 +349,7 @@ TEST(CutShort, EveryPrefixOfADialogue) {
   };
   const std::vector<Row> rows = {
       {0, kMenu + "\n", "no input: the menu and one newline"},
-      {1, kMenu + kPrompts[0] + kIpv4 + "\n" + kMenu + "\n",
-       "a last choice still runs, on the empty token"},
+      {1, kMenu + "\n", "a choice read that meets the end of input ends the program"},
       {2, kMenu + kPrompts[0] + kIpv4 + "\n" + kMenu + "\n", "the token is missing"},
       {9, kMenu + kPrompts[0] + kIpv4 + "\n" + kMenu + "\n", "192.168 is no address"},
       {13, kMenu + kPrompts[0] + mapped + kMenu + "\n", "no newline after the address"},
@@ -364,12 +363,12 @@ TEST(CutShort, EveryPrefixOfADialogue) {
        "0x1"},
       {22,
        kMenu + kPrompts[0] + mapped + kMenu + entry8 + "0000:0000:0000:0000:0000:0000:0000:001f\n" +
-           kMenu + kPrompts[0] + kIpv4 + "\n" + kMenu + "\n",
-       "the 1 of 13 alone is choice 1, run on the empty token"},
+           kMenu + "\n",
+       "the 1 of 13 meets the end of input: no half request is run"},
       {23,
        kMenu + kPrompts[0] + mapped + kMenu + entry8 + "0000:0000:0000:0000:0000:0000:0000:001f\n" +
-           kMenu,
-       "13 without a newline still exits, printing nothing more"},
+           kMenu + "\n",
+       "13 without a newline: the end of input ends it with one newline"},
       {24,
        kMenu + kPrompts[0] + mapped + kMenu + entry8 + "0000:0000:0000:0000:0000:0000:0000:001f\n" +
            kMenu,
