@@ -1,9 +1,24 @@
 #include <exception>
 #include <iostream>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <stdio.h>
+#endif
+
 #include "menu.h"
 
 int main() {
+#ifdef _WIN32
+  // Piped or redirected input is read byte for byte, as on every other
+  // system: in text mode the C runtime would end the input at the first
+  // 0x1A byte and lose the rest of the dialogue. A console keeps text mode,
+  // where Ctrl-Z still ends the input as Windows users expect.
+  if (_isatty(_fileno(stdin)) == 0) {
+    _setmode(_fileno(stdin), _O_BINARY);
+  }
+#endif
   try {
     return ipconv::runMenu(std::cin, std::cout);
   } catch (const std::exception& failure) {
