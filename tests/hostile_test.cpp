@@ -6,16 +6,7 @@
 // The command defaults to the native build; IPCONV_DIALOGUE_COMMAND (words
 // split at blanks) runs the same inputs on another build, as for the
 // dialogue transcripts. CRLF line ends in the output are read as LF.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,87 +14,9 @@
 #include "dialogue_support.h"
 #include "gtest/gtest.h"
 #include "menu.h"
-
-extern char** environ;  // NOLINT(readability-redundant-declaration)
+#include "program_run.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-std::vector<std::string> command() {
-  const char* overridden = std::getenv("IPCONV_DIALOGUE_COMMAND");
-  std::istringstream words(overridden != nullptr ? overridden : IPCONV_DEFAULT_EXE);
-  std::vector<std::string> argv;
-  for (std::string word; words >> word;) {
-    argv.push_back(word);
-  }
-  return argv;
-}
-
-struct RunResult {
-  std::string out;
-  std::string err;
-  int status = -1;
-};
-
-std::string readFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-std::string withoutCarriageReturnsBeforeNewlines(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
-// Files, not pipes, carry the streams: no size of input or output can
-// deadlock the test, and the program sees a real end of input.
-RunResult run(const std::string& input) {
-  static int serial = 0;
-  const fs::path dir = fs::temp_directory_path() / ("ipconv-hostile-" + std::to_string(::getpid()) +
-                                                    "-" + std::to_string(serial++));
-  fs::create_directories(dir);
-  const fs::path inPath = dir / "in";
-  const fs::path outPath = dir / "out";
-  const fs::path errPath = dir / "err";
-  std::ofstream(inPath, std::ios::binary) << input;
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  const std::vector<std::string> words = command();
-  std::vector<char*> argv;
-  argv.reserve(words.size() + 1);
-  for (const std::string& word : words) {
-    argv.push_back(const_cast<char*>(word.c_str()));
-  }
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  RunResult result;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  result.out = withoutCarriageReturnsBeforeNewlines(readFile(outPath));
-  result.err = readFile(errPath);
-  fs::remove_all(dir);
-  return result;
-}
 
 // The same input through the menu loop in-process.
 std::string inProcess(const std::string& input) {
@@ -114,7 +27,7 @@ std::string inProcess(const std::string& input) {
 }
 
 void expectDialogue(const std::string& input, const std::string& expected) {
-  const RunResult result = run(input);
+  const ipconv::test::ProgramRun result = ipconv::test::runProgram(IPCONV_DEFAULT_EXE, input);
   // A 16 MiB mismatch would flood the log; the sizes and ends say enough.
   if (result.out.size() > 4096 || expected.size() > 4096) {
     EXPECT_TRUE(result.out == expected) << "output of " << result.out.size() << " bytes ending in "

@@ -1,0 +1,94 @@
+#include "program_run.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+extern char** environ;  // NOLINT(readability-redundant-declaration)
+
+namespace ipconv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> commandWords(const std::string& defaultCommand) {
+  const char* overridden = std::getenv("IPCONV_DIALOGUE_COMMAND");
+  std::istringstream words(overridden != nullptr ? overridden : defaultCommand);
+  std::vector<std::string> argv;
+  for (std::string word; words >> word;) {
+    argv.push_back(word);
+  }
+  return argv;
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// A Windows console build ends its lines with CR LF.
+std::string withoutCarriageReturnsBeforeNewlines(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+// Files, not pipes, carry the streams: no size of input or output can
+// deadlock the test, and the program sees a real end of input.
+ProgramRun runProgram(const std::string& defaultCommand, const std::string& input) {
+  static int serial = 0;
+  const fs::path dir = fs::temp_directory_path() / ("ipconv-run-" + std::to_string(::getpid()) +
+                                                    "-" + std::to_string(serial++));
+  fs::create_directories(dir);
+  const fs::path inPath = dir / "in";
+  const fs::path outPath = dir / "out";
+  const fs::path errPath = dir / "err";
+  std::ofstream(inPath, std::ios::binary) << input;
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  const std::vector<std::string> words = commandWords(defaultCommand);
+  std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
+  for (const std::string& word : words) {
+    argv.push_back(const_cast<char*>(word.c_str()));
+  }
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  ProgramRun result;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  result.out = withoutCarriageReturnsBeforeNewlines(readFile(outPath));
+  result.err = readFile(errPath);
+  fs::remove_all(dir);
+  return result;
+}
+
+}  // namespace ipconv::test
