@@ -1,6 +1,8 @@
 // Any bytes as the whole of standard input to the menu, run in-process.
 // The session must end by itself with status 0, let no exception out, and
-// print nothing but the dialogue's own lines (see dialogue_check.h).
+// print nothing but the dialogue's own lines (see dialogue_check.h), and
+// print exactly what the model of its input reading expects
+// (dialogue_model.h).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +11,7 @@
 #include <string>
 
 #include "dialogue_check.h"
+#include "dialogue_model.h"
 #include "menu.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -23,6 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string problem = ipconv::fuzz::checkDialogue(out.str(), size + 1);
   if (!problem.empty()) {
     std::fprintf(stderr, "not a dialogue: %s\n", problem.c_str());
+    std::abort();
+  }
+  // And it must be exactly what a plain walk over the input bytes expects.
+  if (out.str() != ipconv::fuzz::expectedDialogue(in.str())) {
+    std::fprintf(stderr, "the menu and the model of its input reading disagree\n");
     std::abort();
   }
   return 0;
