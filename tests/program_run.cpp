@@ -48,11 +48,9 @@ std::string withoutCarriageReturnsBeforeNewlines(const std::string& text) {
   return out;
 }
 
-}  // namespace
-
 // Files, not pipes, carry the streams: no size of input or output can
 // deadlock the test, and the program sees a real end of input.
-ProgramRun runProgram(const std::string& defaultCommand, const std::string& input) {
+ProgramRun runOnce(const std::vector<std::string>& words, const std::string& input) {
   static int serial = 0;
   const fs::path dir = fs::temp_directory_path() / ("ipconv-run-" + std::to_string(::getpid()) +
                                                     "-" + std::to_string(serial++));
@@ -69,7 +67,6 @@ ProgramRun runProgram(const std::string& defaultCommand, const std::string& inpu
                                    0644);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
-  const std::vector<std::string> words = commandWords(defaultCommand);
   std::vector<char*> argv;
   argv.reserve(words.size() + 1);
   for (const std::string& word : words) {
@@ -88,6 +85,24 @@ ProgramRun runProgram(const std::string& defaultCommand, const std::string& inpu
   result.out = withoutCarriageReturnsBeforeNewlines(readFile(outPath));
   result.err = readFile(errPath);
   fs::remove_all(dir);
+  return result;
+}
+
+}  // namespace
+
+ProgramRun runProgram(const std::string& defaultCommand, const std::string& input) {
+  const std::vector<std::string> words = commandWords(defaultCommand);
+  ProgramRun result = runOnce(words, input);
+  // Under Wine, now and then a run starts while the previous run's wine
+  // server is going down, and ends with status 1 before the program has
+  // printed a byte. ipconv itself never ends that way (it always prints its
+  // menu first), so only that exact outcome of another build is tried again.
+  const bool otherBuild = std::getenv("IPCONV_DIALOGUE_COMMAND") != nullptr;
+  for (int retry = 0;
+       otherBuild && retry < 2 && result.status == 1 && result.out.empty() && result.err.empty();
+       ++retry) {
+    result = runOnce(words, input);
+  }
   return result;
 }
 
