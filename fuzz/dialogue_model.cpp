@@ -60,56 +60,75 @@ std::string answer(const Entry& entry, const std::string& token) {
   }
 }
 
+// The input not yet read, consumed from the front.
+struct Reader {
+  std::string_view rest;
+
+  void skipSpace() {
+    while (!rest.empty() && isSpace(rest.front())) {
+      rest.remove_prefix(1);
+    }
+  }
+
+  // Blanks, an optional sign, decimal digits. A number past the 32-bit
+  // range is refused like any other outside 1 to 13, so it may saturate;
+  // no digit gives 0, which is refused too.
+  std::int64_t choice() {
+    skipSpace();
+    bool negative = false;
+    if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) {
+      negative = rest.front() == '-';
+      rest.remove_prefix(1);
+    }
+    std::int64_t value = 0;
+    while (!rest.empty() && isDigit(rest.front())) {
+      value = std::min<std::int64_t>(value * 10 + (rest.front() - '0'), 1LL << 32);
+      rest.remove_prefix(1);
+    }
+    return negative ? -value : value;
+  }
+
+  std::string token() {
+    skipSpace();
+    std::size_t length = 0;
+    while (length < rest.size() && !isSpace(rest[length])) {
+      ++length;
+    }
+    std::string text(rest.substr(0, length));
+    rest.remove_prefix(length);
+    return text;
+  }
+
+  // The rest of the line, newline included.
+  void discardLine() {
+    const std::size_t newline = rest.find('\n');
+    rest.remove_prefix(newline == std::string_view::npos ? rest.size() : newline + 1);
+  }
+};
+
 }  // namespace
 
 std::string expectedDialogue(std::string_view input) {
   std::string out;
-  std::size_t pos = 0;
-  const auto atEnd = [&] { return pos == input.size(); };
+  Reader reader{input};
   for (;;) {
     out += menuAndPrompt();
-    // The choice: blanks, an optional sign, decimal digits. Meeting the end
-    // of input anywhere in it ends the session with one newline.
-    while (!atEnd() && isSpace(input[pos])) {
-      ++pos;
-    }
-    bool negative = false;
-    if (!atEnd() && (input[pos] == '+' || input[pos] == '-')) {
-      negative = input[pos] == '-';
-      ++pos;
-    }
-    // Every number past the 32-bit range is refused like any other outside
-    // 1 to 13, so the value may saturate.
-    std::int64_t value = 0;
-    bool anyDigit = false;
-    while (!atEnd() && isDigit(input[pos])) {
-      anyDigit = true;
-      value = std::min<std::int64_t>(value * 10 + (input[pos] - '0'), 1LL << 32);
-      ++pos;
-    }
-    if (atEnd()) {
+    const std::int64_t choice = reader.choice();
+    // Meeting the end of input anywhere in the choice ends the session.
+    if (reader.rest.empty()) {
       return out + "\n";
     }
-    const std::int64_t choice = negative ? -value : value;
-    if (!anyDigit || choice < 1 || choice > 13) {
-      out += "Invalid choice. Please select a valid option (1-13).\n";
-    } else if (choice == 13) {
+    if (choice == 13) {
       return out;
+    }
+    if (choice < 1 || choice > 13) {
+      out += "Invalid choice. Please select a valid option (1-13).\n";
     } else {
       const Entry& entry = entries().at(static_cast<std::size_t>(choice - 1));
       out += entry.prompt;
-      while (!atEnd() && isSpace(input[pos])) {
-        ++pos;
-      }
-      const std::size_t start = pos;
-      while (!atEnd() && !isSpace(input[pos])) {
-        ++pos;
-      }
-      out += answer(entry, std::string(input.substr(start, pos - start)));
+      out += answer(entry, reader.token());
     }
-    // The rest of the line, newline included, is discarded.
-    while (!atEnd() && input[pos++] != '\n') {
-    }
+    reader.discardLine();
   }
 }
 
