@@ -64,20 +64,6 @@ std::string unescape(const std::string& line) {
 
 }  // namespace
 
-std::string menuAndPrompt() {
-  const std::string rule(52, '-');
-  std::string menu = rule + "\nipconv " IPCONV_VERSION " - IP address converter\n" + rule +
-                     "\nChoose conversion type:\n";
-  for (const char* line :
-       {"1. IPv4 to IPv6", "2. IPv6 to IPv4", "3. IPv4 to 6to4 IPv6", "4. 6to4 IPv6 to IPv4",
-        "5. IPv4 to Decimal", "6. Decimal to IPv4", "7. IPv6 to Decimal", "8. Decimal to IPv6",
-        "9. IPv4 to Binary", "10. Binary to IPv4", "11. IPv6 to Binary", "12. Binary to IPv6",
-        "13. Exit"}) {
-    menu += std::string(line) + "\n";
-  }
-  return menu + rule + "\nEnter your choice (1-13): ";
-}
-
 DialogueCase parseDialogueCase(const std::string& text) {
   std::vector<std::string> input;
   std::vector<std::string> output;

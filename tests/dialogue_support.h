@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "dialogue_check.h"
+
 namespace ipconv::test {
 
 struct DialogueCase {
@@ -12,8 +14,9 @@ struct DialogueCase {
   std::string output;
 };
 
-// The menu, rule line to rule line, and the choice prompt.
-std::string menuAndPrompt();
+// The menu, rule line to rule line, and the choice prompt: one text for
+// the transcripts, the hostile-input tests and the fuzzers.
+using fuzz::menuAndPrompt;
 
 DialogueCase parseDialogueCase(const std::string& text);
 
