@@ -19,6 +19,11 @@ int main() {
     _setmode(_fileno(stdin), _O_BINARY);
   }
 #endif
+  // The standard streams keep buffers of their own instead of going
+  // through C stdio a character at a time. Every line and prompt is still
+  // flushed as before (std::endl, and std::cin is tied to std::cout), so
+  // the bytes written and the moments of writing stay the same.
+  std::ios_base::sync_with_stdio(false);
   try {
     return ipconv::runMenu(std::cin, std::cout);
   } catch (const std::exception& failure) {
