@@ -1,51 +1,244 @@
+// The four address forms, each read in one pass over the text.
+//
+// Each check accepts exactly the texts that its regular expression (kept
+// beside the tests, which compare the two on millions of texts) matches
+// as a whole:
+//   IPv4   ^((25[0-5]|2[0-4][0-9]|[0-1]?[0-9]{1,2})\.){3}(25[0-5]|2[0-4][0-9]|[0-1]?[0-9]{1,2})$
+//   mapped ^::ffff:(?:H{1,4}:){1,2}H{1,4}$|^0000:0000:0000:0000:0000:ffff:(?:H{1,4}:){1,2}H{1,4}$
+//          |^0:0:0:0:0:ffff:H{4}:H{4}$
+//   6to4   ^2002:H{4}:H{4}:0:0:0:0:0$
+//   IPv6   eleven alternatives, which come down to the five forms below
+//          (isFullForm to isDottedTailForm).
+// (H is [0-9A-Fa-f].) A regular-expression engine takes microseconds per
+// text and backtracks; these loops take tens of nanoseconds and never look
+// at a byte more than twice.
+#include <array>
 #include <cstddef>
-#include <regex>
 #include <string>
+#include <string_view>
 
 #include "address_convert.h"
 
 namespace ipconv {
 namespace {
 
-// No pattern below can match a text longer than 44 characters (the long
-// mapped prefix plus three groups). Longer texts are turned away before the
-// regex engine sees them: the outcome is the same, and a huge token then
-// costs nothing and cannot drive the backtracking matcher deep.
-constexpr std::size_t kLongestAddressText = 64;
+bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Each pattern is compiled once: building the IPv6 one costs far more than
-// matching it.
-bool matchesWhole(const std::regex& pattern, const std::string& text) {
-  return text.size() <= kLongestAddressText && std::regex_match(text, pattern);
+bool isHexDigit(char c) {
+  return isDecimalDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// One to `maxDigits` hexadecimal digits and nothing else.
+// Rejects: "", "12345" (for 4), "g", "+1", "1 ".
+bool isHexRun(std::string_view text, std::size_t minDigits, std::size_t maxDigits) {
+  if (text.size() < minDigits || text.size() > maxDigits) {
+    return false;
+  }
+  for (const char c : text) {
+    if (!isHexDigit(c)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool isGroup(std::string_view text) { return isHexRun(text, 1, 4); }
+
+bool isFourDigitGroup(std::string_view text) { return isHexRun(text, 4, 4); }
+
+// Four runs of one to three decimal digits joined by single dots, whatever
+// their values when `maxValue` is above 999. Rejects: "1.2.3", "1.2.3.4.5",
+// "1..2.3", "1.2.3.4.", "1.2.3.0004", and any value above `maxValue`.
+bool isDottedQuad(std::string_view text, unsigned maxValue) {
+  std::size_t at = 0;
+  for (int part = 0; part < 4; ++part) {
+    if (part > 0) {
+      if (at == text.size() || text[at] != '.') {
+        return false;
+      }
+      ++at;
+    }
+    unsigned value = 0;
+    std::size_t digits = 0;
+    while (at < text.size() && isDecimalDigit(text[at]) && digits < 3) {
+      value = value * 10 + static_cast<unsigned>(text[at] - '0');
+      ++at;
+      ++digits;
+    }
+    if (digits == 0 || value > maxValue) {
+      return false;
+    }
+  }
+  return at == text.size();
+}
+
+// One to `maxGroups` groups joined by ':'. Rejects "", "1:", ":1", "1::2".
+bool isGroupList(std::string_view text, std::size_t minGroups, std::size_t maxGroups) {
+  std::size_t groups = 0;
+  for (;;) {
+    const std::size_t colon = text.find(':');
+    if (!isGroup(text.substr(0, colon)) || ++groups > maxGroups) {
+      return false;
+    }
+    if (colon == std::string_view::npos) {
+      return groups >= minGroups;
+    }
+    text.remove_prefix(colon + 1);
+  }
+}
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+// ---- The IPv6 forms work on the text cut at every ':'. No form has more
+// than nine colons ("::1:2:3:4:5:6:7:" has the most), so a text with more
+// is refused before it is cut.
+
+constexpr std::size_t kMaxSegments = 10;
+
+enum class Segment { kEmpty, kGroup, kDotted, kOther };
+
+struct Segments {
+  std::array<Segment, kMaxSegments> kinds{};
+  std::size_t count = 0;
+
+  // All segments from `first` up to, not including, `last` are groups.
+  bool groupsBetween(std::size_t first, std::size_t last) const {
+    for (std::size_t i = first; i < last; ++i) {
+      if (kinds.at(i) != Segment::kGroup) {
+        return false;
+      }
+    }
+    return true;
+  }
+  bool emptyAt(std::size_t i) const { return i < count && kinds.at(i) == Segment::kEmpty; }
+};
+
+Segment kindOf(std::string_view segment) {
+  if (segment.empty()) {
+    return Segment::kEmpty;
+  }
+  if (isGroup(segment)) {
+    return Segment::kGroup;
+  }
+  // Any values: a dotted tail inside an IPv6 text is limited only in digits.
+  return isDottedQuad(segment, 999) ? Segment::kDotted : Segment::kOther;
+}
+
+// False for a text with more than nine colons.
+bool cutAtColons(std::string_view text, Segments& segments) {
+  for (;;) {
+    if (segments.count == kMaxSegments) {
+      return false;
+    }
+    const std::size_t colon = text.find(':');
+    segments.kinds.at(segments.count++) = kindOf(text.substr(0, colon));
+    if (colon == std::string_view::npos) {
+      return true;
+    }
+    text.remove_prefix(colon + 1);
+  }
+}
+
+// Eight groups: "1:2:3:4:5:6:7:8".
+bool isFullForm(const Segments& s) { return s.count == 8 && s.groupsBetween(0, 8); }
+
+// "::" once, with L groups before it and R after it, L + R at most seven:
+// "::", "::1", "1::", "1::2", "1:2:3:4:5:6:7::". Rejects "1::2::3",
+// "1::2:3:4:5:6:7:8", ":::" and a lone ":".
+bool isCompressedForm(const Segments& s) {
+  const std::size_t n = s.count;
+  if (n == 3 && s.emptyAt(0) && s.emptyAt(1) && s.emptyAt(2)) {
+    return true;  // "::"
+  }
+  if (n < 3 || n > 9) {
+    return false;
+  }
+  if (s.emptyAt(0) && s.emptyAt(1)) {  // "::" first: R = n - 2
+    return s.groupsBetween(2, n) && n - 2 <= 7;
+  }
+  if (s.emptyAt(n - 2) && s.emptyAt(n - 1)) {  // "::" last: L = n - 2
+    return s.groupsBetween(0, n - 2) && n - 2 <= 7;
+  }
+  // "::" inside: groups, one empty segment, groups; L + R = n - 1.
+  for (std::size_t place = 1; place + 1 < n; ++place) {
+    if (s.emptyAt(place)) {
+      return s.groupsBetween(0, place) && s.groupsBetween(place + 1, n) && n - 1 <= 7;
+    }
+  }
+  return false;
+}
+
+// "::", one to seven groups joined by ':', then ':': "::1:", "::1:2:3:4:5:6:7:".
+bool isTrailingColonForm(const Segments& s) {
+  const std::size_t n = s.count;
+  return n >= 4 && n <= 10 && s.emptyAt(0) && s.emptyAt(1) && s.emptyAt(n - 1) &&
+         s.groupsBetween(2, n - 1);
+}
+
+// A dotted tail alone ("1.2.3.4"); one to four groups, "::", a dotted tail
+// ("64:ff9b::192.0.2.33"); or ':', zero to five groups each followed by ':',
+// a dotted tail (":1.2.3.4", ":1:2:3:4:5:1.2.3.4"). Rejects "::1.2.3.4",
+// "::ffff:1.2.3.4", "1:2:3:4:5::1.2.3.4" and "1:2:3:4:5:6:1.2.3.4".
+bool isDottedTailForm(const Segments& s) {
+  const std::size_t n = s.count;
+  if (s.kinds.at(n - 1) != Segment::kDotted) {
+    return false;
+  }
+  if (n == 1) {
+    return true;
+  }
+  const bool groupsThenDoubleColon =
+      n >= 3 && n <= 6 && s.groupsBetween(0, n - 2) && s.emptyAt(n - 2);
+  const bool singleLeadingColon = n <= 7 && s.emptyAt(0) && s.groupsBetween(1, n - 1);
+  return groupsThenDoubleColon || singleLeadingColon;
 }
 
 }  // namespace
 
-bool isValidIpv4(const std::string& text) {
-  static const std::regex pattern(
-      R"(^((25[0-5]|2[0-4][0-9]|[0-1]?[0-9]{1,2})\.){3}(25[0-5]|2[0-4][0-9]|[0-1]?[0-9]{1,2})$)",
-      std::regex::ECMAScript);
-  return matchesWhole(pattern, text);
-}
+bool isValidIpv4(const std::string& text) { return isDottedQuad(text, 255); }
 
 bool isValidIpv6(const std::string& text) {
-  static const std::regex pattern(
-      R"(^(([0-9A-Fa-f]{1,4}:){7}([0-9A-Fa-f]{1,4}|:)|(([0-9A-Fa-f]{1,4}:){1,7}:)|(([0-9A-Fa-f]{1,4}:){1,6}:([0-9A-Fa-f]{1,4}))|(([0-9A-Fa-f]{1,4}:){1,5}(:[0-9A-Fa-f]{1,4}){1,2})|(([0-9A-Fa-f]{1,4}:){1,4}(:[0-9A-Fa-f]{1,4}){1,3})|(([0-9A-Fa-f]{1,4}:){1,3}(:[0-9A-Fa-f]{1,4}){1,4})|(([0-9A-Fa-f]{1,4}:){1,2}(:[0-9A-Fa-f]{1,4}){1,5})|(([0-9A-Fa-f]{1,4}:){1,1}(:[0-9A-Fa-f]{1,4}){1,6})|(:((:[0-9A-Fa-f]{1,4}){1,7}|:))|(:(:[0-9A-Fa-f]{1,4}){1,7})|((([0-9A-Fa-f]{1,4}:){1,4}:)?(([0-9]{1,3}\.){3}[0-9]{1,3})|(:(:[0-9A-Fa-f]{1,4}){0,7}:)|((:[0-9A-Fa-f]{1,4}){0,5}:(([0-9]{1,3}\.){3}[0-9]{1,3}))))$)",
-      std::regex::ECMAScript);
-  return matchesWhole(pattern, text);
+  Segments segments;
+  if (!cutAtColons(text, segments)) {
+    return false;
+  }
+  return isFullForm(segments) || isCompressedForm(segments) || isTrailingColonForm(segments) ||
+         isDottedTailForm(segments);
 }
 
+// "::ffff:" or "0000:0000:0000:0000:0000:ffff:" and two or three groups;
+// or "0:0:0:0:0:ffff:" and two four-digit groups. The prefix is exact,
+// "ffff" in lower case.
 bool isValidIpv4MappedIpv6(const std::string& text) {
-  static const std::regex pattern(
-      R"(^::ffff:(?:[0-9a-fA-F]{1,4}:){1,2}[0-9a-fA-F]{1,4}$|^0000:0000:0000:0000:0000:ffff:(?:[0-9a-fA-F]{1,4}:){1,2}[0-9a-fA-F]{1,4}$|^0:0:0:0:0:ffff:[0-9a-fA-F]{4}:[0-9a-fA-F]{4}$)",
-      std::regex::ECMAScript);
-  return matchesWhole(pattern, text);
+  const std::string_view view(text);
+  for (const std::string_view prefix : {"::ffff:", "0000:0000:0000:0000:0000:ffff:"}) {
+    if (startsWith(view, prefix)) {
+      return isGroupList(view.substr(prefix.size()), 2, 3);
+    }
+  }
+  constexpr std::string_view kShortPrefix = "0:0:0:0:0:ffff:";
+  if (!startsWith(view, kShortPrefix) || view.size() != kShortPrefix.size() + 9) {
+    return false;
+  }
+  const std::string_view groups = view.substr(kShortPrefix.size());
+  return groups[4] == ':' && isFourDigitGroup(groups.substr(0, 4)) &&
+         isFourDigitGroup(groups.substr(5));
 }
 
+// "2002:", a four-digit group, ':', a four-digit group, ":0:0:0:0:0".
 bool isValid6to4Ipv6(const std::string& text) {
-  static const std::regex pattern(R"(^2002:[0-9a-fA-F]{4}:[0-9a-fA-F]{4}:0:0:0:0:0$)",
-                                  std::regex::ECMAScript);
-  return matchesWhole(pattern, text);
+  const std::string_view view(text);
+  constexpr std::string_view kPrefix = "2002:";
+  constexpr std::string_view kSuffix = ":0:0:0:0:0";
+  if (view.size() != kPrefix.size() + 9 + kSuffix.size() || !startsWith(view, kPrefix) ||
+      view.substr(kPrefix.size() + 9) != kSuffix) {
+    return false;
+  }
+  const std::string_view groups = view.substr(kPrefix.size(), 9);
+  return groups[4] == ':' && isFourDigitGroup(groups.substr(0, 4)) &&
+         isFourDigitGroup(groups.substr(5));
 }
 
 }  // namespace ipconv

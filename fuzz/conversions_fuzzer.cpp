@@ -2,9 +2,10 @@
 // number reading. Beyond not crashing, each must keep its promises:
 //   - a failure is invalid_argument or out_of_range with the message of
 //     that conversion, never anything else;
-//   - the pattern checks and readings agree with small independent
-//     readers written here, and with glibc's inet_pton where both read the
-//     same form;
+//   - the pattern checks agree with their regular expressions
+//     (pattern_reference.cpp), and they and the readings agree with small
+//     independent readers written here, and with glibc's inet_pton where
+//     both read the same form;
 //   - every accepted address survives a round trip through each of its
 //     pairs (decimal, binary, mapped, 6to4) and comes back canonical.
 // A broken promise prints the input and aborts.
@@ -27,6 +28,7 @@
 #endif
 
 #include "convert/address_convert.h"
+#include "pattern_reference.h"
 
 namespace {
 
@@ -629,11 +631,24 @@ void checkValueBytes(const std::string& text) {
   expect(ipconv::ipv4ToDecimal(ipv4) == value, "back to the 32-bit value");
 }
 
+// The checks are hand-written readers of their regular expressions.
+void checkPatternsAgree(const std::string& text) {
+  expect(ipconv::isValidIpv4(text) == ipconv::reference::matchesIpv4(text),
+         "isValidIpv4 disagrees with its regular expression");
+  expect(ipconv::isValidIpv6(text) == ipconv::reference::matchesIpv6(text),
+         "isValidIpv6 disagrees with its regular expression");
+  expect(ipconv::isValidIpv4MappedIpv6(text) == ipconv::reference::matchesIpv4MappedIpv6(text),
+         "isValidIpv4MappedIpv6 disagrees with its regular expression");
+  expect(ipconv::isValid6to4Ipv6(text) == ipconv::reference::matches6to4Ipv6(text),
+         "isValid6to4Ipv6 disagrees with its regular expression");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   gToken.assign(reinterpret_cast<const char*>(data), size);
   const std::string& text = gToken;
+  checkPatternsAgree(text);
   checkIpv4Text(text);
   checkMappedText(text);
   check6to4Text(text);

@@ -1,10 +1,16 @@
 // The four pattern checks, each over a table of texts with the reason each
-// one is accepted or rejected.
+// one is accepted or rejected, then against their regular expressions on
+// every short text over small alphabets, on every one-byte edit of the
+// accepted texts and on random texts built from address pieces.
+#include <array>
+#include <cstddef>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "convert/address_convert.h"
 #include "gtest/gtest.h"
+#include "pattern_reference.h"
 
 namespace {
 
@@ -124,8 +130,8 @@ TEST(Pattern6to4Ipv6, Table) {
             });
 }
 
-// A token far longer than any address: rejected by every check, and the
-// check does not depend on the regex engine surviving it.
+// A token far longer than any address: rejected by every check, without
+// a pass that grows faster than the text.
 TEST(PatternAll, HugeTextsAreRejected) {
   for (const char fill : {'1', ':', '.', 'f'}) {
     const std::string text(1U << 20U, fill);
@@ -135,6 +141,142 @@ TEST(PatternAll, HugeTextsAreRejected) {
     EXPECT_FALSE(ipconv::isValidIpv4MappedIpv6(text));
     EXPECT_FALSE(ipconv::isValid6to4Ipv6(text));
   }
+}
+
+// ---- Agreement with the regular expressions.
+
+struct CheckPair {
+  const char* name;
+  Check check;
+  Check reference;
+};
+
+const std::array<CheckPair, 4> kCheckPairs = {{
+    {"isValidIpv4", ipconv::isValidIpv4, ipconv::reference::matchesIpv4},
+    {"isValidIpv6", ipconv::isValidIpv6, ipconv::reference::matchesIpv6},
+    {"isValidIpv4MappedIpv6", ipconv::isValidIpv4MappedIpv6,
+     ipconv::reference::matchesIpv4MappedIpv6},
+    {"isValid6to4Ipv6", ipconv::isValid6to4Ipv6, ipconv::reference::matches6to4Ipv6},
+}};
+
+// Returns the number of disagreements, after reporting the first few.
+int compareWithReferences(const std::string& text, int& reported) {
+  int disagreements = 0;
+  for (const CheckPair& pair : kCheckPairs) {
+    const bool expected = pair.reference(text);
+    if (pair.check(text) != expected) {
+      ++disagreements;
+      if (reported++ < 10) {
+        ADD_FAILURE() << pair.name << "(\"" << text << "\") should be "
+                      << (expected ? "true" : "false");
+      }
+    }
+  }
+  return disagreements;
+}
+
+// Every text of up to `maxLength` characters over `alphabet`.
+int compareAllTexts(const std::string& alphabet, std::size_t maxLength) {
+  int reported = 0;
+  int disagreements = 0;
+  std::string text;
+  std::vector<std::size_t> digits;
+  for (;;) {
+    disagreements += compareWithReferences(text, reported);
+    // Count up in base alphabet.size(), the first character varying fastest.
+    std::size_t at = 0;
+    while (at < digits.size() && digits[at] + 1 == alphabet.size()) {
+      digits[at] = 0;
+      text[at] = alphabet[0];
+      ++at;
+    }
+    if (at == digits.size()) {
+      if (digits.size() == maxLength) {
+        return disagreements;
+      }
+      digits.push_back(0);
+      text += alphabet[0];
+    } else {
+      text[at] = alphabet[++digits[at]];
+    }
+  }
+}
+
+TEST(PatternAgreement, EveryShortText) {
+  // The shapes: colons, dots and one digit make every arrangement of
+  // groups, "::" and dotted tails up to twelve characters.
+  EXPECT_EQ(compareAllTexts("1:.", 12), 0);
+  // Digits against letters: decimal-only dotted tails, hex-only groups,
+  // a non-hex letter and a blank.
+  EXPECT_EQ(compareAllTexts("0a:.G ", 7), 0);
+}
+
+// Every text one edit away from an accepted one: where a hand-written
+// reader and a regular expression part ways, it is at the edges.
+TEST(PatternAgreement, EveryOneByteEditOfAcceptedTexts) {
+  const std::vector<std::string> accepted = {
+      "255.255.255.255",
+      "010.001.000.099",
+      "199.249.250.9",
+      "2001:db8::1",
+      "1:2:3:4:5:6:7:8",
+      "1:2:3:4:5:6:7::",
+      "::1:2:3:4:5:6:7",
+      "1:2::3:4",
+      "::",
+      "64:ff9b::192.0.2.33",
+      "1:2:3:4::1.2.3.4",
+      "::1:2:3:4:5:6:7:",
+      ":1:2:3:4:5:1.2.3.4",
+      "999.999.999.999",
+      "::ffff:c0a8:0101",
+      "::ffff:1:2:3",
+      "0000:0000:0000:0000:0000:ffff:c0a8:0101",
+      "0:0:0:0:0:ffff:c0a8:0101",
+      "2002:c0a8:0101:0:0:0:0:0",
+  };
+  const std::string alphabet = "0129afAFgG:. ";
+  int reported = 0;
+  int disagreements = 0;
+  for (const std::string& text : accepted) {
+    for (std::size_t at = 0; at <= text.size(); ++at) {
+      if (at < text.size()) {
+        disagreements += compareWithReferences(text.substr(0, at) + text.substr(at + 1), reported);
+      }
+      for (const char c : alphabet) {
+        disagreements += compareWithReferences(text.substr(0, at) + c + text.substr(at), reported);
+        if (at < text.size()) {
+          std::string replaced = text;
+          replaced[at] = c;
+          disagreements += compareWithReferences(replaced, reported);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(disagreements, 0);
+}
+
+// Texts strung together from the pieces addresses are made of, so that
+// long valid-looking texts of every form come up often.
+TEST(PatternAgreement, RandomTextsFromAddressPieces) {
+  const std::vector<std::string> pieces = {
+      "1",      "f",      "0",       "00",       "12",   "abc",  "FfFf", "0db8", "12345",
+      "255",    "256",    "999",     "1000",     "2002", "ffff", "FFFF", "g",    ":",
+      ":",      "::",     ":::",     ".",        "1.2.3.4", "10.0.0.255", "1.2.3", " ",
+      "::ffff:", "0:0:0:0:0:ffff:", "0000:0000:0000:0000:0000:ffff:", ":0:0:0:0:0"};
+  std::mt19937 random(20261215U);
+  std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
+  std::uniform_int_distribution<int> length(1, 14);
+  int reported = 0;
+  int disagreements = 0;
+  for (int i = 0; i < 200000; ++i) {
+    std::string text;
+    for (int n = length(random); n > 0; --n) {
+      text += pieces[pick(random)];
+    }
+    disagreements += compareWithReferences(text, reported);
+  }
+  EXPECT_EQ(disagreements, 0);
 }
 
 }  // namespace
