@@ -1,126 +1,205 @@
-// Micro-benchmarks of the conversions, the pattern checks and the number
-// readings, on typical input and on million-digit tokens.
-#include <regex>
-#include <stdexcept>
+// Micro-benchmarks: each of the twelve conversions on a typical input, on
+// its most expensive accepted input and on a refused one (the failure is
+// raised and caught, as the menu does), the four pattern checks, and
+// beside them glibc's inet_pton/inet_ntop doing the nearest work, the
+// floor of reading or writing an address. Then million-digit tokens, which
+// must stay linear, and the regular expression the IPv6 check replaced.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
+#include <array>
+#include <exception>
 #include <string>
 
 #include "benchmark/benchmark.h"
 #include "convert/address_convert.h"
+#include "pattern_reference.h"
 
 namespace {
 
-// ---- Each conversion on a typical input.
+using ipconv::BigInt;
 
-template <typename Convert, typename Input>
-void convertOnce(benchmark::State& state, Convert convert, Input input) {
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(convert(input));
-  }
-}
-
-BENCHMARK_CAPTURE(convertOnce, ipv4ToIpv6, ipconv::ipv4ToIpv6, std::string("192.168.1.1"));
-BENCHMARK_CAPTURE(convertOnce, ipv6ToIpv4, ipconv::ipv6ToIpv4, std::string("::ffff:c0a8:0101"));
-BENCHMARK_CAPTURE(convertOnce, ipv4To6to4, ipconv::ipv4To6to4, std::string("192.168.1.1"));
-BENCHMARK_CAPTURE(convertOnce, ipv6ToIpv4From6to4, ipconv::ipv6ToIpv4From6to4,
-                  std::string("2002:c0a8:0101:0:0:0:0:0"));
-BENCHMARK_CAPTURE(convertOnce, ipv4ToDecimal, ipconv::ipv4ToDecimal, std::string("192.168.1.1"));
-BENCHMARK_CAPTURE(convertOnce, decimalToIpv4, ipconv::decimalToIpv4, 3232235777U);
-BENCHMARK_CAPTURE(convertOnce, readDecimalValue, ipconv::readDecimalValue,
-                  std::string("3232235777"));
-BENCHMARK_CAPTURE(convertOnce, ipv6ToDecimal, ipconv::ipv6ToDecimal, std::string("2001:db8::1"));
-BENCHMARK_CAPTURE(convertOnce, decimalToIpv6, ipconv::decimalToIpv6,
-                  ipconv::BigInt("42540766411282592856903984951653826561"));
-BENCHMARK_CAPTURE(convertOnce, readBigInteger, ipconv::readBigInteger,
-                  std::string("42540766411282592856903984951653826561"));
-BENCHMARK_CAPTURE(convertOnce, ipv4ToBinary, ipconv::ipv4ToBinary, std::string("192.168.1.1"));
-BENCHMARK_CAPTURE(convertOnce, binaryToIpv4, ipconv::binaryToIpv4,
-                  std::string("11000000101010000000000100000001"));
-BENCHMARK_CAPTURE(convertOnce, ipv6ToBinary, ipconv::ipv6ToBinary, std::string("2001:db8::1"));
-BENCHMARK_CAPTURE(convertOnce, binaryToIpv6, ipconv::binaryToIpv6,
-                  std::string(64, '1') + std::string(64, '0'));
-
-// ---- The pattern checks, on a text they accept and one they reject late.
-
-BENCHMARK_CAPTURE(convertOnce, isValidIpv4_accepted, ipconv::isValidIpv4,
-                  std::string("192.168.1.1"));
-BENCHMARK_CAPTURE(convertOnce, isValidIpv4_rejected, ipconv::isValidIpv4,
-                  std::string("192.168.1.256"));
-BENCHMARK_CAPTURE(convertOnce, isValidIpv6_compressed, ipconv::isValidIpv6,
-                  std::string("2001:db8::1"));
-BENCHMARK_CAPTURE(convertOnce, isValidIpv6_full, ipconv::isValidIpv6,
-                  std::string("2001:0db8:85a3:0000:0000:8a2e:0370:7334"));
-BENCHMARK_CAPTURE(convertOnce, isValidIpv6_dotted, ipconv::isValidIpv6,
-                  std::string("64:ff9b::192.0.2.33"));
-BENCHMARK_CAPTURE(convertOnce, isValidIpv6_rejected, ipconv::isValidIpv6,
-                  std::string("1:2:3:4:5:6:7:8:9"));
-BENCHMARK_CAPTURE(convertOnce, isValidIpv4MappedIpv6, ipconv::isValidIpv4MappedIpv6,
-                  std::string("::ffff:c0a8:0101"));
-BENCHMARK_CAPTURE(convertOnce, isValid6to4Ipv6, ipconv::isValid6to4Ipv6,
-                  std::string("2002:c0a8:0101:0:0:0:0:0"));
-
-// ---- Million-digit tokens: the readings must stay linear in the length.
-
-template <typename Read>
-void readHugeToken(benchmark::State& state, Read read, std::string token) {
-  for (auto _ : state) {
-    try {
-      benchmark::DoNotOptimize(read(token));
-    } catch (const std::out_of_range&) {
-      // the expected answer for most of these tokens
+// Registers `name` as one call of `work`, whose result is kept; a failure
+// it raises is caught and counted as the call's end, as the menu does.
+template <typename Work>
+void add(const std::string& name, Work work) {
+  benchmark::RegisterBenchmark(name.c_str(), [work](benchmark::State& state) {
+    for (auto _ : state) {
+      try {
+        benchmark::DoNotOptimize(work());
+      } catch (const std::exception& failure) {
+        benchmark::DoNotOptimize(failure.what());
+      }
     }
-  }
+  });
 }
 
-constexpr std::size_t kMillion = 1000000;
-
-BENCHMARK_CAPTURE(readHugeToken, readBigInteger_decimal, ipconv::readBigInteger,
-                  std::string(kMillion, '7'))
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(readHugeToken, readBigInteger_octal, ipconv::readBigInteger,
-                  "0" + std::string(kMillion, '7'))
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(readHugeToken, readBigInteger_hexadecimal, ipconv::readBigInteger,
-                  "0x" + std::string(kMillion, 'f'))
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(readHugeToken, readBigInteger_zeros_then_small, ipconv::readBigInteger,
-                  std::string(kMillion, '0') + "17")
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(readHugeToken, readDecimalValue_digits, ipconv::readDecimalValue,
-                  std::string(kMillion, '7'))
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(readHugeToken, readDecimalValue_zeros_then_small, ipconv::readDecimalValue,
-                  std::string(kMillion, '0') + "17")
-    ->Unit(benchmark::kMicrosecond);
-
-// ---- Building the IPv6 pattern on every call, against the compiled-once
-// pattern that isValidIpv6 keeps.
-
-const char* const kIpv6Pattern =
-    R"(^(([0-9A-Fa-f]{1,4}:){7}([0-9A-Fa-f]{1,4}|:)|(([0-9A-Fa-f]{1,4}:){1,7}:)|(([0-9A-Fa-f]{1,4}:){1,6}:([0-9A-Fa-f]{1,4}))|(([0-9A-Fa-f]{1,4}:){1,5}(:[0-9A-Fa-f]{1,4}){1,2})|(([0-9A-Fa-f]{1,4}:){1,4}(:[0-9A-Fa-f]{1,4}){1,3})|(([0-9A-Fa-f]{1,4}:){1,3}(:[0-9A-Fa-f]{1,4}){1,4})|(([0-9A-Fa-f]{1,4}:){1,2}(:[0-9A-Fa-f]{1,4}){1,5})|(([0-9A-Fa-f]{1,4}:){1,1}(:[0-9A-Fa-f]{1,4}){1,6})|(:((:[0-9A-Fa-f]{1,4}){1,7}|:))|(:(:[0-9A-Fa-f]{1,4}){1,7})|((([0-9A-Fa-f]{1,4}:){1,4}:)?(([0-9]{1,3}\.){3}[0-9]{1,3})|(:(:[0-9A-Fa-f]{1,4}){0,7}:)|((:[0-9A-Fa-f]{1,4}){0,5}:(([0-9]{1,3}\.){3}[0-9]{1,3}))))$)";
-
-void ipv6PatternBuildOnly(benchmark::State& state) {
-  for (auto _ : state) {
-    const std::regex pattern(kIpv6Pattern, std::regex::ECMAScript);
-    benchmark::DoNotOptimize(&pattern);
-  }
+// `convert` on one text.
+template <typename Convert>
+void addText(const std::string& name, Convert convert, const std::string& text) {
+  add(name, [convert, text] { return convert(text); });
 }
-BENCHMARK(ipv6PatternBuildOnly)->Unit(benchmark::kMicrosecond);
 
-void ipv6PatternBuiltPerCall(benchmark::State& state) {
-  const std::string text = "2001:db8::1";
-  for (auto _ : state) {
-    const std::regex pattern(kIpv6Pattern, std::regex::ECMAScript);
-    benchmark::DoNotOptimize(std::regex_match(text, pattern));
-  }
-}
-BENCHMARK(ipv6PatternBuiltPerCall)->Unit(benchmark::kMicrosecond);
+const std::string kMaxDecimal128 = "340282366920938463463374607431768211455";
 
-void ipv6PatternBuiltOnce(benchmark::State& state) {
-  const std::string text = "2001:db8::1";
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(ipconv::isValidIpv6(text));
-  }
+void addConversions() {
+  // Entries 1 and 2.
+  addText("ipv4ToIpv6/typical", ipconv::ipv4ToIpv6, "192.168.1.1");
+  addText("ipv4ToIpv6/longest", ipconv::ipv4ToIpv6, "255.255.255.255");
+  addText("ipv4ToIpv6/refused", ipconv::ipv4ToIpv6, "256.1.1.1");
+  addText("ipv6ToIpv4/typical", ipconv::ipv6ToIpv4, "::ffff:c0a8:0101");
+  addText("ipv6ToIpv4/longest", ipconv::ipv6ToIpv4, "0000:0000:0000:0000:0000:ffff:c0a8:0101");
+  addText("ipv6ToIpv4/refused", ipconv::ipv6ToIpv4, "::ffff:1:2:3:4");
+  // Entries 3 and 4.
+  addText("ipv4To6to4/typical", ipconv::ipv4To6to4, "192.168.1.1");
+  addText("ipv4To6to4/longest", ipconv::ipv4To6to4, "255.255.255.255");
+  addText("ipv4To6to4/refused", ipconv::ipv4To6to4, "1.2.3.4.5");
+  addText("ipv6ToIpv4From6to4/typical", ipconv::ipv6ToIpv4From6to4, "2002:c0a8:0101:0:0:0:0:0");
+  addText("ipv6ToIpv4From6to4/refused", ipconv::ipv6ToIpv4From6to4, "2002:c0a8:0101::");
+  // Entries 5 and 6; entry 6 reads its number first.
+  addText("ipv4ToDecimal/typical", ipconv::ipv4ToDecimal, "192.168.1.1");
+  addText("ipv4ToDecimal/longest", ipconv::ipv4ToDecimal, "255.255.255.255");
+  addText("ipv4ToDecimal/refused", ipconv::ipv4ToDecimal, "1.2.3");
+  const auto entry6 = [](const std::string& text) {
+    return ipconv::decimalToIpv4(ipconv::readDecimalValue(text));
+  };
+  addText("readDecimalValue+decimalToIpv4/typical", entry6, "3232235777");
+  addText("readDecimalValue+decimalToIpv4/largest", entry6, "4294967295");
+  addText("readDecimalValue+decimalToIpv4/out_of_range", entry6, "4294967296");
+  addText("readDecimalValue+decimalToIpv4/refused", entry6, "abc");
+  // Entries 7 and 8; entry 8 reads its number first.
+  addText("ipv6ToDecimal/typical", ipconv::ipv6ToDecimal, "2001:db8::1");
+  addText("ipv6ToDecimal/full_largest", ipconv::ipv6ToDecimal,
+          "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff");
+  addText("ipv6ToDecimal/dotted_tail", ipconv::ipv6ToDecimal, ":1:2:3:4:5:255.255.255.255");
+  addText("ipv6ToDecimal/refused", ipconv::ipv6ToDecimal, "1:2:3:4:5:6:7:8:9");
+  const auto entry8 = [](const std::string& text) {
+    return ipconv::decimalToIpv6(ipconv::readBigInteger(text));
+  };
+  addText("readBigInteger+decimalToIpv6/typical", entry8,
+          "42540766411282592856903984951653826561");
+  addText("readBigInteger+decimalToIpv6/largest", entry8, kMaxDecimal128);
+  addText("readBigInteger+decimalToIpv6/hexadecimal", entry8,
+          "0xffffffffffffffffffffffffffffffff");
+  addText("readBigInteger+decimalToIpv6/out_of_range", entry8,
+          "340282366920938463463374607431768211456");
+  addText("readBigInteger+decimalToIpv6/refused", entry8, "12ab");
+  // Entries 9 to 12.
+  addText("ipv4ToBinary/typical", ipconv::ipv4ToBinary, "192.168.1.1");
+  addText("ipv4ToBinary/refused", ipconv::ipv4ToBinary, "256.1.1.1");
+  addText("binaryToIpv4/typical", ipconv::binaryToIpv4, "11000000101010000000000100000001");
+  addText("binaryToIpv4/refused", ipconv::binaryToIpv4, "1100000010101000000000010000000x");
+  addText("ipv6ToBinary/typical", ipconv::ipv6ToBinary, "2001:db8::1");
+  addText("ipv6ToBinary/full", ipconv::ipv6ToBinary, "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff");
+  addText("ipv6ToBinary/refused", ipconv::ipv6ToBinary, "1::2::3");
+  addText("binaryToIpv6/typical", ipconv::binaryToIpv6, std::string(64, '1') + std::string(64, '0'));
+  addText("binaryToIpv6/refused", ipconv::binaryToIpv6, std::string(127, '1'));
 }
-BENCHMARK(ipv6PatternBuiltOnce)->Unit(benchmark::kMicrosecond);
+
+void addPatternChecks() {
+  addText("isValidIpv4/accepted", ipconv::isValidIpv4, "192.168.1.1");
+  addText("isValidIpv4/rejected_late", ipconv::isValidIpv4, "192.168.1.256");
+  addText("isValidIpv6/compressed", ipconv::isValidIpv6, "2001:db8::1");
+  addText("isValidIpv6/full", ipconv::isValidIpv6, "2001:0db8:85a3:0000:0000:8a2e:0370:7334");
+  addText("isValidIpv6/dotted_tail", ipconv::isValidIpv6, "64:ff9b::192.0.2.33");
+  addText("isValidIpv6/rejected_late", ipconv::isValidIpv6, "1:2:3:4:5:6:7:8:9");
+  addText("isValidIpv4MappedIpv6/accepted", ipconv::isValidIpv4MappedIpv6, "::ffff:c0a8:0101");
+  addText("isValid6to4Ipv6/accepted", ipconv::isValid6to4Ipv6, "2002:c0a8:0101:0:0:0:0:0");
+}
+
+// The C library reading and writing the same addresses: what parsing and
+// printing an address costs at the least.
+void addFloors() {
+  const auto pton4 = [](const std::string& text) {
+    in_addr address{};
+    return inet_pton(AF_INET, text.c_str(), &address) + static_cast<int>(address.s_addr);
+  };
+  const auto pton6 = [](const std::string& text) {
+    in6_addr address{};
+    return inet_pton(AF_INET6, text.c_str(), &address) + address.s6_addr[15];
+  };
+  addText("floor/inet_pton4/typical", pton4, "192.168.1.1");
+  addText("floor/inet_pton4/longest", pton4, "255.255.255.255");
+  addText("floor/inet_pton6/compressed", pton6, "2001:db8::1");
+  addText("floor/inet_pton6/full", pton6, "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff");
+  addText("floor/inet_pton6/dotted_tail", pton6, "64:ff9b::192.0.2.33");
+  add("floor/inet_ntop4", [] {
+    in_addr address{};
+    address.s_addr = htonl(0xC0A80101U);
+    std::array<char, INET_ADDRSTRLEN> text{};
+    return std::string(inet_ntop(AF_INET, &address, text.data(), text.size()));
+  });
+  add("floor/inet_ntop6", [] {
+    in6_addr address{};
+    for (std::size_t i = 0; i < 16; ++i) {
+      address.s6_addr[i] = static_cast<unsigned char>(0x11 * (i + 1));
+    }
+    std::array<char, INET6_ADDRSTRLEN> text{};
+    return std::string(inet_ntop(AF_INET6, &address, text.data(), text.size()));
+  });
+  // Nearest to entry 1: read the dotted quad, write the mapped address.
+  add("floor/inet_pton4+inet_ntop6_mapped", [] {
+    in6_addr mapped{};
+    mapped.s6_addr[10] = 0xFF;
+    mapped.s6_addr[11] = 0xFF;
+    inet_pton(AF_INET, "192.168.1.1", &mapped.s6_addr[12]);
+    std::array<char, INET6_ADDRSTRLEN> text{};
+    return std::string(inet_ntop(AF_INET6, &mapped, text.data(), text.size()));
+  });
+}
+
+// Million-digit tokens: the readings must stay linear in the length.
+void addHugeTokens() {
+  constexpr std::size_t kMillion = 1000000;
+  const auto addHuge = [](const std::string& name, auto read, const std::string& token) {
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [read, token](benchmark::State& state) {
+                                   for (auto _ : state) {
+                                     try {
+                                       benchmark::DoNotOptimize(read(token));
+                                     } catch (const std::exception& failure) {
+                                       benchmark::DoNotOptimize(failure.what());
+                                     }
+                                   }
+                                 })
+        ->Unit(benchmark::kMicrosecond);
+  };
+  addHuge("million_digits/readBigInteger_decimal", ipconv::readBigInteger,
+          std::string(kMillion, '7'));
+  addHuge("million_digits/readBigInteger_octal", ipconv::readBigInteger,
+          "0" + std::string(kMillion, '7'));
+  addHuge("million_digits/readBigInteger_hexadecimal", ipconv::readBigInteger,
+          "0x" + std::string(kMillion, 'f'));
+  addHuge("million_digits/readBigInteger_zeros_then_small", ipconv::readBigInteger,
+          std::string(kMillion, '0') + "17");
+  addHuge("million_digits/readDecimalValue_digits", ipconv::readDecimalValue,
+          std::string(kMillion, '7'));
+  addHuge("million_digits/readDecimalValue_zeros_then_small", ipconv::readDecimalValue,
+          std::string(kMillion, '0') + "17");
+  addHuge("million_digits/isValidIpv6_colons", ipconv::isValidIpv6, std::string(kMillion, ':'));
+}
+
+// The IPv6 check as std::regex does it, compiled once: what the one-pass
+// reader replaced.
+void addRegularExpression() {
+  addText("std_regex/ipv6_compressed", ipconv::reference::matchesIpv6, "2001:db8::1");
+  addText("std_regex/ipv6_dotted_tail", ipconv::reference::matchesIpv6, "64:ff9b::192.0.2.33");
+  addText("std_regex/ipv4_accepted", ipconv::reference::matchesIpv4, "192.168.1.1");
+}
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    return 1;
+  }
+  addConversions();
+  addPatternChecks();
+  addFloors();
+  addHugeTokens();
+  addRegularExpression();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -64,17 +64,12 @@ void appendDottedGroups(std::vector<std::uint16_t>& groups, std::string_view dot
   groups.push_back(static_cast<std::uint16_t>(value & 0xFFFFU));
 }
 
-}  // namespace
-
-// The empty segments mark the one place of "::" (the two that a leading
-// "::" gives are one place, and so is the lone leading ':' of the
-// ":a:b:1.2.3.4" form); the zero groups missing from eight go there. A text
-// with no such place and fewer than eight groups is a dotted quad alone,
-// read as ::a.b.c.d.
-Ipv6Groups readIpv6Groups(const std::string& text) {
-  if (!isValidIpv6(text)) {
-    throwInvalidIpv6();
-  }
+// Reads a text that isValidIpv6 accepts. The empty segments mark the one
+// place of "::" (the two that a leading "::" gives are one place, and so is
+// the lone leading ':' of the ":a:b:1.2.3.4" form); the zero groups missing
+// from eight go there. A text with no such place and fewer than eight
+// groups is a dotted quad alone, read as ::a.b.c.d.
+Ipv6Groups readAcceptedIpv6Groups(std::string_view text) {
   std::vector<std::uint16_t> head;
   std::vector<std::uint16_t> tail;
   bool seenPlace = false;
@@ -114,6 +109,15 @@ Ipv6Groups readIpv6Groups(const std::string& text) {
   return result;
 }
 
+}  // namespace
+
+Ipv6Groups readIpv6Groups(const std::string& text) {
+  if (!isValidIpv6(text)) {
+    throwInvalidIpv6();
+  }
+  return readAcceptedIpv6Groups(text);
+}
+
 std::string fullIpv6Text(const Ipv6Groups& groups) {
   std::string out;
   for (std::size_t i = 0; i < groups.size(); ++i) {
@@ -125,9 +129,17 @@ std::string fullIpv6Text(const Ipv6Groups& groups) {
   return out;
 }
 
+// The two conversions check the text themselves before anything else, so
+// that a refusal is thrown straight to the caller: each frame and each
+// destructor that an exception passes on its way costs hundreds of
+// nanoseconds, more than the whole conversion.
 BigInt ipv6ToDecimal(const std::string& text) {
+  if (!isValidIpv6(text)) {
+    throw std::invalid_argument(kInvalidIpv6);
+  }
+  const Ipv6Groups groups = readAcceptedIpv6Groups(text);
   BigInt value = 0;
-  for (const std::uint16_t group : readIpv6Groups(text)) {
+  for (const std::uint16_t group : groups) {
     value <<= 16U;
     value += group;
   }
@@ -147,9 +159,10 @@ std::string decimalToIpv6(const BigInt& value) {
   return fullIpv6Text(groups);
 }
 
-// Validates every character before building anything, then builds the
-// value from the significant digits only, so the work is linear in the
-// token's length: a million-digit token is answered at once.
+// Validates every character and decides the range on the digits before
+// building anything, then builds the value from the significant digits
+// only, so the work is linear in the token's length (a million-digit token
+// is answered at once) and a failure unwinds through no big number.
 BigInt readBigInteger(const std::string& token) {
   std::string_view digits = token;
   const bool negative = !digits.empty() && digits.front() == '-';
@@ -157,16 +170,19 @@ BigInt readBigInteger(const std::string& token) {
     digits.remove_prefix(1);
   }
   unsigned radix = 10;
-  std::size_t maxSignificant = 39;  // digits of 2^128 - 1 in this radix
+  // 2^128 - 1 in this radix; a number with more significant digits is out
+  // of range, and one with as many is compared digit by digit. In
+  // hexadecimal every 32-digit number fits.
+  std::string_view largest = "340282366920938463463374607431768211455";
   const char* badCharacter = "Unexpected character encountered in input.";
   if (digits.size() >= 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
     digits.remove_prefix(2);
     radix = 16;
-    maxSignificant = 32;
+    largest = "ffffffffffffffffffffffffffffffff";
     badCharacter = "Unexpected content found while parsing character string.";
   } else if (!digits.empty() && digits[0] == '0') {
     radix = 8;
-    maxSignificant = 43;
+    largest = "3777777777777777777777777777777777777777777";
     badCharacter = "Unexpected content found while parsing character string.";
   }
   for (const char c : digits) {
@@ -180,7 +196,8 @@ BigInt readBigInteger(const std::string& token) {
   }
   digits.remove_prefix(first);
   // A negative number is no address.
-  if (negative || digits.size() > maxSignificant) {
+  if (negative || digits.size() > largest.size() ||
+      (radix != 16 && digits.size() == largest.size() && digits > largest)) {
     throw std::out_of_range(kRange128);
   }
   BigInt value = 0;
@@ -188,15 +205,16 @@ BigInt readBigInteger(const std::string& token) {
     value *= radix;
     value += static_cast<unsigned>(detail::hexDigitValue(c));
   }
-  if (value >= twoTo128()) {
-    throw std::out_of_range(kRange128);
-  }
   return value;
 }
 
 std::string ipv6ToBinary(const std::string& text) {
+  if (!isValidIpv6(text)) {
+    throw std::invalid_argument(kInvalidIpv6);
+  }
+  const Ipv6Groups groups = readAcceptedIpv6Groups(text);
   std::string out;
-  for (const std::uint16_t group : readIpv6Groups(text)) {
+  for (const std::uint16_t group : groups) {
     detail::appendBits(out, group, 16);
   }
   return out;
