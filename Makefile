@@ -136,14 +136,18 @@ lint:
 	@echo "lint: clean"
 
 # Benchmarks, in a Release build of their own (`make build` only compiles
-# them): the conversion micro-benchmarks, then whole runs of the executable
-# on huge tokens, timed with hyperfine.
+# them): the conversion micro-benchmarks beside inet_pton/inet_ntop, then a
+# 20,000-conversion dialogue against its I/O floor and whole runs on huge
+# tokens, timed with hyperfine, with their peak memory. docs/performance.md
+# tells how to read them.
 BENCH_DIR ?= build-bench
 .PHONY: bench
 bench:
 	@scripts/install-deps base bench
 	@cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DIPCONV_WERROR=ON \
 	  -DIPCONV_TESTS=OFF -DIPCONV_BENCH=ON >/dev/null
-	@cmake --build $(BENCH_DIR) -j $(JOBS) --target convert_bench ipconv
-	./$(BENCH_DIR)/bench/convert_bench
+	@cmake --build $(BENCH_DIR) -j $(JOBS) --target convert_bench ipconv make_dialogue io_floor
+	./$(BENCH_DIR)/bench/convert_bench --benchmark_color=false
+	bench/whole-dialogue $(BENCH_DIR)/console/ipconv $(BENCH_DIR)/bench/make_dialogue \
+	  $(BENCH_DIR)/bench/io_floor
 	bench/whole-program $(BENCH_DIR)/console/ipconv

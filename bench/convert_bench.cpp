@@ -8,8 +8,11 @@
 #include <netinet/in.h>
 
 #include <array>
+#include <cstdio>
 #include <exception>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "benchmark/benchmark.h"
 #include "convert/address_convert.h"
@@ -94,6 +97,13 @@ void addConversions() {
   addText("ipv6ToBinary/refused", ipconv::ipv6ToBinary, "1::2::3");
   addText("binaryToIpv6/typical", ipconv::binaryToIpv6, std::string(64, '1') + std::string(64, '0'));
   addText("binaryToIpv6/refused", ipconv::binaryToIpv6, std::string(127, '1'));
+}
+
+// The group reading alone: the same work as inet_pton(AF_INET6).
+void addIpv6Reading() {
+  addText("readIpv6Groups/compressed", ipconv::readIpv6Groups, "2001:db8::1");
+  addText("readIpv6Groups/full", ipconv::readIpv6Groups, "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff");
+  addText("readIpv6Groups/dotted_tail", ipconv::readIpv6Groups, "64:ff9b::192.0.2.33");
 }
 
 void addPatternChecks() {
@@ -187,6 +197,77 @@ void addRegularExpression() {
   addText("std_regex/ipv4_accepted", ipconv::reference::matchesIpv4, "192.168.1.1");
 }
 
+// The console table, then the slowest conversion and each conversion's
+// ratio to the C library doing the nearest work.
+class SummaryReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+        nanoseconds_[run.benchmark_name()] =
+            run.GetAdjustedCPUTime() * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
+            benchmark::GetTimeUnitMultiplier(run.time_unit);
+      }
+    }
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    printSlowest();
+    printRatios();
+  }
+
+ private:
+  // Everything but the floors, the huge tokens, the regular expressions,
+  // the checks and the reading alone, which are parts of conversions.
+  static bool isConversion(const std::string& name) {
+    for (const char* other :
+         {"floor/", "million_digits/", "std_regex/", "isValid", "readIpv6Groups/"}) {
+      if (name.rfind(other, 0) == 0) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  void printSlowest() const {
+    std::string slowest;
+    for (const auto& [name, time] : nanoseconds_) {
+      if (isConversion(name) && (slowest.empty() || time > nanoseconds_.at(slowest))) {
+        slowest = name;
+      }
+    }
+    if (!slowest.empty()) {
+      std::printf("\nslowest conversion: %s, %.0f ns\n", slowest.c_str(), nanoseconds_.at(slowest));
+    }
+  }
+
+  void printRatios() const {
+    static constexpr std::array<std::array<const char*, 2>, 8> kPairs = {{
+        {"ipv4ToDecimal/typical", "floor/inet_pton4/typical"},
+        {"ipv4ToDecimal/longest", "floor/inet_pton4/longest"},
+        {"ipv4ToIpv6/typical", "floor/inet_pton4+inet_ntop6_mapped"},
+        {"readIpv6Groups/compressed", "floor/inet_pton6/compressed"},
+        {"readIpv6Groups/full", "floor/inet_pton6/full"},
+        {"readIpv6Groups/dotted_tail", "floor/inet_pton6/dotted_tail"},
+        {"binaryToIpv6/typical", "floor/inet_ntop6"},
+        {"readBigInteger+decimalToIpv6/typical", "floor/inet_ntop6"},
+    }};
+    std::printf("ratios to the C library doing the nearest work:\n");
+    for (const auto& [ours, floor] : kPairs) {
+      const auto mine = nanoseconds_.find(ours);
+      const auto theirs = nanoseconds_.find(floor);
+      if (mine != nanoseconds_.end() && theirs != nanoseconds_.end()) {
+        std::printf("  %-38s %7.1f ns  %-36s %7.1f ns  %5.2f\n", ours, mine->second, floor,
+                    theirs->second, mine->second / theirs->second);
+      }
+    }
+  }
+
+  std::map<std::string, double> nanoseconds_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -195,11 +276,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   addConversions();
+  addIpv6Reading();
   addPatternChecks();
   addFloors();
   addHugeTokens();
   addRegularExpression();
-  benchmark::RunSpecifiedBenchmarks();
+  SummaryReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;
 }
