@@ -1,11 +1,12 @@
 // IPv6 texts to and from the 128-bit value and the 128-character binary
 // text, and the reading of the number typed for the value.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <utility>
 
 #include "address_convert.h"
 #include "convert_detail.h"
@@ -23,29 +24,23 @@ const BigInt& twoTo128() {
   return value;
 }
 
-// Cuts an address text at every ':'. A ':' that ends the text closes the
-// last segment and opens none, so "::1:" gives "", "", "1".
-std::vector<std::string_view> splitSegments(std::string_view text) {
-  std::vector<std::string_view> segments;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t colon = text.find(':', start);
-    if (colon == std::string_view::npos) {
-      segments.push_back(text.substr(start));
-      return segments;
+// The groups of one side of "::", in order, held without the heap.
+struct GroupList {
+  std::array<std::uint16_t, 8> values{};
+  std::size_t count = 0;
+
+  void push(std::uint16_t value) {
+    if (count == values.size()) {
+      throwInvalidIpv6();  // more than eight groups; the pattern never lets one by
     }
-    segments.push_back(text.substr(start, colon - start));
-    start = colon + 1;
-    if (start == text.size()) {
-      return segments;
-    }
+    values.at(count++) = value;
   }
-}
+};
 
 // A dotted quad inside an IPv6 text is the address's low 32 bits. The
 // pattern admits any one to three digits per number; above 255 is refused
 // (999.999.999.999 is no address). Leading zeros are decimal.
-void appendDottedGroups(std::vector<std::uint16_t>& groups, std::string_view dotted) {
+void pushDottedGroups(GroupList& groups, std::string_view dotted) {
   std::uint32_t value = 0;
   std::uint32_t number = 0;
   for (const char c : dotted) {
@@ -60,51 +55,59 @@ void appendDottedGroups(std::vector<std::uint16_t>& groups, std::string_view dot
     }
   }
   value = (value << 8U) | number;
-  groups.push_back(static_cast<std::uint16_t>(value >> 16U));
-  groups.push_back(static_cast<std::uint16_t>(value & 0xFFFFU));
+  groups.push(static_cast<std::uint16_t>(value >> 16U));
+  groups.push(static_cast<std::uint16_t>(value & 0xFFFFU));
 }
 
-// Reads a text that isValidIpv6 accepts. The empty segments mark the one
-// place of "::" (the two that a leading "::" gives are one place, and so is
-// the lone leading ':' of the ":a:b:1.2.3.4" form); the zero groups missing
-// from eight go there. A text with no such place and fewer than eight
-// groups is a dotted quad alone, read as ::a.b.c.d.
+// Reads a text that isValidIpv6 accepts, cut at every ':' (a ':' that ends
+// the text closes the last segment and opens none, so "::1:" gives "", "",
+// "1"). The empty segments mark the one place of "::" (the two that a
+// leading "::" gives are one place, and so is the lone leading ':' of the
+// ":a:b:1.2.3.4" form); the zero groups missing from eight go there. A text
+// with no such place and fewer than eight groups is a dotted quad alone,
+// read as ::a.b.c.d.
 Ipv6Groups readAcceptedIpv6Groups(std::string_view text) {
-  std::vector<std::uint16_t> head;
-  std::vector<std::uint16_t> tail;
+  GroupList head;
+  GroupList tail;
   bool seenPlace = false;
   bool previousEmpty = false;
-  for (const std::string_view segment : splitSegments(text)) {
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t colon = text.find(':', start);
+    const std::string_view segment =
+        text.substr(start, colon == std::string_view::npos ? colon : colon - start);
     if (segment.empty()) {
       if (seenPlace && !previousEmpty) {
         throwInvalidIpv6();  // a second "::"; the pattern never lets one by
       }
       seenPlace = true;
       previousEmpty = true;
-      continue;
-    }
-    previousEmpty = false;
-    auto& groups = seenPlace ? tail : head;
-    if (segment.find('.') != std::string_view::npos) {
-      appendDottedGroups(groups, segment);
     } else {
-      groups.push_back(detail::readHexGroup(segment));
+      previousEmpty = false;
+      GroupList& groups = seenPlace ? tail : head;
+      if (segment.find('.') != std::string_view::npos) {
+        pushDottedGroups(groups, segment);
+      } else {
+        groups.push(detail::readHexGroup(segment));
+      }
     }
+    if (colon == std::string_view::npos || colon + 1 == text.size()) {
+      break;
+    }
+    start = colon + 1;
   }
   if (!seenPlace) {
-    head.swap(tail);
+    std::swap(head, tail);
   }
-  if (head.size() + tail.size() > 8) {
+  if (head.count + tail.count > 8) {
     throwInvalidIpv6();
   }
   Ipv6Groups result{};
-  std::size_t index = 0;
-  for (const std::uint16_t group : head) {
-    result.at(index++) = group;
+  for (std::size_t i = 0; i < head.count; ++i) {
+    result.at(i) = head.values.at(i);
   }
-  index = 8 - tail.size();
-  for (const std::uint16_t group : tail) {
-    result.at(index++) = group;
+  for (std::size_t i = 0; i < tail.count; ++i) {
+    result.at(8 - tail.count + i) = tail.values.at(i);
   }
   return result;
 }
