@@ -6,6 +6,7 @@
 // must stay linear, and the regular expression the IPv6 check replaced.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -201,6 +202,9 @@ void addRegularExpression() {
 // ratio to the C library doing the nearest work.
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:
+  // Colours only on a terminal, so that a saved log stays plain text.
+  SummaryReporter() : ConsoleReporter(isatty(STDOUT_FILENO) != 0 ? OO_Color : OO_None) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {

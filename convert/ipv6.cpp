@@ -6,7 +6,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "address_convert.h"
 #include "convert_detail.h"
@@ -24,23 +23,19 @@ const BigInt& twoTo128() {
   return value;
 }
 
-// The groups of one side of "::", in order, held without the heap.
-struct GroupList {
-  std::array<std::uint16_t, 8> values{};
-  std::size_t count = 0;
-
-  void push(std::uint16_t value) {
-    if (count == values.size()) {
-      throwInvalidIpv6();  // more than eight groups; the pattern never lets one by
-    }
-    values.at(count++) = value;
+// Appends one group to the `count` already read; a ninth is refused, which
+// the pattern never lets by.
+void pushGroup(Ipv6Groups& groups, std::size_t& count, std::uint16_t value) {
+  if (count == groups.size()) {
+    throwInvalidIpv6();
   }
-};
+  groups.at(count++) = value;
+}
 
 // A dotted quad inside an IPv6 text is the address's low 32 bits. The
 // pattern admits any one to three digits per number; above 255 is refused
 // (999.999.999.999 is no address). Leading zeros are decimal.
-void pushDottedGroups(GroupList& groups, std::string_view dotted) {
+void pushDottedGroups(Ipv6Groups& groups, std::size_t& count, std::string_view dotted) {
   std::uint32_t value = 0;
   std::uint32_t number = 0;
   for (const char c : dotted) {
@@ -55,8 +50,8 @@ void pushDottedGroups(GroupList& groups, std::string_view dotted) {
     }
   }
   value = (value << 8U) | number;
-  groups.push(static_cast<std::uint16_t>(value >> 16U));
-  groups.push(static_cast<std::uint16_t>(value & 0xFFFFU));
+  pushGroup(groups, count, static_cast<std::uint16_t>(value >> 16U));
+  pushGroup(groups, count, static_cast<std::uint16_t>(value & 0xFFFFU));
 }
 
 // Reads a text that isValidIpv6 accepts, cut at every ':' (a ':' that ends
@@ -67,9 +62,10 @@ void pushDottedGroups(GroupList& groups, std::string_view dotted) {
 // with no such place and fewer than eight groups is a dotted quad alone,
 // read as ::a.b.c.d.
 Ipv6Groups readAcceptedIpv6Groups(std::string_view text) {
-  GroupList head;
-  GroupList tail;
-  bool seenPlace = false;
+  constexpr std::size_t kNoPlace = 8 + 1;
+  Ipv6Groups read{};  // in the order of the text
+  std::size_t count = 0;
+  std::size_t place = kNoPlace;  // how many groups stand before "::"
   bool previousEmpty = false;
   std::size_t start = 0;
   for (;;) {
@@ -77,18 +73,17 @@ Ipv6Groups readAcceptedIpv6Groups(std::string_view text) {
     const std::string_view segment =
         text.substr(start, colon == std::string_view::npos ? colon : colon - start);
     if (segment.empty()) {
-      if (seenPlace && !previousEmpty) {
+      if (place != kNoPlace && !previousEmpty) {
         throwInvalidIpv6();  // a second "::"; the pattern never lets one by
       }
-      seenPlace = true;
+      place = place == kNoPlace ? count : place;
       previousEmpty = true;
     } else {
       previousEmpty = false;
-      GroupList& groups = seenPlace ? tail : head;
       if (segment.find('.') != std::string_view::npos) {
-        pushDottedGroups(groups, segment);
+        pushDottedGroups(read, count, segment);
       } else {
-        groups.push(detail::readHexGroup(segment));
+        pushGroup(read, count, detail::readHexGroup(segment));
       }
     }
     if (colon == std::string_view::npos || colon + 1 == text.size()) {
@@ -96,18 +91,12 @@ Ipv6Groups readAcceptedIpv6Groups(std::string_view text) {
     }
     start = colon + 1;
   }
-  if (!seenPlace) {
-    std::swap(head, tail);
-  }
-  if (head.count + tail.count > 8) {
-    throwInvalidIpv6();
+  if (place == kNoPlace) {
+    place = 0;
   }
   Ipv6Groups result{};
-  for (std::size_t i = 0; i < head.count; ++i) {
-    result.at(i) = head.values.at(i);
-  }
-  for (std::size_t i = 0; i < tail.count; ++i) {
-    result.at(8 - tail.count + i) = tail.values.at(i);
+  for (std::size_t i = 0; i < count; ++i) {
+    result.at(i < place ? i : 8 - count + i) = read.at(i);
   }
   return result;
 }

@@ -99,21 +99,8 @@ constexpr std::size_t kMaxSegments = 10;
 
 enum class Segment { kEmpty, kGroup, kDotted, kOther };
 
-struct Segments {
-  std::array<Segment, kMaxSegments> kinds{};
-  std::size_t count = 0;
-
-  // All segments from `first` up to, not including, `last` are groups.
-  bool groupsBetween(std::size_t first, std::size_t last) const {
-    for (std::size_t i = first; i < last; ++i) {
-      if (kinds.at(i) != Segment::kGroup) {
-        return false;
-      }
-    }
-    return true;
-  }
-  bool emptyAt(std::size_t i) const { return i < count && kinds.at(i) == Segment::kEmpty; }
-};
+// The kinds of a text's segments, in order; `count` of them are in use.
+using Segments = std::array<Segment, kMaxSegments>;
 
 Segment kindOf(std::string_view segment) {
   if (segment.empty()) {
@@ -126,72 +113,81 @@ Segment kindOf(std::string_view segment) {
   return isDottedQuad(segment, 999) ? Segment::kDotted : Segment::kOther;
 }
 
-// False for a text with more than nine colons.
-bool cutAtColons(std::string_view text, Segments& segments) {
-  for (;;) {
-    if (segments.count == kMaxSegments) {
-      return false;
-    }
+// The number of segments, or 0 for a text with more than nine colons.
+std::size_t cutAtColons(std::string_view text, Segments& kinds) {
+  for (std::size_t count = 0; count < kMaxSegments;) {
     const std::size_t colon = text.find(':');
-    segments.kinds.at(segments.count++) = kindOf(text.substr(0, colon));
+    kinds.at(count++) = kindOf(text.substr(0, colon));
     if (colon == std::string_view::npos) {
-      return true;
+      return count;
     }
     text.remove_prefix(colon + 1);
   }
+  return 0;
 }
 
+// All segments from `first` up to, not including, `last` are groups.
+bool groupsBetween(const Segments& kinds, std::size_t first, std::size_t last) {
+  for (std::size_t i = first; i < last; ++i) {
+    if (kinds.at(i) != Segment::kGroup) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool emptyAt(const Segments& kinds, std::size_t i) { return kinds.at(i) == Segment::kEmpty; }
+
 // Eight groups: "1:2:3:4:5:6:7:8".
-bool isFullForm(const Segments& s) { return s.count == 8 && s.groupsBetween(0, 8); }
+bool isFullForm(const Segments& kinds, std::size_t n) {
+  return n == 8 && groupsBetween(kinds, 0, 8);
+}
 
 // "::" once, with L groups before it and R after it, L + R at most seven:
 // "::", "::1", "1::", "1::2", "1:2:3:4:5:6:7::". Rejects "1::2::3",
 // "1::2:3:4:5:6:7:8", ":::" and a lone ":".
-bool isCompressedForm(const Segments& s) {
-  const std::size_t n = s.count;
-  if (n == 3 && s.emptyAt(0) && s.emptyAt(1) && s.emptyAt(2)) {
+bool isCompressedForm(const Segments& kinds, std::size_t n) {
+  if (n == 3 && emptyAt(kinds, 0) && emptyAt(kinds, 1) && emptyAt(kinds, 2)) {
     return true;  // "::"
   }
   if (n < 3 || n > 9) {
     return false;
   }
-  if (s.emptyAt(0) && s.emptyAt(1)) {  // "::" first: R = n - 2
-    return s.groupsBetween(2, n) && n - 2 <= 7;
+  if (emptyAt(kinds, 0) && emptyAt(kinds, 1)) {  // "::" first: R = n - 2
+    return groupsBetween(kinds, 2, n) && n - 2 <= 7;
   }
-  if (s.emptyAt(n - 2) && s.emptyAt(n - 1)) {  // "::" last: L = n - 2
-    return s.groupsBetween(0, n - 2) && n - 2 <= 7;
+  if (emptyAt(kinds, n - 2) && emptyAt(kinds, n - 1)) {  // "::" last: L = n - 2
+    return groupsBetween(kinds, 0, n - 2) && n - 2 <= 7;
   }
   // "::" inside: groups, one empty segment, groups; L + R = n - 1.
   for (std::size_t place = 1; place + 1 < n; ++place) {
-    if (s.emptyAt(place)) {
-      return s.groupsBetween(0, place) && s.groupsBetween(place + 1, n) && n - 1 <= 7;
+    if (emptyAt(kinds, place)) {
+      return groupsBetween(kinds, 0, place) && groupsBetween(kinds, place + 1, n) && n - 1 <= 7;
     }
   }
   return false;
 }
 
 // "::", one to seven groups joined by ':', then ':': "::1:", "::1:2:3:4:5:6:7:".
-bool isTrailingColonForm(const Segments& s) {
-  const std::size_t n = s.count;
-  return n >= 4 && n <= 10 && s.emptyAt(0) && s.emptyAt(1) && s.emptyAt(n - 1) &&
-         s.groupsBetween(2, n - 1);
+bool isTrailingColonForm(const Segments& kinds, std::size_t n) {
+  return n >= 4 && n <= 10 && emptyAt(kinds, 0) && emptyAt(kinds, 1) && emptyAt(kinds, n - 1) &&
+         groupsBetween(kinds, 2, n - 1);
 }
 
 // A dotted tail alone ("1.2.3.4"); one to four groups, "::", a dotted tail
 // ("64:ff9b::192.0.2.33"); or ':', zero to five groups each followed by ':',
 // a dotted tail (":1.2.3.4", ":1:2:3:4:5:1.2.3.4"). Rejects "::1.2.3.4",
 // "::ffff:1.2.3.4", "1:2:3:4:5::1.2.3.4" and "1:2:3:4:5:6:1.2.3.4".
-bool isDottedTailForm(const Segments& s) {
-  const std::size_t n = s.count;
-  if (s.kinds.at(n - 1) != Segment::kDotted) {
+bool isDottedTailForm(const Segments& kinds, std::size_t n) {
+  if (kinds.at(n - 1) != Segment::kDotted) {
     return false;
   }
   if (n == 1) {
     return true;
   }
   const bool groupsThenDoubleColon =
-      n >= 3 && n <= 6 && s.groupsBetween(0, n - 2) && s.emptyAt(n - 2);
-  const bool singleLeadingColon = n <= 7 && s.emptyAt(0) && s.groupsBetween(1, n - 1);
+      n >= 3 && n <= 6 && groupsBetween(kinds, 0, n - 2) && emptyAt(kinds, n - 2);
+  const bool singleLeadingColon = n <= 7 && emptyAt(kinds, 0) && groupsBetween(kinds, 1, n - 1);
   return groupsThenDoubleColon || singleLeadingColon;
 }
 
@@ -200,12 +196,10 @@ bool isDottedTailForm(const Segments& s) {
 bool isValidIpv4(const std::string& text) { return isDottedQuad(text, 255); }
 
 bool isValidIpv6(const std::string& text) {
-  Segments segments;
-  if (!cutAtColons(text, segments)) {
-    return false;
-  }
-  return isFullForm(segments) || isCompressedForm(segments) || isTrailingColonForm(segments) ||
-         isDottedTailForm(segments);
+  Segments kinds{};
+  const std::size_t n = cutAtColons(text, kinds);
+  return n > 0 && (isFullForm(kinds, n) || isCompressedForm(kinds, n) ||
+                   isTrailingColonForm(kinds, n) || isDottedTailForm(kinds, n));
 }
 
 // "::ffff:" or "0000:0000:0000:0000:0000:ffff:" and two or three groups;
