@@ -6,6 +6,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "convert/address_convert.h"
 #include "version.h"
@@ -13,33 +14,40 @@
 namespace ipconv {
 namespace {
 
-constexpr char kRule[] = "----------------------------------------------------";
+constexpr std::string_view kRuleLine = "----------------------------------------------------\n";
 
-constexpr std::array<const char*, 13> kMenuLines = {"1. IPv4 to IPv6",
-                                                    "2. IPv6 to IPv4",
-                                                    "3. IPv4 to 6to4 IPv6",
-                                                    "4. 6to4 IPv6 to IPv4",
-                                                    "5. IPv4 to Decimal",
-                                                    "6. Decimal to IPv4",
-                                                    "7. IPv6 to Decimal",
-                                                    "8. Decimal to IPv6",
-                                                    "9. IPv4 to Binary",
-                                                    "10. Binary to IPv4",
-                                                    "11. IPv6 to Binary",
-                                                    "12. Binary to IPv6",
-                                                    "13. Exit"};
+// The menu, one entry a line, each with its end-of-line.
+constexpr std::array<std::string_view, 18> kMenu = {
+    kRuleLine,
+    "ipconv " IPCONV_VERSION " - IP address converter\n",
+    kRuleLine,
+    "Choose conversion type:\n",
+    "1. IPv4 to IPv6\n",
+    "2. IPv6 to IPv4\n",
+    "3. IPv4 to 6to4 IPv6\n",
+    "4. 6to4 IPv6 to IPv4\n",
+    "5. IPv4 to Decimal\n",
+    "6. Decimal to IPv4\n",
+    "7. IPv6 to Decimal\n",
+    "8. Decimal to IPv6\n",
+    "9. IPv4 to Binary\n",
+    "10. Binary to IPv4\n",
+    "11. IPv6 to Binary\n",
+    "12. Binary to IPv6\n",
+    "13. Exit\n",
+    kRuleLine,
+};
 
 constexpr int kExitChoice = 13;
 
+// Each menu line is flushed on its own, as every line is. It is handed
+// over with its end-of-line in one piece: the menu is most of what the
+// program writes, and `<< std::endl` would cost a third call per line.
 void printMenu(std::ostream& out) {
-  out << kRule << std::endl;
-  out << "ipconv " IPCONV_VERSION " - IP address converter" << std::endl;
-  out << kRule << std::endl;
-  out << "Choose conversion type:" << std::endl;
-  for (const char* line : kMenuLines) {
-    out << line << std::endl;
+  for (const std::string_view line : kMenu) {
+    out.write(line.data(), static_cast<std::streamsize>(line.size()));
+    out.flush();
   }
-  out << kRule << std::endl;
 }
 
 // The frame every entry shares: prompt, one token, then the guarded step.

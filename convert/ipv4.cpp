@@ -149,8 +149,9 @@ std::uint32_t readDecimalValue(const std::string& token) {
 }
 
 std::string ipv4ToBinary(const std::string& text) {
+  const auto bytes = readValidIpv4(text);  // before `out`: a refusal unwinds no string
   std::string out;
-  for (const std::uint8_t byte : readValidIpv4(text)) {
+  for (const std::uint8_t byte : bytes) {
     detail::appendBits(out, byte, 8);
   }
   return out;
