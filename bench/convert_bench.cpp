@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <exception>
@@ -21,13 +22,12 @@
 
 namespace {
 
-using ipconv::BigInt;
-
 // Registers `name` as one call of `work`, whose result is kept; a failure
 // it raises is caught and counted as the call's end, as the menu does.
 template <typename Work>
-void add(const std::string& name, Work work) {
-  benchmark::RegisterBenchmark(name.c_str(), [work](benchmark::State& state) {
+benchmark::internal::Benchmark* add(const std::string& name, Work work) {
+  // cppcheck-suppress constParameter ; the loop over `state` changes it
+  return benchmark::RegisterBenchmark(name.c_str(), [work](benchmark::State& state) {
     for (auto _ : state) {
       try {
         benchmark::DoNotOptimize(work());
@@ -80,11 +80,9 @@ void addConversions() {
   const auto entry8 = [](const std::string& text) {
     return ipconv::decimalToIpv6(ipconv::readBigInteger(text));
   };
-  addText("readBigInteger+decimalToIpv6/typical", entry8,
-          "42540766411282592856903984951653826561");
+  addText("readBigInteger+decimalToIpv6/typical", entry8, "42540766411282592856903984951653826561");
   addText("readBigInteger+decimalToIpv6/largest", entry8, kMaxDecimal128);
-  addText("readBigInteger+decimalToIpv6/hexadecimal", entry8,
-          "0xffffffffffffffffffffffffffffffff");
+  addText("readBigInteger+decimalToIpv6/hexadecimal", entry8, "0xffffffffffffffffffffffffffffffff");
   addText("readBigInteger+decimalToIpv6/out_of_range", entry8,
           "340282366920938463463374607431768211456");
   addText("readBigInteger+decimalToIpv6/refused", entry8, "12ab");
@@ -96,7 +94,8 @@ void addConversions() {
   addText("ipv6ToBinary/typical", ipconv::ipv6ToBinary, "2001:db8::1");
   addText("ipv6ToBinary/full", ipconv::ipv6ToBinary, "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff");
   addText("ipv6ToBinary/refused", ipconv::ipv6ToBinary, "1::2::3");
-  addText("binaryToIpv6/typical", ipconv::binaryToIpv6, std::string(64, '1') + std::string(64, '0'));
+  addText("binaryToIpv6/typical", ipconv::binaryToIpv6,
+          std::string(64, '1') + std::string(64, '0'));
   addText("binaryToIpv6/refused", ipconv::binaryToIpv6, std::string(127, '1'));
 }
 
@@ -163,17 +162,7 @@ void addFloors() {
 void addHugeTokens() {
   constexpr std::size_t kMillion = 1000000;
   const auto addHuge = [](const std::string& name, auto read, const std::string& token) {
-    benchmark::RegisterBenchmark(name.c_str(),
-                                 [read, token](benchmark::State& state) {
-                                   for (auto _ : state) {
-                                     try {
-                                       benchmark::DoNotOptimize(read(token));
-                                     } catch (const std::exception& failure) {
-                                       benchmark::DoNotOptimize(failure.what());
-                                     }
-                                   }
-                                 })
-        ->Unit(benchmark::kMicrosecond);
+    add(name, [read, token] { return read(token); })->Unit(benchmark::kMicrosecond);
   };
   addHuge("million_digits/readBigInteger_decimal", ipconv::readBigInteger,
           std::string(kMillion, '7'));
@@ -226,13 +215,10 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   // Everything but the floors, the huge tokens, the regular expressions,
   // the checks and the reading alone, which are parts of conversions.
   static bool isConversion(const std::string& name) {
-    for (const char* other :
-         {"floor/", "million_digits/", "std_regex/", "isValid", "readIpv6Groups/"}) {
-      if (name.rfind(other, 0) == 0) {
-        return false;
-      }
-    }
-    return true;
+    static constexpr std::array<const char*, 5> kOthers = {
+        "floor/", "million_digits/", "std_regex/", "isValid", "readIpv6Groups/"};
+    return std::none_of(kOthers.begin(), kOthers.end(),
+                        [&name](const char* prefix) { return name.rfind(prefix, 0) == 0; });
   }
 
   void printSlowest() const {

@@ -31,7 +31,8 @@ bool writeAll(const char* data, std::size_t size) {
 // Where the piece that starts at `begin` ends: after its end-of-line, or,
 // for a prompt ("Enter ...: "), after the blank that ends the prompt.
 const char* pieceEnd(const char* begin, const char* end) {
-  const bool prompt = static_cast<std::size_t>(end - begin) >= 6 && std::memcmp(begin, "Enter ", 6) == 0;
+  const bool prompt =
+      static_cast<std::size_t>(end - begin) >= 6 && std::memcmp(begin, "Enter ", 6) == 0;
   for (const char* at = begin; at < end; ++at) {
     if (*at == '\n') {
       return at + 1;

@@ -33,6 +33,7 @@ std::string hexGroup(std::uint64_t value, bool fourDigits) {
   return buffer.data();
 }
 
+// cppcheck-suppress constParameter ; drawing a number advances `random`
 std::string bits(Random& random, int count) {
   std::string text;
   for (int i = 0; i < count; ++i) {
@@ -43,16 +44,17 @@ std::string bits(Random& random, int count) {
 
 // Eight groups, about half of them zero, with the longest run of two or
 // more zero groups written as "::", as people write addresses.
+// cppcheck-suppress constParameter ; drawing a number advances `random`
 std::string ipv6Text(Random& random) {
   std::array<std::uint64_t, 8> groups{};
   for (auto& group : groups) {
     group = (random() & 1U) != 0 ? random() & 0xFFFFU : 0;
   }
-  int runStart = -1;
-  int runLength = 1;
-  for (int start = 0; start < 8; ++start) {
-    int length = 0;
-    while (start + length < 8 && groups[static_cast<std::size_t>(start + length)] == 0) {
+  std::size_t runStart = groups.size();  // none
+  std::size_t runLength = 1;
+  for (std::size_t start = 0; start < groups.size(); ++start) {
+    std::size_t length = 0;
+    while (start + length < groups.size() && groups.at(start + length) == 0) {
       ++length;
     }
     if (length > runLength) {
@@ -61,7 +63,7 @@ std::string ipv6Text(Random& random) {
     }
   }
   std::string text;
-  for (int i = 0; i < 8; ++i) {
+  for (std::size_t i = 0; i < groups.size(); ++i) {
     if (i == runStart) {
       text += "::";
       i += runLength - 1;
@@ -70,7 +72,7 @@ std::string ipv6Text(Random& random) {
     if (!text.empty() && text.back() != ':') {
       text += ':';
     }
-    text += hexGroup(groups[static_cast<std::size_t>(i)], false);
+    text += hexGroup(groups.at(i), false);
   }
   return text;
 }
@@ -112,8 +114,9 @@ std::string validToken(int entry, Random& random) {
 // A token each entry refuses, with an error line or its out-of-range line.
 const char* refusedToken(int entry) {
   static constexpr std::array<const char*, 12> kRefused = {
-      "256.1.1.1",    "::ffff:1",   "1.2.3",     "2002:c0a8:0101::", "1.2.3.4.5", "4294967296",
-      "1::2::3",      "0x1g",       "01.2.3.-4", "1010",             "g::1",      "2"};
+      "256.1.1.1", "::ffff:1",   "1.2.3",   "2002:c0a8:0101::",
+      "1.2.3.4.5", "4294967296", "1::2::3", "0x1g",
+      "01.2.3.-4", "1010",       "g::1",    "2"};
   return kRefused.at(static_cast<std::size_t>(entry - 1));
 }
 

@@ -12,6 +12,7 @@
 // (H is [0-9A-Fa-f].) A regular-expression engine takes microseconds per
 // text and backtracks; these loops take tens of nanoseconds and never look
 // at a byte more than twice.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string>
@@ -31,15 +32,8 @@ bool isHexDigit(char c) {
 // One to `maxDigits` hexadecimal digits and nothing else.
 // Rejects: "", "12345" (for 4), "g", "+1", "1 ".
 bool isHexRun(std::string_view text, std::size_t minDigits, std::size_t maxDigits) {
-  if (text.size() < minDigits || text.size() > maxDigits) {
-    return false;
-  }
-  for (const char c : text) {
-    if (!isHexDigit(c)) {
-      return false;
-    }
-  }
-  return true;
+  return text.size() >= minDigits && text.size() <= maxDigits &&
+         std::all_of(text.begin(), text.end(), isHexDigit);
 }
 
 bool isGroup(std::string_view text) { return isHexRun(text, 1, 4); }
@@ -151,13 +145,13 @@ bool isCompressedForm(const Segments& kinds, std::size_t n) {
     return true;  // "::"
   }
   if (n < 3 || n > 9) {
-    return false;
+    return false;  // "::" and at most seven groups make three to nine segments
   }
   if (emptyAt(kinds, 0) && emptyAt(kinds, 1)) {  // "::" first: R = n - 2
-    return groupsBetween(kinds, 2, n) && n - 2 <= 7;
+    return groupsBetween(kinds, 2, n);
   }
   if (emptyAt(kinds, n - 2) && emptyAt(kinds, n - 1)) {  // "::" last: L = n - 2
-    return groupsBetween(kinds, 0, n - 2) && n - 2 <= 7;
+    return groupsBetween(kinds, 0, n - 2);
   }
   // "::" inside: groups, one empty segment, groups; L + R = n - 1.
   for (std::size_t place = 1; place + 1 < n; ++place) {

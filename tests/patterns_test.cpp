@@ -4,6 +4,7 @@
 // accepted texts and on random texts built from address pieces.
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -175,31 +176,25 @@ int compareWithReferences(const std::string& text, int& reported) {
   return disagreements;
 }
 
-// Every text of up to `maxLength` characters over `alphabet`.
+// Every text of up to `maxLength` characters over `alphabet`: the text of
+// length L numbered n spells n in base alphabet.size(), L digits long.
 int compareAllTexts(const std::string& alphabet, std::size_t maxLength) {
   int reported = 0;
   int disagreements = 0;
-  std::string text;
-  std::vector<std::size_t> digits;
-  for (;;) {
-    disagreements += compareWithReferences(text, reported);
-    // Count up in base alphabet.size(), the first character varying fastest.
-    std::size_t at = 0;
-    while (at < digits.size() && digits[at] + 1 == alphabet.size()) {
-      digits[at] = 0;
-      text[at] = alphabet[0];
-      ++at;
-    }
-    if (at == digits.size()) {
-      if (digits.size() == maxLength) {
-        return disagreements;
+  std::uint64_t count = 1;  // texts of the current length
+  for (std::size_t length = 0; length <= maxLength; ++length) {
+    std::string text(length, ' ');
+    for (std::uint64_t n = 0; n < count; ++n) {
+      std::uint64_t rest = n;
+      for (char& c : text) {
+        c = alphabet[rest % alphabet.size()];
+        rest /= alphabet.size();
       }
-      digits.push_back(0);
-      text += alphabet[0];
-    } else {
-      text[at] = alphabet[++digits[at]];
+      disagreements += compareWithReferences(text, reported);
     }
+    count *= alphabet.size();
   }
+  return disagreements;
 }
 
 TEST(PatternAgreement, EveryShortText) {
@@ -211,10 +206,11 @@ TEST(PatternAgreement, EveryShortText) {
   EXPECT_EQ(compareAllTexts("0a:.G ", 7), 0);
 }
 
-// Every text one edit away from an accepted one: where a hand-written
-// reader and a regular expression part ways, it is at the edges.
-TEST(PatternAgreement, EveryOneByteEditOfAcceptedTexts) {
-  const std::vector<std::string> accepted = {
+// Every text at the edge of a form, and every text one edit away from
+// one: where a hand-written reader and a regular expression part ways, it
+// is at the edges.
+TEST(PatternAgreement, EveryOneByteEditOfEdgeTexts) {
+  const std::vector<std::string> edges = {
       "255.255.255.255",
       "010.001.000.099",
       "199.249.250.9",
@@ -234,11 +230,22 @@ TEST(PatternAgreement, EveryOneByteEditOfAcceptedTexts) {
       "0000:0000:0000:0000:0000:ffff:c0a8:0101",
       "0:0:0:0:0:ffff:c0a8:0101",
       "2002:c0a8:0101:0:0:0:0:0",
+      // Rejected, one group or one colon past a form's limit.
+      "1:2:3:4:5::1.2.3.4",
+      "1:2:3:4:5:6:1.2.3.4",
+      ":1:2:3:4:5:6:1.2.3.4",
+      "::1.2.3.4",
+      "1::2:3:4:5:6:7:8",
+      "1:2:3:4:5:6:7:8:9",
+      "::1:2:3:4:5:6:7:8:",
+      "::ffff:1:2:3:4",
+      "0:0:0:0:0:ffff:c0a8:101",
   };
   const std::string alphabet = "0129afAFgG:. ";
   int reported = 0;
   int disagreements = 0;
-  for (const std::string& text : accepted) {
+  for (const std::string& text : edges) {
+    disagreements += compareWithReferences(text, reported);
     for (std::size_t at = 0; at <= text.size(); ++at) {
       if (at < text.size()) {
         disagreements += compareWithReferences(text.substr(0, at) + text.substr(at + 1), reported);
@@ -259,11 +266,36 @@ TEST(PatternAgreement, EveryOneByteEditOfAcceptedTexts) {
 // Texts strung together from the pieces addresses are made of, so that
 // long valid-looking texts of every form come up often.
 TEST(PatternAgreement, RandomTextsFromAddressPieces) {
-  const std::vector<std::string> pieces = {
-      "1",      "f",      "0",       "00",       "12",   "abc",  "FfFf", "0db8", "12345",
-      "255",    "256",    "999",     "1000",     "2002", "ffff", "FFFF", "g",    ":",
-      ":",      "::",     ":::",     ".",        "1.2.3.4", "10.0.0.255", "1.2.3", " ",
-      "::ffff:", "0:0:0:0:0:ffff:", "0000:0000:0000:0000:0000:ffff:", ":0:0:0:0:0"};
+  const std::vector<std::string> pieces = {"1",
+                                           "f",
+                                           "0",
+                                           "00",
+                                           "12",
+                                           "abc",
+                                           "FfFf",
+                                           "0db8",
+                                           "12345",
+                                           "255",
+                                           "256",
+                                           "999",
+                                           "1000",
+                                           "2002",
+                                           "ffff",
+                                           "FFFF",
+                                           "g",
+                                           ":",
+                                           ":",
+                                           "::",
+                                           ":::",
+                                           ".",
+                                           "1.2.3.4",
+                                           "10.0.0.255",
+                                           "1.2.3",
+                                           " ",
+                                           "::ffff:",
+                                           "0:0:0:0:0:ffff:",
+                                           "0000:0000:0000:0000:0000:ffff:",
+                                           ":0:0:0:0:0"};
   std::mt19937 random(20261215U);
   std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
   std::uniform_int_distribution<int> length(1, 14);
