@@ -114,7 +114,10 @@ void addPatternChecks() {
   addText("isValidIpv6/dotted_tail", ipconv::isValidIpv6, "64:ff9b::192.0.2.33");
   addText("isValidIpv6/rejected_late", ipconv::isValidIpv6, "1:2:3:4:5:6:7:8:9");
   addText("isValidIpv4MappedIpv6/accepted", ipconv::isValidIpv4MappedIpv6, "::ffff:c0a8:0101");
+  addText("isValidIpv4MappedIpv6/longest", ipconv::isValidIpv4MappedIpv6,
+          "0000:0000:0000:0000:0000:ffff:ffff:ffff:ffff");
   addText("isValid6to4Ipv6/accepted", ipconv::isValid6to4Ipv6, "2002:c0a8:0101:0:0:0:0:0");
+  addText("isValid6to4Ipv6/rejected_late", ipconv::isValid6to4Ipv6, "2002:c0a8:0101:0:0:0:0:1");
 }
 
 // The C library reading and writing the same addresses: what parsing and
