@@ -21,19 +21,6 @@ std::array<std::uint8_t, 4> readDottedQuad(const std::string& text) {
   return bytes;
 }
 
-int hexDigitValue(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  return -1;
-}
-
 std::uint16_t readHexGroup(std::string_view digits) {
   unsigned value = 0;
   for (const char c : digits) {

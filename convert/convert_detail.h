@@ -14,10 +14,26 @@ namespace ipconv::detail {
 std::array<std::uint8_t, 4> readDottedQuad(const std::string& text);
 
 // Value of one hexadecimal digit in either case, or -1 for any other byte.
-int hexDigitValue(char c);
+// Inline: the group and number readings call it for every character.
+inline int hexDigitValue(char c) {
+  if (c >= '0' && c <= '9') {
+    return c - '0';
+  }
+  if (c >= 'a' && c <= 'f') {
+    return c - 'a' + 10;
+  }
+  if (c >= 'A' && c <= 'F') {
+    return c - 'A' + 10;
+  }
+  return -1;
+}
 
 // The value of one to four hexadecimal digits already vetted by a pattern.
 std::uint16_t readHexGroup(std::string_view digits);
+
+inline bool startsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
 
 // Reads a run of '0'/'1' characters, most significant first. Any other byte
 // throws invalid_argument("bitset::_M_copy_from_ptr"): users of the

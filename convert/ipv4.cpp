@@ -46,10 +46,6 @@ std::string dottedQuadOfGroups(std::string_view high, std::string_view low) {
   return dottedQuad((std::uint32_t{detail::readHexGroup(high)} << 16U) | detail::readHexGroup(low));
 }
 
-bool startsWith(const std::string& text, std::string_view prefix) {
-  return text.compare(0, prefix.size(), prefix) == 0;
-}
-
 }  // namespace
 
 std::string ipv4ToIpv6(const std::string& text) {
@@ -71,7 +67,7 @@ std::string ipv6ToIpv4(const std::string& text) {
   std::string_view rest = text;
   for (const std::string_view prefix :
        {"::ffff:", "0000:0000:0000:0000:0000:ffff:", "0:0:0:0:0:ffff:"}) {
-    if (startsWith(text, prefix)) {
+    if (detail::startsWith(text, prefix)) {
       rest.remove_prefix(prefix.size());
       break;
     }

@@ -19,12 +19,15 @@
 #include <string_view>
 
 #include "address_convert.h"
+#include "convert_detail.h"
 
 namespace ipconv {
 namespace {
 
 bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 
+// A predicate of its own rather than detail::hexDigitValue(c) >= 0, which
+// makes the checks two to three times slower.
 bool isHexDigit(char c) {
   return isDecimalDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
@@ -39,6 +42,13 @@ bool isHexRun(std::string_view text, std::size_t minDigits, std::size_t maxDigit
 bool isGroup(std::string_view text) { return isHexRun(text, 1, 4); }
 
 bool isFourDigitGroup(std::string_view text) { return isHexRun(text, 4, 4); }
+
+// "hhhh:llll": two four-digit groups, the tail of the mapped and 6to4 forms
+// that name an IPv4 address exactly.
+bool isTwoFourDigitGroups(std::string_view text) {
+  return text.size() == 9 && text[4] == ':' && isFourDigitGroup(text.substr(0, 4)) &&
+         isFourDigitGroup(text.substr(5));
+}
 
 // Four runs of one to three decimal digits joined by single dots, whatever
 // their values when `maxValue` is above 999. Rejects: "1.2.3", "1.2.3.4.5",
@@ -79,10 +89,6 @@ bool isGroupList(std::string_view text, std::size_t minGroups, std::size_t maxGr
     }
     text.remove_prefix(colon + 1);
   }
-}
-
-bool startsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
 }
 
 // ---- The IPv6 forms work on the text cut at every ':'. No form has more
@@ -163,8 +169,9 @@ bool isCompressedForm(const Segments& kinds, std::size_t n) {
 }
 
 // "::", one to seven groups joined by ':', then ':': "::1:", "::1:2:3:4:5:6:7:".
+// At most seven, because cutAtColons stops at ten segments.
 bool isTrailingColonForm(const Segments& kinds, std::size_t n) {
-  return n >= 4 && n <= 10 && emptyAt(kinds, 0) && emptyAt(kinds, 1) && emptyAt(kinds, n - 1) &&
+  return n >= 4 && emptyAt(kinds, 0) && emptyAt(kinds, 1) && emptyAt(kinds, n - 1) &&
          groupsBetween(kinds, 2, n - 1);
 }
 
@@ -202,17 +209,13 @@ bool isValidIpv6(const std::string& text) {
 bool isValidIpv4MappedIpv6(const std::string& text) {
   const std::string_view view(text);
   for (const std::string_view prefix : {"::ffff:", "0000:0000:0000:0000:0000:ffff:"}) {
-    if (startsWith(view, prefix)) {
+    if (detail::startsWith(view, prefix)) {
       return isGroupList(view.substr(prefix.size()), 2, 3);
     }
   }
   constexpr std::string_view kShortPrefix = "0:0:0:0:0:ffff:";
-  if (!startsWith(view, kShortPrefix) || view.size() != kShortPrefix.size() + 9) {
-    return false;
-  }
-  const std::string_view groups = view.substr(kShortPrefix.size());
-  return groups[4] == ':' && isFourDigitGroup(groups.substr(0, 4)) &&
-         isFourDigitGroup(groups.substr(5));
+  return detail::startsWith(view, kShortPrefix) &&
+         isTwoFourDigitGroups(view.substr(kShortPrefix.size()));
 }
 
 // "2002:", a four-digit group, ':', a four-digit group, ":0:0:0:0:0".
@@ -220,13 +223,9 @@ bool isValid6to4Ipv6(const std::string& text) {
   const std::string_view view(text);
   constexpr std::string_view kPrefix = "2002:";
   constexpr std::string_view kSuffix = ":0:0:0:0:0";
-  if (view.size() != kPrefix.size() + 9 + kSuffix.size() || !startsWith(view, kPrefix) ||
-      view.substr(kPrefix.size() + 9) != kSuffix) {
-    return false;
-  }
-  const std::string_view groups = view.substr(kPrefix.size(), 9);
-  return groups[4] == ':' && isFourDigitGroup(groups.substr(0, 4)) &&
-         isFourDigitGroup(groups.substr(5));
+  return view.size() == kPrefix.size() + 9 + kSuffix.size() && detail::startsWith(view, kPrefix) &&
+         view.substr(kPrefix.size() + 9) == kSuffix &&
+         isTwoFourDigitGroups(view.substr(kPrefix.size(), 9));
 }
 
 }  // namespace ipconv
