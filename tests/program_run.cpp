@@ -88,19 +88,33 @@ ProgramRun runOnce(const std::vector<std::string>& words, const std::string& inp
   return result;
 }
 
+// Under Wine, now and then a run starts while the previous run's wine
+// server is going down, and ends with status 1 before the program has
+// printed a byte, either silently or with lines such as "wine client
+// error:0: recvmsg: Connection reset by peer". ipconv itself never ends that
+// way (it always prints its menu first), so only that outcome is a failed
+// launch; anything else on standard error still fails the test.
+bool isFailedLaunch(const ProgramRun& result) {
+  if (result.status != 1 || !result.out.empty()) {
+    return false;
+  }
+  std::istringstream lines(result.err);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("wine client error:", 0) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 ProgramRun runProgram(const std::string& defaultCommand, const std::string& input) {
   const std::vector<std::string> words = commandWords(defaultCommand);
   ProgramRun result = runOnce(words, input);
-  // Under Wine, now and then a run starts while the previous run's wine
-  // server is going down, and ends with status 1 before the program has
-  // printed a byte. ipconv itself never ends that way (it always prints its
-  // menu first), so only that exact outcome of another build is tried again.
+  // Only another build runs through a launcher that can fail on its own.
   const bool otherBuild = std::getenv("IPCONV_DIALOGUE_COMMAND") != nullptr;
-  for (int retry = 0;
-       otherBuild && retry < 2 && result.status == 1 && result.out.empty() && result.err.empty();
-       ++retry) {
+  for (int retry = 0; otherBuild && retry < 3 && isFailedLaunch(result); ++retry) {
     result = runOnce(words, input);
   }
   return result;
