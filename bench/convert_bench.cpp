@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <exception>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,18 @@ void addFloors() {
   });
 }
 
+// The least a refusal can cost: refusals are raised as exceptions, and this
+// raises the same kind from a call that cannot be inlined, with nothing to
+// unwind on the way.
+[[gnu::noinline]] int refuse(const std::string& text) {
+  if (!text.empty()) {
+    throw std::invalid_argument(text);
+  }
+  return 0;
+}
+
+void addExceptionFloor() { addText("floor/throw_and_catch", refuse, "Invalid IPv4 address"); }
+
 // Million-digit tokens: the readings must stay linear in the length.
 void addHugeTokens() {
   constexpr std::size_t kMillion = 1000000;
@@ -224,15 +237,31 @@ class SummaryReporter : public benchmark::ConsoleReporter {
                         [&name](const char* prefix) { return name.rfind(prefix, 0) == 0; });
   }
 
+  // The slowest conversion, then the slowest refusal beside the cost of
+  // raising and catching a failure at all.
   void printSlowest() const {
     std::string slowest;
+    std::string slowestRefusal;
     for (const auto& [name, time] : nanoseconds_) {
-      if (isConversion(name) && (slowest.empty() || time > nanoseconds_.at(slowest))) {
+      if (!isConversion(name)) {
+        continue;
+      }
+      if (slowest.empty() || time > nanoseconds_.at(slowest)) {
         slowest = name;
+      }
+      const bool refused = name.size() > 8 && name.compare(name.size() - 8, 8, "/refused") == 0;
+      if (refused && (slowestRefusal.empty() || time > nanoseconds_.at(slowestRefusal))) {
+        slowestRefusal = name;
       }
     }
     if (!slowest.empty()) {
       std::printf("\nslowest conversion: %s, %.0f ns\n", slowest.c_str(), nanoseconds_.at(slowest));
+    }
+    const auto bare = nanoseconds_.find("floor/throw_and_catch");
+    if (!slowestRefusal.empty() && bare != nanoseconds_.end()) {
+      const double time = nanoseconds_.at(slowestRefusal);
+      std::printf("slowest refusal: %s, %.0f ns; a bare throw and catch: %.0f ns (%.2f)\n",
+                  slowestRefusal.c_str(), time, bare->second, time / bare->second);
     }
   }
 
@@ -272,6 +301,7 @@ int main(int argc, char** argv) {
   addIpv6Reading();
   addPatternChecks();
   addFloors();
+  addExceptionFloor();
   addHugeTokens();
   addRegularExpression();
   SummaryReporter reporter;
