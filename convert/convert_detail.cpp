@@ -1,7 +1,5 @@
 #include "convert_detail.h"
 
-#include <stdexcept>
-
 namespace ipconv::detail {
 
 std::array<std::uint8_t, 4> readDottedQuad(const std::string& text) {
@@ -27,17 +25,6 @@ std::uint16_t readHexGroup(std::string_view digits) {
     value = value * 16 + static_cast<unsigned>(hexDigitValue(c));
   }
   return static_cast<std::uint16_t>(value);
-}
-
-std::uint32_t readBits(std::string_view bits) {
-  std::uint32_t value = 0;
-  for (const char c : bits) {
-    if (c != '0' && c != '1') {
-      throw std::invalid_argument("bitset::_M_copy_from_ptr");
-    }
-    value = (value << 1U) | static_cast<std::uint32_t>(c - '0');
-  }
-  return value;
 }
 
 void appendBits(std::string& out, std::uint32_t value, int width) {

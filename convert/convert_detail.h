@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -37,8 +38,19 @@ inline bool startsWith(std::string_view text, std::string_view prefix) {
 
 // Reads a run of '0'/'1' characters, most significant first. Any other byte
 // throws invalid_argument("bitset::_M_copy_from_ptr"): users of the
-// earliest builds saw that text and scripts match on it.
-std::uint32_t readBits(std::string_view bits);
+// earliest builds saw that text and scripts match on it. Inline, so that a
+// refusal is raised in the conversion's own frame: every frame an exception
+// passes through costs about as much as raising it.
+inline std::uint32_t readBits(std::string_view bits) {
+  std::uint32_t value = 0;
+  for (const char c : bits) {
+    if (c != '0' && c != '1') {
+      throw std::invalid_argument("bitset::_M_copy_from_ptr");
+    }
+    value = (value << 1U) | static_cast<std::uint32_t>(c - '0');
+  }
+  return value;
+}
 
 // Appends the low `width` bits of `value`, most significant first.
 void appendBits(std::string& out, std::uint32_t value, int width);
