@@ -32,8 +32,9 @@ bool isHexDigit(char c) {
   return isDecimalDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-// One to `maxDigits` hexadecimal digits and nothing else.
-// Rejects: "", "12345" (for 4), "g", "+1", "1 ".
+// `minDigits` to `maxDigits` hexadecimal digits and nothing else.
+// Rejects: "", "12345" (for at most 4), "123" (for at least 4), "g", "+1",
+// "1 ".
 bool isHexRun(std::string_view text, std::size_t minDigits, std::size_t maxDigits) {
   return text.size() >= minDigits && text.size() <= maxDigits &&
          std::all_of(text.begin(), text.end(), isHexDigit);
@@ -76,7 +77,8 @@ bool isDottedQuad(std::string_view text, unsigned maxValue) {
   return at == text.size();
 }
 
-// One to `maxGroups` groups joined by ':'. Rejects "", "1:", ":1", "1::2".
+// `minGroups` to `maxGroups` groups joined by ':'. Rejects "", "1:", ":1",
+// "1::2", and too few or too many groups.
 bool isGroupList(std::string_view text, std::size_t minGroups, std::size_t maxGroups) {
   std::size_t groups = 0;
   for (;;) {
