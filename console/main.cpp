@@ -25,7 +25,7 @@ int main() {
   // the bytes written and the moments of writing stay the same.
   std::ios_base::sync_with_stdio(false);
   try {
-    return ipconv::runMenu(std::cin, std::cout);
+    return ipconv::runMenu(std::cin, std::cout, std::cerr);
   } catch (const std::exception& failure) {
     // Only something like exhausted memory gets here. Say so on standard
     // output, which is all this program ever writes to.

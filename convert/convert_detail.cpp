@@ -2,21 +2,33 @@
 
 namespace ipconv::detail {
 
-std::array<std::uint8_t, 4> readDottedQuad(const std::string& text) {
-  std::array<std::uint8_t, 4> bytes{};
-  std::size_t index = 0;
-  unsigned value = 0;
-  for (const char c : text) {
-    if (c == '.') {
-      bytes.at(index++) = static_cast<std::uint8_t>(value);
-      value = 0;
-    } else {
-      // Leading zeros are decimal: 010 is ten.
-      value = value * 10 + static_cast<unsigned>(c - '0');
+DottedQuad readDottedQuad(std::string_view text) {
+  DottedQuad quad;
+  quad.fits = true;
+  std::size_t at = 0;
+  for (int part = 0; part < 4; ++part) {
+    if (part > 0) {
+      if (at == text.size() || text[at] != '.') {
+        return {};
+      }
+      ++at;
     }
+    unsigned number = 0;
+    std::size_t digits = 0;
+    while (at < text.size() && isDecimalDigit(text[at]) && digits < 3) {
+      number = number * 10 + static_cast<unsigned>(text[at] - '0');
+      ++at;
+      ++digits;
+    }
+    if (digits == 0) {
+      return {};
+    }
+    quad.fits = quad.fits && number <= 255;
+    quad.value = (quad.value << 8U) | (number & 0xFFU);
   }
-  bytes.at(index) = static_cast<std::uint8_t>(value);
-  return bytes;
+  quad.matches = at == text.size();
+  quad.fits = quad.fits && quad.matches;
+  return quad;
 }
 
 std::uint16_t readHexGroup(std::string_view digits) {

@@ -2,22 +2,29 @@
 #ifndef IPCONV_CONVERT_CONVERT_DETAIL_H
 #define IPCONV_CONVERT_CONVERT_DETAIL_H
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "convert/messages.h"
+#include "convert/result.h"
+
 namespace ipconv::detail {
 
-// The four bytes of a dotted quad that isValidIpv4 has accepted.
-std::array<std::uint8_t, 4> readDottedQuad(const std::string& text);
+inline bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A predicate of its own rather than hexDigitValue(c) >= 0, which makes the
+// pattern checks two to three times slower.
+inline bool isHexDigit(char c) {
+  return isDecimalDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
 
 // Value of one hexadecimal digit in either case, or -1 for any other byte.
-// Inline: the group and number readings call it for every character.
 inline int hexDigitValue(char c) {
-  if (c >= '0' && c <= '9') {
+  if (isDecimalDigit(c)) {
     return c - '0';
   }
   if (c >= 'a' && c <= 'f') {
@@ -29,23 +36,52 @@ inline int hexDigitValue(char c) {
   return -1;
 }
 
-// The value of one to four hexadecimal digits already vetted by a pattern.
+// `minDigits` to `maxDigits` hexadecimal digits and nothing else.
+// Rejects: "", "12345" (for at most 4), "123" (for at least 4), "g", "+1",
+// "1 ".
+inline bool isHexRun(std::string_view text, std::size_t minDigits, std::size_t maxDigits) {
+  return text.size() >= minDigits && text.size() <= maxDigits &&
+         std::all_of(text.begin(), text.end(), isHexDigit);
+}
+
+// One to four hexadecimal digits: an IPv6 group as typed.
+inline bool isGroup(std::string_view text) { return isHexRun(text, 1, 4); }
+
+// The value of one to four hexadecimal digits that isGroup accepted.
 std::uint16_t readHexGroup(std::string_view digits);
+
+// A dotted quad as read: `matches` when the text is four runs of one to
+// three decimal digits joined by single dots, `fits` when besides every
+// number is at most 255, and then `value` holds the four bytes, the first
+// most significant. Leading zeros are decimal: 010 is ten.
+// Does not match: "1.2.3", "1.2.3.4.5", "1..2.3", "1.2.3.4.", "1.2.3.0004",
+// "+1.2.3.4". Matches but does not fit: "1.2.3.256", "999.0.0.0".
+struct DottedQuad {
+  bool matches = false;
+  bool fits = false;
+  std::uint32_t value = 0;
+};
+DottedQuad readDottedQuad(std::string_view text);
+
+// The groups after the prefix of an IPv4-mapped text: `count` is 2 or 3
+// when the text has the mapped form, else 0.
+struct MappedTail {
+  std::size_t count = 0;
+  std::array<std::uint16_t, 3> groups{};
+};
+MappedTail readMappedTail(std::string_view text);
 
 inline bool startsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
-// Reads a run of '0'/'1' characters, most significant first. Any other byte
-// throws invalid_argument("bitset::_M_copy_from_ptr"): users of the
-// earliest builds saw that text and scripts match on it. Inline, so that a
-// refusal is raised in the conversion's own frame: every frame an exception
-// passes through costs about as much as raising it.
-inline std::uint32_t readBits(std::string_view bits) {
+// Reads a run of at most 32 '0'/'1' characters, most significant first;
+// any other byte is refused.
+inline Result<std::uint32_t> readBits(std::string_view bits) {
   std::uint32_t value = 0;
   for (const char c : bits) {
     if (c != '0' && c != '1') {
-      throw std::invalid_argument("bitset::_M_copy_from_ptr");
+      return Refusal{message::kNotBinary};
     }
     value = (value << 1U) | static_cast<std::uint32_t>(c - '0');
   }
