@@ -1,15 +1,24 @@
 #include <exception>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
 #include <stdio.h>
+#define IPCONV_ISATTY _isatty
+#define IPCONV_FILENO _fileno
+#else
+#include <unistd.h>
+#define IPCONV_ISATTY isatty
+#define IPCONV_FILENO fileno
 #endif
 
+#include "command_line.h"
 #include "menu.h"
 
-int main() {
+int main(int argc, char* argv[]) {
 #ifdef _WIN32
   // Piped or redirected input is read byte for byte, as on every other
   // system: in text mode the C runtime would end the input at the first
@@ -20,16 +29,22 @@ int main() {
   }
 #endif
   // The standard streams keep buffers of their own instead of going
-  // through C stdio a character at a time. Every line and prompt is still
-  // flushed as before (std::endl, and std::cin is tied to std::cout), so
-  // the bytes written and the moments of writing stay the same.
+  // through C stdio a character at a time. The menu still flushes every
+  // line and prompt (std::endl, and std::cin is tied to std::cout).
   std::ios_base::sync_with_stdio(false);
   try {
-    return ipconv::runMenu(std::cin, std::cout, std::cerr);
+    if (argc <= 1) {
+      return ipconv::runMenu(std::cin, std::cout, std::cerr);
+    }
+    // A filter writes in large blocks; reading its input must not flush.
+    std::cin.tie(nullptr);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const bool outIsTerminal = IPCONV_ISATTY(IPCONV_FILENO(stdout)) != 0;
+    return ipconv::runCommandLine(args, {std::cin, std::cout, std::cerr, outIsTerminal});
   } catch (const std::exception& failure) {
-    // Only something like exhausted memory gets here. Say so on standard
-    // output, which is all this program ever writes to.
-    std::cout << "Fatal error: " << failure.what() << std::endl;
+    // Only something like exhausted memory gets here. The menu says so on
+    // standard output, which is where it writes everything else.
+    (argc <= 1 ? std::cout : std::cerr) << "Fatal error: " << failure.what() << std::endl;
     return 1;
   }
 }

@@ -1,0 +1,27 @@
+// ipconv with arguments: one-shot conversions, a filter over standard
+// input lines, `show`, --help and --version. Streams are passed in so that
+// tests and the fuzzer can run it in-process.
+#ifndef IPCONV_CONSOLE_COMMAND_LINE_H
+#define IPCONV_CONSOLE_COMMAND_LINE_H
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace ipconv {
+
+struct CommandLineStreams {
+  std::istream& in;
+  std::ostream& out;
+  std::ostream& err;
+  bool outIsTerminal;  // then every line is flushed as it is written
+};
+
+// `args` are the arguments after the program's name, at least one.
+// Returns the exit status: 0 when every value was converted, 1 when one was
+// refused or a stream failed, 2 for a usage error.
+int runCommandLine(const std::vector<std::string>& args, const CommandLineStreams& streams);
+
+}  // namespace ipconv
+
+#endif  // IPCONV_CONSOLE_COMMAND_LINE_H
