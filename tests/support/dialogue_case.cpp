@@ -1,9 +1,11 @@
-#include "dialogue_support.h"
+#include "support/dialogue_case.h"
 
 #include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
+
+#include "support/expected_text.h"
 
 namespace ipconv::test {
 namespace {

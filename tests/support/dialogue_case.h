@@ -1,11 +1,10 @@
-// The dialogue case format (see dialogue_test.cpp), shared by the test that
-// runs cases on the executable and the tests that run them in-process.
-#ifndef IPCONV_TESTS_DIALOGUE_SUPPORT_H
-#define IPCONV_TESTS_DIALOGUE_SUPPORT_H
+// The dialogue case format (see tests/dialogue_test.cpp), shared by the
+// test that runs the cases on the executable and the tests that build
+// their expectations the same way.
+#ifndef IPCONV_TESTS_SUPPORT_DIALOGUE_CASE_H
+#define IPCONV_TESTS_SUPPORT_DIALOGUE_CASE_H
 
 #include <string>
-
-#include "dialogue_check.h"
 
 namespace ipconv::test {
 
@@ -14,12 +13,9 @@ struct DialogueCase {
   std::string output;
 };
 
-// The menu, rule line to rule line, and the choice prompt: one text for
-// the transcripts, the hostile-input tests and the fuzzers.
-using fuzz::menuAndPrompt;
-
+// "@menu" in the output stands for menuAndPrompt() (expected_text.h).
 DialogueCase parseDialogueCase(const std::string& text);
 
 }  // namespace ipconv::test
 
-#endif  // IPCONV_TESTS_DIALOGUE_SUPPORT_H
+#endif  // IPCONV_TESTS_SUPPORT_DIALOGUE_CASE_H

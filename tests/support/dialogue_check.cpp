@@ -1,4 +1,4 @@
-#include "dialogue_check.h"
+#include "support/dialogue_check.h"
 
 #include <algorithm>
 #include <array>
@@ -6,13 +6,10 @@
 #include <string>
 #include <string_view>
 
-namespace ipconv::fuzz {
-namespace {
+#include "support/expected_text.h"
 
-constexpr std::string_view kRule = "----------------------------------------------------";
-constexpr std::string_view kChoicePrompt = "Enter your choice (1-13): ";
-constexpr std::string_view kInvalidChoice =
-    "Invalid choice. Please select a valid option (1-13).\n";
+namespace ipconv::test {
+namespace {
 
 // ------------------------------------------------------------ result forms
 
@@ -84,88 +81,63 @@ bool isFullIpv6Text(std::string_view text) {
 
 // ------------------------------------------------------------- the entries
 
-struct ResultLine {
-  std::string_view label;
+// What may stand after one entry's label, and the entry's error lines
+// besides its out-of-range line (expected_text.h).
+struct EntryRule {
   bool (*form)(std::string_view);
+  std::array<std::string_view, 2> errorLines;
 };
 
-// What may follow one prompt. Several entries share a prompt (1, 3, 5 and
-// 9 ask for an IPv4 address), so each prompt allows the union of their
-// lines; a label still has to come with its own entry's result form.
-struct PromptRule {
-  std::string_view prompt;
-  std::array<ResultLine, 4> results;
-  std::array<std::string_view, 5> errorLines;
-};
+constexpr std::string_view kBadIpv4 = "Error: Invalid IPv4 address";
+constexpr std::string_view kBadIpv6 = "Error: Invalid IPv6 address";
+constexpr std::string_view kNotBinary = "Error: bitset::_M_copy_from_ptr";
 
-const std::array<PromptRule, 6> kPrompts = {{
-    {"Enter IPv4 address: ",
-     {{{"Converted to IPv6: ", isMappedText},
-       {"Converted to 6to4 IPv6: ", isSixToFourText},
-       {"Converted to Decimal: ", isDecimal32},
-       {"Converted to Binary: ", isBits32}}},
-     {"Error: Invalid IPv4 address"}},
-    {"Enter IPv6 address: ",
-     {{{"Converted back to IPv4: ", isDottedQuad},
-       {"Converted to Decimal: ", isDecimal128},
-       {"Converted to Binary: ", isBits128}}},
-     {"Error: Invalid IPv4-mapped IPv6 address", "Error: Invalid IPv6 address"}},
-    {"Enter 6to4 IPv6 address: ",
-     {{{"Converted back to IPv4: ", isDottedQuad}}},
-     {"Error: Invalid 6to4 IPv6 address"}},
-    {"Enter Decimal value: ",
-     {{{"Converted to IPv4: ", isDottedQuad}, {"Converted to IPv6: ", isFullIpv6Text}}},
-     {"Error: stoul", "Error: Decimal value must be between 0 and 4294967295",
-      "Error: Unexpected character encountered in input.",
-      "Error: Unexpected content found while parsing character string.",
-      "Error: Decimal value is out of range for IPv6 conversion"}},
-    {"Enter Binary string (32 bits): ",
-     {{{"Converted to IPv4: ", isDottedQuad}}},
-     {"Error: Binary string must be 32 bits long", "Error: bitset::_M_copy_from_ptr"}},
-    {"Enter Binary string (128 bits): ",
-     {{{"Converted to IPv6: ", isFullIpv6Text}}},
-     {"Error: Binary string must be 128 bits long", "Error: bitset::_M_copy_from_ptr"}},
+// Entries 1 to 12, in menu order.
+constexpr std::array<EntryRule, 12> kRules = {{
+    {isMappedText, {kBadIpv4}},
+    {isDottedQuad, {"Error: Invalid IPv4-mapped IPv6 address"}},
+    {isSixToFourText, {kBadIpv4}},
+    {isDottedQuad, {"Error: Invalid 6to4 IPv6 address"}},
+    {isDecimal32, {kBadIpv4}},
+    {isDottedQuad, {"Error: stoul"}},
+    {isDecimal128, {kBadIpv6}},
+    {isFullIpv6Text,
+     {"Error: Unexpected character encountered in input.",
+      "Error: Unexpected content found while parsing character string."}},
+    {isBits32, {kBadIpv4}},
+    {isDottedQuad, {"Error: Binary string must be 32 bits long", kNotBinary}},
+    {isBits128, {kBadIpv6}},
+    {isFullIpv6Text, {"Error: Binary string must be 128 bits long", kNotBinary}},
 }};
 
 bool startsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
-bool isAnswerTo(const PromptRule& rule, std::string_view line) {
+bool isAnswerOf(std::size_t entry, std::string_view line) {
+  const ExpectedEntry& words = kExpectedEntries.at(entry);
+  const EntryRule& rule = kRules.at(entry);
   const auto isErrorLine = [line](std::string_view error) {
     return !error.empty() && line == error;
   };
-  const auto isResultLine = [line](const ResultLine& result) {
-    return result.form != nullptr && startsWith(line, result.label) &&
-           result.form(line.substr(result.label.size()));
-  };
-  return std::any_of(rule.errorLines.begin(), rule.errorLines.end(), isErrorLine) ||
-         std::any_of(rule.results.begin(), rule.results.end(), isResultLine);
+  return (startsWith(line, words.label) && rule.form(line.substr(words.label.size()))) ||
+         std::any_of(rule.errorLines.begin(), rule.errorLines.end(), isErrorLine) ||
+         isErrorLine(words.outOfRangeLine);
+}
+
+// Several entries share a prompt (1, 3, 5 and 9 ask for an IPv4 address),
+// so a line answers a prompt when it answers any entry that asks with it;
+// a label still has to come with its own entry's result form.
+bool isAnswerTo(std::string_view prompt, std::string_view line) {
+  for (std::size_t entry = 0; entry < kExpectedEntries.size(); ++entry) {
+    if (kExpectedEntries.at(entry).prompt == prompt && isAnswerOf(entry, line)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
-
-std::string menuAndPrompt() {
-  std::string menu;
-  const auto line = [&menu](std::string_view text) {
-    menu += text;
-    menu += '\n';
-  };
-  line(kRule);
-  line("ipconv " IPCONV_VERSION " - IP address converter");
-  line(kRule);
-  line("Choose conversion type:");
-  for (const std::string_view entry :
-       {"1. IPv4 to IPv6", "2. IPv6 to IPv4", "3. IPv4 to 6to4 IPv6", "4. 6to4 IPv6 to IPv4",
-        "5. IPv4 to Decimal", "6. Decimal to IPv4", "7. IPv6 to Decimal", "8. Decimal to IPv6",
-        "9. IPv4 to Binary", "10. Binary to IPv4", "11. IPv6 to Binary", "12. Binary to IPv6",
-        "13. Exit"}) {
-    line(entry);
-  }
-  line(kRule);
-  menu += kChoicePrompt;
-  return menu;
-}
 
 std::string checkDialogue(std::string_view output, std::size_t maxPasses) {
   const std::string menu = menuAndPrompt();
@@ -183,30 +155,33 @@ std::string checkDialogue(std::string_view output, std::size_t maxPasses) {
     if (output.empty() || output == "\n") {
       return {};
     }
-    if (startsWith(output, kInvalidChoice)) {
-      output.remove_prefix(kInvalidChoice.size());
+    if (startsWith(output, kInvalidChoiceLine)) {
+      output.remove_prefix(kInvalidChoiceLine.size());
       continue;
     }
-    const PromptRule* rule = nullptr;
-    for (const PromptRule& candidate : kPrompts) {
-      if (startsWith(output, candidate.prompt)) {
-        rule = &candidate;
-      }
-    }
-    if (rule == nullptr) {
+    const auto asked = std::find_if(
+        kExpectedEntries.begin(), kExpectedEntries.end(),
+        [output](const ExpectedEntry& entry) { return startsWith(output, entry.prompt); });
+    if (asked == kExpectedEntries.end()) {
       return "expected an entry's prompt or the invalid-choice line" + where();
     }
-    output.remove_prefix(rule->prompt.size());
+    const std::string_view prompt = asked->prompt;
+    output.remove_prefix(prompt.size());
+    // A bare newline after the prompt and nothing more: the input ended
+    // before the token.
+    if (output == "\n") {
+      return {};
+    }
     const std::size_t end = output.find('\n');
     if (end == std::string_view::npos) {
-      return "the answer to \"" + std::string(rule->prompt) + "\" has no end of line" + where();
+      return "the answer to \"" + std::string(prompt) + "\" has no end of line" + where();
     }
-    if (!isAnswerTo(*rule, output.substr(0, end))) {
-      return "not an answer to \"" + std::string(rule->prompt) + "\": \"" +
+    if (!isAnswerTo(prompt, output.substr(0, end))) {
+      return "not an answer to \"" + std::string(prompt) + "\": \"" +
              std::string(output.substr(0, end)) + "\"" + where();
     }
     output.remove_prefix(end + 1);
   }
 }
 
-}  // namespace ipconv::fuzz
+}  // namespace ipconv::test

@@ -1,48 +1,39 @@
-#include "dialogue_model.h"
+#include "support/dialogue_model.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <stdexcept>
+#include <string>
+#include <string_view>
 
 #include "convert/address_convert.h"
-#include "dialogue_check.h"
+#include "support/expected_text.h"
+#include "support/outcome.h"
 
-namespace ipconv::fuzz {
+namespace ipconv::test {
 namespace {
 
-struct Entry {
-  const char* prompt;
-  const char* label;
-  std::function<std::string(const std::string&)> convert;
-  const char* outOfRangeLine;  // nullptr: the entry reads no number
-};
+using Convert = Result<std::string> (*)(std::string_view);
 
-const std::array<Entry, 12>& entries() {
-  static const std::array<Entry, 12> table = {{
-      {"Enter IPv4 address: ", "Converted to IPv6: ", ipv4ToIpv6, nullptr},
-      {"Enter IPv6 address: ", "Converted back to IPv4: ", ipv6ToIpv4, nullptr},
-      {"Enter IPv4 address: ", "Converted to 6to4 IPv6: ", ipv4To6to4, nullptr},
-      {"Enter 6to4 IPv6 address: ", "Converted back to IPv4: ", ipv6ToIpv4From6to4, nullptr},
-      {"Enter IPv4 address: ", "Converted to Decimal: ",
-       [](const std::string& t) { return std::to_string(ipv4ToDecimal(t)); }, nullptr},
-      {"Enter Decimal value: ", "Converted to IPv4: ",
-       [](const std::string& t) { return decimalToIpv4(readDecimalValue(t)); },
-       "Error: Decimal value must be between 0 and 4294967295"},
-      {"Enter IPv6 address: ", "Converted to Decimal: ",
-       [](const std::string& t) { return ipv6ToDecimal(t).str(); }, nullptr},
-      {"Enter Decimal value: ", "Converted to IPv6: ",
-       [](const std::string& t) { return decimalToIpv6(readBigInteger(t)); },
-       "Error: Decimal value is out of range for IPv6 conversion"},
-      {"Enter IPv4 address: ", "Converted to Binary: ", ipv4ToBinary, nullptr},
-      {"Enter Binary string (32 bits): ", "Converted to IPv4: ", binaryToIpv4, nullptr},
-      {"Enter IPv6 address: ", "Converted to Binary: ", ipv6ToBinary, nullptr},
-      {"Enter Binary string (128 bits): ", "Converted to IPv6: ", binaryToIpv6, nullptr},
-  }};
-  return table;
-}
+// The library's conversion behind each entry, 1 to 12.
+const std::array<Convert, 12> kConverts = {
+    ipv4ToIpv6,
+    ipv6ToIpv4,
+    ipv4To6to4,
+    ipv6ToIpv4From6to4,
+    [](std::string_view token) {
+      return andThen(ipv4ToDecimal(token),
+                     [](std::uint32_t value) { return std::to_string(value); });
+    },
+    [](std::string_view token) { return andThen(readDecimalValue(token), decimalToIpv4); },
+    [](std::string_view token) { return andThen(ipv6ToDecimal(token), decimalText); },
+    [](std::string_view token) { return andThen(readBigInteger(token), decimalToIpv6); },
+    ipv4ToBinary,
+    binaryToIpv4,
+    ipv6ToBinary,
+    binaryToIpv6,
+};
 
 bool isSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
@@ -50,14 +41,20 @@ bool isSpace(char c) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string answer(const Entry& entry, const std::string& token) {
-  try {
-    return entry.label + entry.convert(token) + "\n";
-  } catch (const std::invalid_argument& failure) {
-    return std::string("Error: ") + failure.what() + "\n";
-  } catch (const std::out_of_range&) {
-    return std::string(entry.outOfRangeLine) + "\n";
+// The line that answers `token` at the entry with index `entry`.
+std::string answer(std::size_t entry, std::string_view token) {
+  const ExpectedEntry& words = kExpectedEntries.at(entry);
+  const Result<std::string> result = kConverts.at(entry)(token);
+  if (result) {
+    return std::string(words.label) + result.value() + "\n";
   }
+  if (result.refusal().kind != RefusalKind::kOutOfRange) {
+    return "Error: " + std::string(result.refusal().message) + "\n";
+  }
+  // An entry that reads no number has no line for a number out of range;
+  // whatever the menu prints then, it is not this.
+  return words.outOfRangeLine.empty() ? "(out of range at an entry without a range)\n"
+                                      : std::string(words.outOfRangeLine) + "\n";
 }
 
 // The input not yet read, consumed from the front.
@@ -122,14 +119,20 @@ std::string expectedDialogue(std::string_view input) {
       return out;
     }
     if (choice < 1 || choice > 13) {
-      out += "Invalid choice. Please select a valid option (1-13).\n";
+      out += kInvalidChoiceLine;
     } else {
-      const Entry& entry = entries().at(static_cast<std::size_t>(choice - 1));
-      out += entry.prompt;
-      out += answer(entry, reader.token());
+      const auto entry = static_cast<std::size_t>(choice - 1);
+      out += kExpectedEntries.at(entry).prompt;
+      const std::string token = reader.token();
+      // The input ended before any character of the token: the prompt
+      // gets its end of line and the session ends, converting nothing.
+      if (token.empty()) {
+        return out + "\n";
+      }
+      out += answer(entry, token);
     }
     reader.discardLine();
   }
 }
 
-}  // namespace ipconv::fuzz
+}  // namespace ipconv::test

@@ -1,15 +1,20 @@
 // The four address forms as regular expressions, matched by std::regex:
-// the definition that the hand-written checks in convert/patterns.cpp must
-// agree with, text for text. Used by the pattern tests and the fuzzer.
-#pragma once
+// the definition that the hand-written checks in convert/patterns.cpp and
+// convert/ipv6_text.cpp must agree with, text for text. The pattern tests
+// and the conversions fuzzer compare the two; the benchmarks time the IPv6
+// expression beside the check that replaced it.
+#ifndef IPCONV_TESTS_SUPPORT_PATTERN_REFERENCE_H
+#define IPCONV_TESTS_SUPPORT_PATTERN_REFERENCE_H
 
-#include <string>
+#include <string_view>
 
-namespace ipconv::reference {
+namespace ipconv::test {
 
-bool matchesIpv4(const std::string& text);
-bool matchesIpv6(const std::string& text);
-bool matchesIpv4MappedIpv6(const std::string& text);
-bool matches6to4Ipv6(const std::string& text);
+bool matchesIpv4(std::string_view text);
+bool matchesIpv6(std::string_view text);
+bool matchesIpv4MappedIpv6(std::string_view text);
+bool matches6to4Ipv6(std::string_view text);
 
-}  // namespace ipconv::reference
+}  // namespace ipconv::test
+
+#endif  // IPCONV_TESTS_SUPPORT_PATTERN_REFERENCE_H

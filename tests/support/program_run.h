@@ -1,6 +1,6 @@
 // Runs the ipconv executable under test as a child process.
-#ifndef IPCONV_TESTS_PROGRAM_RUN_H
-#define IPCONV_TESTS_PROGRAM_RUN_H
+#ifndef IPCONV_TESTS_SUPPORT_PROGRAM_RUN_H
+#define IPCONV_TESTS_SUPPORT_PROGRAM_RUN_H
 
 #include <string>
 
@@ -20,4 +20,4 @@ ProgramRun runProgram(const std::string& defaultCommand, const std::string& inpu
 
 }  // namespace ipconv::test
 
-#endif  // IPCONV_TESTS_PROGRAM_RUN_H
+#endif  // IPCONV_TESTS_SUPPORT_PROGRAM_RUN_H
