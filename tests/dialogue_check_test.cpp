@@ -5,19 +5,22 @@
 #include <string>
 #include <vector>
 
-#include "dialogue_check.h"
 #include "gtest/gtest.h"
 #include "menu.h"
+#include "support/dialogue_check.h"
+#include "support/expected_text.h"
 
 namespace {
 
-using ipconv::fuzz::checkDialogue;
-using ipconv::fuzz::menuAndPrompt;
+using ipconv::test::checkDialogue;
+using ipconv::test::menuAndPrompt;
 
 std::string runSession(const std::string& input) {
   std::istringstream in(input);
   std::ostringstream out;
-  EXPECT_EQ(ipconv::runMenu(in, out), 0);
+  std::ostringstream err;
+  EXPECT_EQ(ipconv::runMenu(in, out, err), 0);
+  EXPECT_EQ(err.str(), "");
   return out.str();
 }
 
@@ -44,6 +47,7 @@ TEST(DialogueCheck, AcceptsRealSessions) {
       {"0\n14\n-3\nabc\n2147483648\n\n   \n+7 ::\n007 ::1:\n", "invalid and odd choices"},
       {"1", "a choice at the very end of input"},
       {"6\n", "a prompt whose token never comes"},
+      {"1 192.168.1.1\n12 \t \r\n", "a prompt that meets only blanks, after an entry"},
   };
   for (const Session& session : sessions) {
     SCOPED_TRACE(session.input + "  (" + session.note + ")");
@@ -89,6 +93,9 @@ TEST(DialogueCheck, RefusesWhatTheMenuNeverPrints) {
            menu,
        "a group of five digits"},
       {menu + "Invalid choice. Please select a valid option (1-13).\n", "no menu after it"},
+      {menu + ipv4Prompt + "\n" + menu, "the session goes on after a prompt met the end of input"},
+      {menu + ipv4Prompt + "\n\n", "two newlines after a prompt"},
+      {menu + ipv4Prompt, "a prompt without its newline at the end"},
   };
   for (const Forgery& forgery : forgeries) {
     SCOPED_TRACE(std::string(forgery.note));

@@ -23,9 +23,9 @@
 #include <string>
 #include <vector>
 
-#include "dialogue_support.h"
 #include "gtest/gtest.h"
-#include "program_run.h"
+#include "support/dialogue_case.h"
+#include "support/program_run.h"
 
 namespace {
 

@@ -7,14 +7,15 @@
 // split at blanks) runs the same inputs on another build, as for the
 // dialogue transcripts. CRLF line ends in the output are read as LF.
 #include <array>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "dialogue_support.h"
 #include "gtest/gtest.h"
 #include "menu.h"
-#include "program_run.h"
+#include "support/expected_text.h"
+#include "support/program_run.h"
 
 namespace {
 
@@ -22,7 +23,9 @@ namespace {
 std::string inProcess(const std::string& input) {
   std::istringstream in(input);
   std::ostringstream out;
-  ipconv::runMenu(in, out);
+  std::ostringstream err;
+  EXPECT_EQ(ipconv::runMenu(in, out, err), 0);
+  EXPECT_EQ(err.str(), "");
   return out.str();
 }
 
@@ -40,19 +43,15 @@ void expectDialogue(const std::string& input, const std::string& expected) {
 }
 
 const std::string kMenu = ipconv::test::menuAndPrompt();
-const std::string kInvalidChoice = "Invalid choice. Please select a valid option (1-13).\n";
+const std::string kInvalidChoice(ipconv::test::kInvalidChoiceLine);
 
-constexpr std::array<const char*, 12> kPrompts = {
-    "Enter IPv4 address: ", "Enter IPv6 address: ",
-    "Enter IPv4 address: ", "Enter 6to4 IPv6 address: ",
-    "Enter IPv4 address: ", "Enter Decimal value: ",
-    "Enter IPv6 address: ", "Enter Decimal value: ",
-    "Enter IPv4 address: ", "Enter Binary string (32 bits): ",
-    "Enter IPv6 address: ", "Enter Binary string (128 bits): "};
+std::string promptOf(std::size_t entry) {
+  return std::string(ipconv::test::kExpectedEntries.at(entry - 1).prompt);
+}
 
 // One entry run on one token, then 13: the output of that dialogue.
 std::string oneEntry(std::size_t entry, const std::string& line) {
-  return kMenu + kPrompts.at(entry - 1) + line + "\n" + kMenu;
+  return kMenu + promptOf(entry) + line + "\n" + kMenu;
 }
 
 constexpr std::size_t kHuge = std::size_t{16} << 20U;
@@ -70,11 +69,20 @@ const char* const kLength128 = "Error: Binary string must be 128 bits long";
 
 struct HugeToken {
   char fill;
+  const char* name;
   const char* note;
   std::array<std::string, 12> lines;  // what entries 1 to 12 print for it
 };
 
-void expectHugeTokenAtEveryEntry(const HugeToken& token) {
+// Named in the test's title, not dumped as bytes.
+void PrintTo(const HugeToken& token, std::ostream* out) { *out << token.name; }
+
+// A token far longer than any address, at every entry: each answers with
+// its own line and reads the whole token to do so.
+class HugeTokens : public testing::TestWithParam<HugeToken> {};
+
+TEST_P(HugeTokens, AtEveryEntry) {
+  const HugeToken& token = GetParam();
   const std::string text(kHuge, token.fill);
   for (std::size_t entry = 1; entry <= 12; ++entry) {
     SCOPED_TRACE("entry " + std::to_string(entry) + ": " + token.note);
@@ -83,49 +91,41 @@ void expectHugeTokenAtEveryEntry(const HugeToken& token) {
   }
 }
 
-// A token no address can be: every entry answers with its own error or
-// range line, and reads the whole token to do so.
-TEST(HugeTokens, AllNines) {
-  expectHugeTokenAtEveryEntry({'9',
-                               "a number far above any range",
-                               {kIpv4, kMapped, kIpv4, k6to4, kIpv4, kRange32, kIpv6, kRange128,
-                                kIpv4, kLength32, kIpv6, kLength128}});
-}
-
-TEST(HugeTokens, AllOnes) {
-  expectHugeTokenAtEveryEntry({'1',
-                               "bits, but far too many",
-                               {kIpv4, kMapped, kIpv4, k6to4, kIpv4, kRange32, kIpv6, kRange128,
-                                kIpv4, kLength32, kIpv6, kLength128}});
-}
-
-TEST(HugeTokens, AllColons) {
-  expectHugeTokenAtEveryEntry({':',
-                               "IPv6 punctuation only",
-                               {kIpv4, kMapped, kIpv4, k6to4, kIpv4, kStoul, kIpv6, kBadDecimal,
-                                kIpv4, kLength32, kIpv6, kLength128}});
-}
-
-TEST(HugeTokens, AllDots) {
-  expectHugeTokenAtEveryEntry({'.',
-                               "IPv4 punctuation only",
-                               {kIpv4, kMapped, kIpv4, k6to4, kIpv4, kStoul, kIpv6, kBadDecimal,
-                                kIpv4, kLength32, kIpv6, kLength128}});
-}
-
 // 16 MiB of zeros is a number: zero, in decimal at entry 6 and in octal at
-// entry 8.
-TEST(HugeTokens, AllZeros) {
-  expectHugeTokenAtEveryEntry({'0',
-                               "the number zero",
-                               {kIpv4, kMapped, kIpv4, k6to4, kIpv4, "Converted to IPv4: 0.0.0.0",
-                                kIpv6, "Converted to IPv6: 0000:0000:0000:0000:0000:0000:0000:0000",
-                                kIpv4, kLength32, kIpv6, kLength128}});
-}
+// entry 8. Every other token here is no address and no number in range.
+INSTANTIATE_TEST_SUITE_P(
+    Fills, HugeTokens,
+    testing::Values(HugeToken{'9',
+                              "AllNines",
+                              "a number far above any range",
+                              {kIpv4, kMapped, kIpv4, k6to4, kIpv4, kRange32, kIpv6, kRange128,
+                               kIpv4, kLength32, kIpv6, kLength128}},
+                    HugeToken{'1',
+                              "AllOnes",
+                              "bits, but far too many",
+                              {kIpv4, kMapped, kIpv4, k6to4, kIpv4, kRange32, kIpv6, kRange128,
+                               kIpv4, kLength32, kIpv6, kLength128}},
+                    HugeToken{':',
+                              "AllColons",
+                              "IPv6 punctuation only",
+                              {kIpv4, kMapped, kIpv4, k6to4, kIpv4, kStoul, kIpv6, kBadDecimal,
+                               kIpv4, kLength32, kIpv6, kLength128}},
+                    HugeToken{'.',
+                              "AllDots",
+                              "IPv4 punctuation only",
+                              {kIpv4, kMapped, kIpv4, k6to4, kIpv4, kStoul, kIpv6, kBadDecimal,
+                               kIpv4, kLength32, kIpv6, kLength128}},
+                    HugeToken{'0',
+                              "AllZeros",
+                              "the number zero",
+                              {kIpv4, kMapped, kIpv4, k6to4, kIpv4, "Converted to IPv4: 0.0.0.0",
+                               kIpv6, "Converted to IPv6: 0000:0000:0000:0000:0000:0000:0000:0000",
+                               kIpv4, kLength32, kIpv6, kLength128}}),
+    [](const testing::TestParamInfo<HugeToken>& param) { return std::string(param.param.name); });
 
 // 16 MiB of blanks and tabs on the token's line are skipped, and the short
 // token after them converts as usual.
-TEST(HugeTokens, LongBlankLineBeforeAShortToken) {
+TEST(HugeBlanks, LongBlankLineBeforeAShortToken) {
   struct Row {
     std::string token;
     std::string line;
@@ -231,7 +231,7 @@ TEST(Whitespace, Table) {
       {"1\r\n192.168.1.1\r\n13\r\n", oneEntry(1, mapped), "CRLF line ends"},
       {"1\r\n\r\n\r\n192.168.1.1\r\n13\r\n", oneEntry(1, mapped), "empty CRLF lines skipped"},
       {"\v1\f192.168.1.1\v\n\f13\n", oneEntry(1, mapped), "vertical tab and form feed"},
-      {"1\r192.168.1.1\r13\r", kMenu + kPrompts[0] + mapped + "\n" + kMenu + "\n",
+      {"1\r192.168.1.1\r13\r", kMenu + promptOf(1) + mapped + "\n" + kMenu + "\n",
        "bare CR: one line, so 13 is discarded with its rest and input ends"},
       {"5 \f10.0.0.1\n13\n", oneEntry(5, "Converted to Decimal: 167772161"),
        "form feed between choice and token"},
@@ -263,27 +263,28 @@ TEST(CutShort, EveryPrefixOfADialogue) {
   const std::vector<Row> rows = {
       {0, kMenu + "\n", "no input: the menu and one newline"},
       {1, kMenu + "\n", "a choice read that meets the end of input ends the program"},
-      {2, kMenu + kPrompts[0] + kIpv4 + "\n" + kMenu + "\n", "the token is missing"},
-      {9, kMenu + kPrompts[0] + kIpv4 + "\n" + kMenu + "\n", "192.168 is no address"},
-      {13, kMenu + kPrompts[0] + mapped + kMenu + "\n", "no newline after the address"},
+      {2, kMenu + promptOf(1) + "\n",
+       "the token never comes: the prompt gets its end of line and nothing is converted"},
+      {9, kMenu + promptOf(1) + kIpv4 + "\n" + kMenu + "\n", "192.168 is no address"},
+      {13, kMenu + promptOf(1) + mapped + kMenu + "\n", "no newline after the address"},
       {18,
-       kMenu + kPrompts[0] + mapped + kMenu + entry8 + "0000:0000:0000:0000:0000:0000:0000:0000\n" +
+       kMenu + promptOf(1) + mapped + kMenu + entry8 + "0000:0000:0000:0000:0000:0000:0000:0000\n" +
            kMenu + "\n",
        "0x alone is zero"},
       {19,
-       kMenu + kPrompts[0] + mapped + kMenu + entry8 + "0000:0000:0000:0000:0000:0000:0000:0001\n" +
+       kMenu + promptOf(1) + mapped + kMenu + entry8 + "0000:0000:0000:0000:0000:0000:0000:0001\n" +
            kMenu + "\n",
        "0x1"},
       {22,
-       kMenu + kPrompts[0] + mapped + kMenu + entry8 + "0000:0000:0000:0000:0000:0000:0000:001f\n" +
+       kMenu + promptOf(1) + mapped + kMenu + entry8 + "0000:0000:0000:0000:0000:0000:0000:001f\n" +
            kMenu + "\n",
        "the 1 of 13 meets the end of input: no half request is run"},
       {23,
-       kMenu + kPrompts[0] + mapped + kMenu + entry8 + "0000:0000:0000:0000:0000:0000:0000:001f\n" +
+       kMenu + promptOf(1) + mapped + kMenu + entry8 + "0000:0000:0000:0000:0000:0000:0000:001f\n" +
            kMenu + "\n",
        "13 without a newline: the end of input ends it with one newline"},
       {24,
-       kMenu + kPrompts[0] + mapped + kMenu + entry8 + "0000:0000:0000:0000:0000:0000:0000:001f\n" +
+       kMenu + promptOf(1) + mapped + kMenu + entry8 + "0000:0000:0000:0000:0000:0000:0000:001f\n" +
            kMenu,
        "the whole dialogue"},
   };

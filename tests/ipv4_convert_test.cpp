@@ -2,20 +2,25 @@
 // text, and the reading of the number typed at "Decimal to IPv4".
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "case_table.h"
 #include "convert/address_convert.h"
 #include "gtest/gtest.h"
-#include "outcome.h"
+#include "support/outcome.h"
 
 namespace {
 
+using ipconv::test::accepted;
+using ipconv::test::andThen;
 using ipconv::test::expectAll;
 using ipconv::test::outcome;
 
 const std::string kBadIpv4 = "Error: Invalid IPv4 address";
 const std::string kBadMapped = "Error: Invalid IPv4-mapped IPv6 address";
 const std::string kBad6to4 = "Error: Invalid 6to4 IPv6 address";
+const std::string kRange32 = "out of range: Decimal value must be between 0 and 4294967295";
 
 TEST(Ipv4ToMapped, Table) {
   expectAll(ipconv::ipv4ToIpv6,
@@ -80,25 +85,22 @@ TEST(SixToFourToIpv4, Table) {
             });
 }
 
-std::string toDecimal(const std::string& text) {
-  return std::to_string(ipconv::ipv4ToDecimal(text));
-}
-
 TEST(Ipv4ToDecimal, Table) {
-  expectAll(toDecimal, {
-                           {"192.168.1.1", "3232235777", "ordinary"},
-                           {"255.255.255.255", "4294967295", "never negative"},
-                           {"0.0.0.0", "0", "zero"},
-                           {"0.0.1.0", "256", "third byte"},
-                           {"010.001.000.099", "167837795", "leading zeros are decimal"},
-                           {"256.1.1.1", kBadIpv4, "byte above 255"},
-                           {"a.b.c.d", kBadIpv4, "letters"},
-                           {"", kBadIpv4, "empty token"},
-                       });
+  expectAll(ipconv::ipv4ToDecimal,
+            {
+                {"192.168.1.1", "3232235777", "ordinary"},
+                {"255.255.255.255", "4294967295", "never negative"},
+                {"0.0.0.0", "0", "zero"},
+                {"0.0.1.0", "256", "third byte"},
+                {"010.001.000.099", "167837795", "leading zeros are decimal"},
+                {"256.1.1.1", kBadIpv4, "byte above 255"},
+                {"a.b.c.d", kBadIpv4, "letters"},
+                {"", kBadIpv4, "empty token"},
+            });
 }
 
-std::string readAndConvert(const std::string& token) {
-  return ipconv::decimalToIpv4(ipconv::readDecimalValue(token));
+ipconv::Result<std::string> readAndConvert(std::string_view token) {
+  return andThen(ipconv::readDecimalValue(token), ipconv::decimalToIpv4);
 }
 
 TEST(DecimalValueReading, Table) {
@@ -109,18 +111,18 @@ TEST(DecimalValueReading, Table) {
                 {"4294967295", "255.255.255.255", "largest"},
                 {"0004294967295", "255.255.255.255", "leading zeros keep it in range"},
                 {"0", "0.0.0.0", "zero"},
-                {"4294967296", "out of range", "2^32"},
-                {"9999999999", "out of range", "ten digits, above the bound"},
-                {twentyNines, "out of range", "twenty nines, never wrapped"},
-                {"18446744073709551617", "out of range", "2^64 + 1 would wrap to 1 in 64 bits"},
+                {"4294967296", kRange32, "2^32"},
+                {"9999999999", kRange32, "ten digits, above the bound"},
+                {twentyNines, kRange32, "twenty nines, never wrapped"},
+                {"18446744073709551617", kRange32, "2^64 + 1 would wrap to 1 in 64 bits"},
                 {"12abc", "0.0.0.12", "the rest of the token is ignored"},
                 {"192.168.1.1", "0.0.0.192", "stops at the first dot"},
                 {"3.5", "0.0.0.3", "no fractions"},
                 {"+7", "0.0.0.7", "plus sign"},
                 {"-0", "0.0.0.0", "minus zero is zero"},
                 {"-000", "0.0.0.0", "minus zeros are zero"},
-                {"-1", "out of range", "a negative number is no address"},
-                {"-4294967295", "out of range", "never wrapped to 0.0.0.1"},
+                {"-1", kRange32, "a negative number is no address"},
+                {"-4294967295", kRange32, "never wrapped to 0.0.0.1"},
                 {"abc", "Error: stoul", "letters"},
                 {"+", "Error: stoul", "sign alone"},
                 {"-", "Error: stoul", "sign alone"},
@@ -131,9 +133,9 @@ TEST(DecimalValueReading, Table) {
 }
 
 TEST(DecimalValueReading, MillionDigitTokens) {
-  EXPECT_EQ(outcome(readAndConvert, std::string(1000000, '9')), "out of range");
-  EXPECT_EQ(outcome(readAndConvert, std::string(1000000, '0') + "7"), "0.0.0.7");
-  EXPECT_EQ(outcome(readAndConvert, "-" + std::string(1000000, '0')), "0.0.0.0");
+  EXPECT_EQ(outcome(readAndConvert(std::string(1000000, '9'))), kRange32);
+  EXPECT_EQ(outcome(readAndConvert(std::string(1000000, '0') + "7")), "0.0.0.7");
+  EXPECT_EQ(outcome(readAndConvert("-" + std::string(1000000, '0'))), "0.0.0.0");
 }
 
 TEST(Ipv4ToBinary, Table) {
@@ -176,10 +178,10 @@ TEST(Ipv4RoundTrips, EveryByteValueInEveryPosition) {
       const std::uint32_t value = byte << (8U * (3U - position));
       const std::string text = ipconv::decimalToIpv4(value);
       SCOPED_TRACE(text);
-      EXPECT_EQ(ipconv::ipv4ToDecimal(text), value);
-      EXPECT_EQ(ipconv::binaryToIpv4(ipconv::ipv4ToBinary(text)), text);
-      EXPECT_EQ(ipconv::ipv6ToIpv4(ipconv::ipv4ToIpv6(text)), text);
-      EXPECT_EQ(ipconv::ipv6ToIpv4From6to4(ipconv::ipv4To6to4(text)), text);
+      EXPECT_EQ(outcome(ipconv::ipv4ToDecimal(text)), std::to_string(value));
+      EXPECT_EQ(outcome(ipconv::binaryToIpv4(accepted(ipconv::ipv4ToBinary(text)))), text);
+      EXPECT_EQ(outcome(ipconv::ipv6ToIpv4(accepted(ipconv::ipv4ToIpv6(text)))), text);
+      EXPECT_EQ(outcome(ipconv::ipv6ToIpv4From6to4(accepted(ipconv::ipv4To6to4(text)))), text);
     }
   }
 }

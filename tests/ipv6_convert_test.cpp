@@ -1,14 +1,19 @@
 // IPv6 conversions: the group reading, the 128-bit value, the reading of
 // the number typed at "Decimal to IPv6", and the binary text.
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "case_table.h"
 #include "convert/address_convert.h"
 #include "gtest/gtest.h"
-#include "outcome.h"
+#include "support/outcome.h"
 
 namespace {
 
+using ipconv::test::accepted;
+using ipconv::test::andThen;
 using ipconv::test::expectAll;
 using ipconv::test::outcome;
 
@@ -16,13 +21,10 @@ const std::string kBadIpv6 = "Error: Invalid IPv6 address";
 const std::string kBadDecimal = "Error: Unexpected character encountered in input.";
 const std::string kBadRadix = "Error: Unexpected content found while parsing character string.";
 const std::string kZero = "0000:0000:0000:0000:0000:0000:0000:0000";
-
-std::string groupsText(const std::string& text) {
-  return ipconv::fullIpv6Text(ipconv::readIpv6Groups(text));
-}
+const std::string kRange128 = "out of range: Decimal value is out of range for IPv6 conversion";
 
 TEST(GroupReading, Table) {
-  expectAll(groupsText,
+  expectAll(ipconv::readIpv6Groups,
             {
                 {"::", kZero, "all zero"},
                 {"::1", "0000:0000:0000:0000:0000:0000:0000:0001", "leading ::"},
@@ -54,10 +56,8 @@ TEST(GroupReading, Table) {
             });
 }
 
-std::string toDecimal(const std::string& text) { return ipconv::ipv6ToDecimal(text).str(); }
-
 TEST(Ipv6ToDecimal, Table) {
-  expectAll(toDecimal,
+  expectAll(ipconv::ipv6ToDecimal,
             {
                 {"2001:db8::1", "42540766411282592856903984951653826561", "ordinary"},
                 {"2001:DB8:0:0:0:0:0:1", "42540766411282592856903984951653826561", "same value"},
@@ -72,8 +72,8 @@ TEST(Ipv6ToDecimal, Table) {
             });
 }
 
-std::string readAndConvert(const std::string& token) {
-  return ipconv::decimalToIpv6(ipconv::readBigInteger(token));
+ipconv::Result<std::string> readAndConvert(std::string_view token) {
+  return andThen(ipconv::readBigInteger(token), ipconv::decimalToIpv6);
 }
 
 std::string lastGroup(const char* group) {
@@ -81,61 +81,61 @@ std::string lastGroup(const char* group) {
 }
 
 TEST(BigIntegerReading, Table) {
-  expectAll(readAndConvert,
-            {
-                {"42540766411282592856903984951653826561",
-                 "2001:0db8:0000:0000:0000:0000:0000:0001", "ordinary"},
-                {"5192296858534827628530496329220096", "0001:0000:0000:0000:0000:0000:0000:0000",
-                 "2^112"},
-                {"340282366920938463463374607431768211455",
-                 "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff", "largest"},
-                {"0xffffffffffffffffffffffffffffffff", "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff",
-                 "largest in hexadecimal"},
-                {"03" + std::string(42, '7'), "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff",
-                 "largest in octal"},
-                {"340282366920938463463374607431768211456", "out of range", "2^128"},
-                {"33" + std::string(37, '9'), "ffc9:9e3c:66fd:68d2:206f:413f:ffff:ffff",
-                 "39 digits, below 2^128 from the second digit"},
-                {"39" + std::string(37, '0'), "out of range",
-                 "39 digits, above 2^128 from the second digit"},
-                {std::string(50, '9'), "out of range", "fifty nines"},
-                {"0x100000000000000000000000000000000", "out of range", "2^128 in hexadecimal"},
-                {"04" + std::string(42, '0'), "out of range", "2^128 in octal"},
-                {"0", kZero, "zero"},
-                {"", kZero, "empty token"},
-                {"-", kZero, "sign alone"},
-                {"0x", kZero, "prefix alone"},
-                {"-0", kZero, "minus zero"},
-                {"-0x0", kZero, "minus hexadecimal zero"},
-                {"-00", kZero, "minus octal zero"},
-                {"-1", "out of range", "a negative number is no address"},
-                {"-0x1", "out of range", "negative hexadecimal"},
-                {"0XFF", lastGroup("00ff"), "output is lower case"},
-                {"0x1f", lastGroup("001f"), "hexadecimal"},
-                {"0X1f", lastGroup("001f"), "upper-case prefix"},
-                {"010", lastGroup("0008"), "leading 0 is octal"},
-                {"0x" + std::string(1000, '0') + "1", lastGroup("0001"), "hex leading zeros"},
-                {"+1", kBadDecimal, "plus sign"},
-                {"12abc", kBadDecimal, "no part of the token is used"},
-                {"1.5", kBadDecimal, "fraction"},
-                {"1e5", kBadDecimal, "exponent"},
-                {"--1", kBadDecimal, "second minus"},
-                {"abc", kBadDecimal, "letters"},
-                {"08", kBadRadix, "8 is no octal digit"},
-                {"0x1g", kBadRadix, "g is no hexadecimal digit"},
-                {"0x-1", kBadRadix, "minus after the prefix"},
-                {std::string(100, '9') + "x", kBadDecimal, "bad character wins over range"},
-            });
+  expectAll(
+      readAndConvert,
+      {
+          {"42540766411282592856903984951653826561", "2001:0db8:0000:0000:0000:0000:0000:0001",
+           "ordinary"},
+          {"5192296858534827628530496329220096", "0001:0000:0000:0000:0000:0000:0000:0000",
+           "2^112"},
+          {"340282366920938463463374607431768211455", "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff",
+           "largest"},
+          {"0xffffffffffffffffffffffffffffffff", "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff",
+           "largest in hexadecimal"},
+          {"03" + std::string(42, '7'), "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff",
+           "largest in octal"},
+          {"340282366920938463463374607431768211456", kRange128, "2^128"},
+          {"33" + std::string(37, '9'), "ffc9:9e3c:66fd:68d2:206f:413f:ffff:ffff",
+           "39 digits, below 2^128 from the second digit"},
+          {"39" + std::string(37, '0'), kRange128, "39 digits, above 2^128 from the second digit"},
+          {std::string(50, '9'), kRange128, "fifty nines"},
+          {"0x100000000000000000000000000000000", kRange128, "2^128 in hexadecimal"},
+          {"04" + std::string(42, '0'), kRange128, "2^128 in octal"},
+          {"0", kZero, "zero"},
+          {"", kZero, "empty token"},
+          {"-", kZero, "sign alone"},
+          {"0x", kZero, "prefix alone"},
+          {"-0", kZero, "minus zero"},
+          {"-0x0", kZero, "minus hexadecimal zero"},
+          {"-00", kZero, "minus octal zero"},
+          {"-1", kRange128, "a negative number is no address"},
+          {"-0x1", kRange128, "negative hexadecimal"},
+          {"0XFF", lastGroup("00ff"), "output is lower case"},
+          {"0x1f", lastGroup("001f"), "hexadecimal"},
+          {"0X1f", lastGroup("001f"), "upper-case prefix"},
+          {"010", lastGroup("0008"), "leading 0 is octal"},
+          {"0x" + std::string(1000, '0') + "1", lastGroup("0001"), "hex leading zeros"},
+          {"+1", kBadDecimal, "plus sign"},
+          {"12abc", kBadDecimal, "no part of the token is used"},
+          {"1.5", kBadDecimal, "fraction"},
+          {"1e5", kBadDecimal, "exponent"},
+          {"--1", kBadDecimal, "second minus"},
+          {"abc", kBadDecimal, "letters"},
+          {"08", kBadRadix, "8 is no octal digit"},
+          {"0x1g", kBadRadix, "g is no hexadecimal digit"},
+          {"0x-1", kBadRadix, "minus after the prefix"},
+          {std::string(100, '9') + "x", kBadDecimal, "bad character wins over range"},
+      });
 }
 
 // Million-digit tokens in every radix must be answered, and answered right.
 TEST(BigIntegerReading, MillionDigitTokens) {
   const std::string million(1000000, '7');
-  EXPECT_EQ(outcome(readAndConvert, million), "out of range");
-  EXPECT_EQ(outcome(readAndConvert, "0" + million), "out of range");
-  EXPECT_EQ(outcome(readAndConvert, "0x" + million), "out of range");
-  EXPECT_EQ(outcome(readAndConvert, std::string(1000000, '0') + "17"), lastGroup("000f"));
-  EXPECT_EQ(outcome(readAndConvert, million + "+"), kBadDecimal);
+  EXPECT_EQ(outcome(readAndConvert(million)), kRange128);
+  EXPECT_EQ(outcome(readAndConvert("0" + million)), kRange128);
+  EXPECT_EQ(outcome(readAndConvert("0x" + million)), kRange128);
+  EXPECT_EQ(outcome(readAndConvert(std::string(1000000, '0') + "17")), lastGroup("000f"));
+  EXPECT_EQ(outcome(readAndConvert(million + "+")), kBadDecimal);
 }
 
 TEST(Ipv6ToBinary, Table) {
@@ -182,10 +182,10 @@ TEST(Ipv6RoundTrips, EveryGroupValue) {
     ipconv::Ipv6Groups groups{};
     groups.at(value % 8) = static_cast<std::uint16_t>(value);
     const std::string text = ipconv::fullIpv6Text(groups);
-    const std::string bits = ipconv::ipv6ToBinary(text);
+    const std::string bits = accepted(ipconv::ipv6ToBinary(text));
     ASSERT_EQ(bits.size(), 128U) << text;
-    ASSERT_EQ(ipconv::binaryToIpv6(bits), text);
-    ASSERT_EQ(ipconv::decimalToIpv6(ipconv::ipv6ToDecimal(text)), text);
+    ASSERT_EQ(outcome(ipconv::binaryToIpv6(bits)), text);
+    ASSERT_EQ(ipconv::decimalToIpv6(accepted(ipconv::ipv6ToDecimal(text))), text);
   }
 }
 

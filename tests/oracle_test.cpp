@@ -1,135 +1,38 @@
 // The conversions checked against implementations that share no code with
 // them: the C library's inet_pton/inet_ntop, unsigned __int128 arithmetic
-// and bit loops written here. Inputs are drawn from fixed seeds, so a
+// and bit loops (support/oracle.h). Inputs are drawn from fixed seeds, so a
 // failure always comes back the same way; exhaustive where that is cheap.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <random>
-#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "case_table.h"
 #include "convert/address_convert.h"
 #include "gtest/gtest.h"
-#include "outcome.h"
+#include "support/oracle.h"
+#include "support/outcome.h"
 
 namespace {
 
-// NOLINTNEXTLINE(modernize-use-using): __extension__ takes a typedef only
-__extension__ typedef unsigned __int128 U128;
-
 using ipconv::Ipv6Groups;
+using ipconv::test::accepted;
+using ipconv::test::bitsOf;
+using ipconv::test::decimalOf;
+using ipconv::test::fullText;
+using ipconv::test::groupsOf;
+using ipconv::test::hexText;
+using ipconv::test::inetIpv4;
+using ipconv::test::inetIpv4Text;
+using ipconv::test::inetIpv6;
+using ipconv::test::inetIpv6Text;
+using ipconv::test::inRadix;
 using ipconv::test::outcome;
-
-// ---- The C library's reading and writing of addresses.
-
-bool inetPton4(const std::string& text, std::uint32_t& value) {
-  in_addr address{};
-  if (inet_pton(AF_INET, text.c_str(), &address) != 1) {
-    return false;
-  }
-  value = ntohl(address.s_addr);
-  return true;
-}
-
-std::string inetNtop4(std::uint32_t value) {
-  in_addr address{};
-  address.s_addr = htonl(value);
-  char buffer[INET_ADDRSTRLEN] = {};
-  inet_ntop(AF_INET, &address, buffer, sizeof buffer);
-  return buffer;
-}
-
-bool inetPton6(const std::string& text, Ipv6Groups& groups) {
-  in6_addr address{};
-  if (inet_pton(AF_INET6, text.c_str(), &address) != 1) {
-    return false;
-  }
-  for (std::size_t i = 0; i < groups.size(); ++i) {
-    groups[i] =
-        static_cast<std::uint16_t>((address.s6_addr[2 * i] << 8U) | address.s6_addr[2 * i + 1]);
-  }
-  return true;
-}
-
-std::string inetNtop6(const Ipv6Groups& groups) {
-  in6_addr address{};
-  for (std::size_t i = 0; i < groups.size(); ++i) {
-    address.s6_addr[2 * i] = static_cast<std::uint8_t>(groups[i] >> 8U);
-    address.s6_addr[2 * i + 1] = static_cast<std::uint8_t>(groups[i] & 0xFFU);
-  }
-  char buffer[INET6_ADDRSTRLEN] = {};
-  inet_ntop(AF_INET6, &address, buffer, sizeof buffer);
-  return buffer;
-}
-
-// ---- Writers and readers of our own.
-
-std::string hexText(unsigned value, int width) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%0*x", width, value);
-  return buffer;
-}
-
-std::string bitsOf(std::uint64_t value, int width) {
-  std::string bits;
-  for (int bit = width - 1; bit >= 0; --bit) {
-    bits += ((value >> bit) & 1U) != 0 ? '1' : '0';
-  }
-  return bits;
-}
-
-std::string fullText(const Ipv6Groups& groups) {
-  std::string text;
-  for (std::size_t i = 0; i < groups.size(); ++i) {
-    text += (i > 0 ? ":" : "") + hexText(groups[i], 4);
-  }
-  return text;
-}
-
-std::string bitsOf(const Ipv6Groups& groups) {
-  std::string bits;
-  for (const std::uint16_t group : groups) {
-    bits += bitsOf(group, 16);
-  }
-  return bits;
-}
-
-U128 valueOf(const Ipv6Groups& groups) {
-  U128 value = 0;
-  for (const std::uint16_t group : groups) {
-    value = (value << 16U) | group;
-  }
-  return value;
-}
-
-Ipv6Groups groupsOf(U128 value) {
-  Ipv6Groups groups{};
-  for (std::size_t i = groups.size(); i-- > 0;) {
-    groups[i] = static_cast<std::uint16_t>(value & 0xFFFFU);
-    value >>= 16U;
-  }
-  return groups;
-}
-
-std::string inRadix(U128 value, unsigned radix) {
-  if (value == 0) {
-    return "0";
-  }
-  std::string digits;
-  for (; value != 0; value /= radix) {
-    digits += "0123456789abcdef"[static_cast<unsigned>(value % radix)];
-  }
-  std::reverse(digits.begin(), digits.end());
-  return digits;
-}
-
-std::string decimalOf(U128 value) { return inRadix(value, 10); }
+using ipconv::test::U128;
+using ipconv::test::valueOf;
 
 // Adds two non-negative decimal texts digit by digit.
 std::string addDecimal(const std::string& a, const std::string& b) {
@@ -226,32 +129,31 @@ TEST(Ipv4Oracle, RandomAddressesAgreeWithInetAndOwnBits) {
   Draw draw(0x1b4a5e11);
   for (int round = 0; round < kRounds; ++round) {
     const std::uint32_t value = draw.bits32();
-    const std::string text = inetNtop4(value);
+    const std::string text = inetIpv4Text(value);
     SCOPED_TRACE(text);
-    std::uint32_t parsed = 0;
-    ASSERT_TRUE(inetPton4(text, parsed));
-    ASSERT_EQ(parsed, value);
+    ASSERT_EQ(inetIpv4(text), value);
 
-    ASSERT_EQ(ipconv::ipv4ToDecimal(text), value);
+    ASSERT_EQ(outcome(ipconv::ipv4ToDecimal(text)), std::to_string(value));
     ASSERT_EQ(ipconv::decimalToIpv4(value), text);
 
-    const std::string bits = ipconv::ipv4ToBinary(text);
+    const std::string bits = accepted(ipconv::ipv4ToBinary(text));
     ASSERT_EQ(bits, bitsOf(value, 32));
-    ASSERT_EQ(ipconv::binaryToIpv4(bits), text);
+    ASSERT_EQ(outcome(ipconv::binaryToIpv4(bits)), text);
 
     // The mapped and 6to4 texts must carry the address where the C
     // library finds it, and come back to the same dotted quad.
-    const std::string mapped = ipconv::ipv4ToIpv6(text);
+    const std::string mapped = accepted(ipconv::ipv4ToIpv6(text));
     ASSERT_EQ(mapped, "::ffff:" + hexText(value >> 16U, 4) + ":" + hexText(value & 0xFFFFU, 4));
-    Ipv6Groups groups{};
-    ASSERT_TRUE(inetPton6(mapped, groups));
-    ASSERT_EQ(valueOf(groups), (U128{0xFFFFU} << 32U) | value);
-    ASSERT_EQ(ipconv::ipv6ToIpv4(mapped), text);
+    const auto mappedGroups = inetIpv6(mapped);
+    ASSERT_TRUE(mappedGroups.has_value());
+    ASSERT_EQ(valueOf(*mappedGroups), (U128{0xFFFFU} << 32U) | value);
+    ASSERT_EQ(outcome(ipconv::ipv6ToIpv4(mapped)), text);
 
-    const std::string sixToFour = ipconv::ipv4To6to4(text);
-    ASSERT_TRUE(inetPton6(sixToFour, groups));
-    ASSERT_EQ(valueOf(groups), (U128{0x2002U} << 112U) | (U128{value} << 80U));
-    ASSERT_EQ(ipconv::ipv6ToIpv4From6to4(sixToFour), text);
+    const std::string sixToFour = accepted(ipconv::ipv4To6to4(text));
+    const auto sixToFourGroups = inetIpv6(sixToFour);
+    ASSERT_TRUE(sixToFourGroups.has_value());
+    ASSERT_EQ(valueOf(*sixToFourGroups), (U128{0x2002U} << 112U) | (U128{value} << 80U));
+    ASSERT_EQ(outcome(ipconv::ipv6ToIpv4From6to4(sixToFour)), text);
   }
 }
 
@@ -268,12 +170,12 @@ TEST(Ipv4Oracle, LeadingZerosReadAsDecimal) {
     }
     SCOPED_TRACE(padded);
     const std::string plain = dotted(bytes);
-    std::uint32_t value = 0;
-    ASSERT_TRUE(inetPton4(plain, value));
-    ASSERT_EQ(ipconv::ipv4ToDecimal(padded), value);
-    ASSERT_EQ(ipconv::ipv4ToBinary(padded), bitsOf(value, 32));
-    ASSERT_EQ(ipconv::ipv6ToIpv4(ipconv::ipv4ToIpv6(padded)), plain);
-    ASSERT_EQ(ipconv::ipv6ToIpv4From6to4(ipconv::ipv4To6to4(padded)), plain);
+    const auto value = inetIpv4(plain);
+    ASSERT_TRUE(value.has_value());
+    ASSERT_EQ(outcome(ipconv::ipv4ToDecimal(padded)), std::to_string(*value));
+    ASSERT_EQ(outcome(ipconv::ipv4ToBinary(padded)), bitsOf(*value, 32));
+    ASSERT_EQ(outcome(ipconv::ipv6ToIpv4(accepted(ipconv::ipv4ToIpv6(padded)))), plain);
+    ASSERT_EQ(outcome(ipconv::ipv6ToIpv4From6to4(accepted(ipconv::ipv4To6to4(padded)))), plain);
   }
 }
 
@@ -295,11 +197,11 @@ TEST(Ipv4Oracle, EveryBytePaddedInEveryPosition) {
           text += (i > 0 ? "." : "") + digits;
         }
         SCOPED_TRACE(text);
-        std::uint32_t value = 0;
-        ASSERT_TRUE(inetPton4(dotted(bytes), value));
+        const auto value = inetIpv4(dotted(bytes));
+        ASSERT_TRUE(value.has_value());
         ASSERT_TRUE(ipconv::isValidIpv4(text));
-        ASSERT_EQ(ipconv::ipv4ToDecimal(text), value);
-        ASSERT_EQ(ipconv::ipv4ToBinary(text), bitsOf(value, 32));
+        ASSERT_EQ(outcome(ipconv::ipv4ToDecimal(text)), std::to_string(*value));
+        ASSERT_EQ(outcome(ipconv::ipv4ToBinary(text)), bitsOf(*value, 32));
       }
     }
   }
@@ -311,11 +213,11 @@ TEST(Ipv4Oracle, EveryBytePaddedInEveryPosition) {
 // own construction says it holds.
 void expectIpv6Reading(const std::string& text, const Ipv6Groups& expected) {
   ASSERT_TRUE(ipconv::isValidIpv6(text));
-  ASSERT_EQ(ipconv::readIpv6Groups(text), expected);
-  ASSERT_EQ(ipconv::ipv6ToDecimal(text).str(), decimalOf(valueOf(expected)));
-  const std::string bits = ipconv::ipv6ToBinary(text);
-  ASSERT_EQ(bits, bitsOf(expected));
-  ASSERT_EQ(ipconv::binaryToIpv6(bits), fullText(expected));
+  ASSERT_EQ(accepted(ipconv::readIpv6Groups(text)), expected);
+  ASSERT_EQ(outcome(ipconv::ipv6ToDecimal(text)), decimalOf(valueOf(expected)));
+  const std::string bits = accepted(ipconv::ipv6ToBinary(text));
+  ASSERT_EQ(bits, bitsOf(valueOf(expected), 128));
+  ASSERT_EQ(outcome(ipconv::binaryToIpv6(bits)), fullText(expected));
 }
 
 TEST(Ipv6Oracle, CompressedTextsWrittenByInetNtop) {
@@ -323,16 +225,14 @@ TEST(Ipv6Oracle, CompressedTextsWrittenByInetNtop) {
   int checked = 0;
   for (int round = 0; round < kRounds; ++round) {
     const Ipv6Groups groups = draw.address();
-    const std::string text = inetNtop6(groups);
+    const std::string text = inetIpv6Text(groups);
     // The C library writes ::a.b.c.d and ::ffff:a.b.c.d for some prefixes;
     // those forms are covered by the dotted tests below.
     if (text.find('.') != std::string::npos) {
       continue;
     }
     SCOPED_TRACE(text);
-    Ipv6Groups parsed{};
-    ASSERT_TRUE(inetPton6(text, parsed));
-    ASSERT_EQ(parsed, groups);
+    ASSERT_EQ(inetIpv6(text), groups);
     expectIpv6Reading(text, groups);
     ++checked;
   }
@@ -348,9 +248,7 @@ TEST(Ipv6Oracle, FullTextsInAnyCaseAndPadding) {
       text += (i > 0 ? ":" : "") + draw.group(groups[i]);
     }
     SCOPED_TRACE(text);
-    Ipv6Groups parsed{};
-    ASSERT_TRUE(inetPton6(text, parsed));
-    ASSERT_EQ(parsed, groups);
+    ASSERT_EQ(inetIpv6(text), groups);
     expectIpv6Reading(text, groups);
   }
 }
@@ -372,9 +270,7 @@ TEST(Ipv6Oracle, DoubleColonPlacedAnywhere) {
       text += draw.group(groups[i]) + (i < 7 ? ":" : "");
     }
     SCOPED_TRACE(text);
-    Ipv6Groups parsed{};
-    ASSERT_TRUE(inetPton6(text, parsed));
-    ASSERT_EQ(parsed, groups);
+    ASSERT_EQ(inetIpv6(text), groups);
     expectIpv6Reading(text, groups);
   }
 }
@@ -416,9 +312,7 @@ TEST(Ipv6Oracle, DottedQuadIsTheLowThirtyTwoBits) {
     expected[6] = static_cast<std::uint16_t>((bytes[0] << 8U) | bytes[1]);
     expected[7] = static_cast<std::uint16_t>((bytes[2] << 8U) | bytes[3]);
     SCOPED_TRACE(text);
-    Ipv6Groups parsed{};
-    ASSERT_TRUE(inetPton6(plain, parsed)) << plain;
-    ASSERT_EQ(parsed, expected);
+    ASSERT_EQ(inetIpv6(plain), expected) << plain;
     expectIpv6Reading(text, expected);
 
     // The pattern lets any three digits through, but a number above 255 is
@@ -427,11 +321,9 @@ TEST(Ipv6Oracle, DottedQuadIsTheLowThirtyTwoBits) {
     tooBig.at(draw.between(0, 3)) = draw.between(256, 999);
     SCOPED_TRACE(head + dotted(tooBig));
     ASSERT_TRUE(ipconv::isValidIpv6(head + dotted(tooBig)));
-    ASSERT_FALSE(inetPton6(plainHead + dotted(tooBig), parsed));
-    const auto groupsText = [](const std::string& t) {
-      return ipconv::fullIpv6Text(ipconv::readIpv6Groups(t));
-    };
-    ASSERT_EQ(outcome(groupsText, head + dotted(tooBig)), "Error: Invalid IPv6 address");
+    ASSERT_FALSE(inetIpv6(plainHead + dotted(tooBig)).has_value());
+    ASSERT_EQ(outcome(ipconv::readIpv6Groups(head + dotted(tooBig))),
+              "Error: Invalid IPv6 address");
   }
 }
 
@@ -443,7 +335,7 @@ TEST(Ipv6Oracle, EveryGroupInEveryWriting) {
     const std::size_t position = (value / 2) % 8;
     Ipv6Groups expected{};
     expected[position] = static_cast<std::uint16_t>(value);
-    const std::string bits = bitsOf(expected);
+    const std::string bits = bitsOf(valueOf(expected), 128);
     const std::string full = fullText(expected);
     for (std::size_t width = digits.size(); width <= 4; ++width) {
       const std::string padded = std::string(width - digits.size(), '0') + digits;
@@ -475,14 +367,20 @@ TEST(Ipv6Oracle, EveryGroupInEveryWriting) {
             text += ":0";
           }
         }
-        ASSERT_EQ(ipconv::ipv6ToBinary(text), bits) << text;
+        ASSERT_EQ(outcome(ipconv::ipv6ToBinary(text)), bits) << text;
       }
     }
-    ASSERT_EQ(ipconv::binaryToIpv6(bits), full);
+    ASSERT_EQ(outcome(ipconv::binaryToIpv6(bits)), full);
   }
 }
 
 // ---- 128-bit values.
+
+// The oracle's value as the library's type, put together from its halves.
+ipconv::Uint128 asUint128(U128 value) {
+  return (ipconv::Uint128(static_cast<std::uint64_t>(value >> 64U)) << 64U) |
+         static_cast<std::uint64_t>(value);
+}
 
 TEST(Int128Oracle, DecimalTextsAgreeWithUnsignedInt128) {
   Draw draw(0x128);
@@ -492,12 +390,16 @@ TEST(Int128Oracle, DecimalTextsAgreeWithUnsignedInt128) {
     const Ipv6Groups groups = groupsOf(value);
     const std::string decimal = decimalOf(value);
     SCOPED_TRACE(decimal);
-    ASSERT_EQ(ipconv::ipv6ToDecimal(fullText(groups)).str(), decimal);
-    ASSERT_EQ(ipconv::decimalToIpv6(ipconv::BigInt(decimal)), fullText(groups));
+    ASSERT_EQ(outcome(ipconv::ipv6ToDecimal(fullText(groups))), decimal);
+    ASSERT_EQ(ipconv::decimalToIpv6(asUint128(value)), fullText(groups));
   }
 }
 
-std::string readingOutcome(const std::string& token) { return ipconv::readBigInteger(token).str(); }
+std::string readingOutcome(std::string_view token) {
+  return outcome(ipconv::readBigInteger(token));
+}
+
+const std::string kRange128 = "out of range: Decimal value is out of range for IPv6 conversion";
 
 TEST(Int128Oracle, BigIntegerReadingOfEveryRadix) {
   Draw draw(0xb16);
@@ -523,9 +425,9 @@ TEST(Int128Oracle, BigIntegerReadingOfEveryRadix) {
       }
     }
     SCOPED_TRACE(token);
-    ASSERT_EQ(outcome(readingOutcome, token), decimalOf(value));
+    ASSERT_EQ(readingOutcome(token), decimalOf(value));
     // The same number made negative is no address, unless it is zero.
-    ASSERT_EQ(outcome(readingOutcome, "-" + token), value == 0 ? "0" : "out of range");
+    ASSERT_EQ(readingOutcome("-" + token), value == 0 ? "0" : kRange128);
   }
 }
 
@@ -541,17 +443,16 @@ TEST(Int128Oracle, JustAboveTheLargestAddress) {
     const std::string hex =
         "0x1" + std::string(32 - inRadix(excess, 16).size(), '0') + inRadix(excess, 16);
     SCOPED_TRACE(decimal);
-    ASSERT_EQ(outcome(readingOutcome, decimal), "out of range");
-    ASSERT_EQ(outcome(readingOutcome, hex), "out of range");
+    ASSERT_EQ(readingOutcome(decimal), kRange128);
+    ASSERT_EQ(readingOutcome(hex), kRange128);
     if (excess < (U128{1} << 126U)) {
       const std::string octal = inRadix(excess, 8);
-      ASSERT_EQ(outcome(readingOutcome, "04" + std::string(42 - octal.size(), '0') + octal),
-                "out of range");
+      ASSERT_EQ(readingOutcome("04" + std::string(42 - octal.size(), '0') + octal), kRange128);
     }
   }
   // The largest address itself still reads.
   const U128 largest = ~U128{0};
-  ASSERT_EQ(outcome(readingOutcome, decimalOf(largest)), decimalOf(largest));
+  ASSERT_EQ(readingOutcome(decimalOf(largest)), decimalOf(largest));
 }
 
 // A character outside the radix anywhere in the token refuses the whole
@@ -571,7 +472,7 @@ TEST(Int128Oracle, OneBadCharacterAnywhere) {
     digits.insert(draw.between(radix == 10 ? 1 : 0, static_cast<unsigned>(digits.size())), 1, bad);
     const std::string token = prefix + digits;
     SCOPED_TRACE(token);
-    ASSERT_EQ(outcome(readingOutcome, token), radix == 10 ? badDecimal : badRadix);
+    ASSERT_EQ(readingOutcome(token), radix == 10 ? badDecimal : badRadix);
   }
 }
 

@@ -7,11 +7,12 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "convert/address_convert.h"
 #include "gtest/gtest.h"
-#include "pattern_reference.h"
+#include "support/pattern_reference.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ struct PatternCase {
   const char* note;
 };
 
-using Check = bool (*)(const std::string&);
+using Check = bool (*)(std::string_view);
 
 void expectAll(Check check, const std::vector<PatternCase>& cases) {
   for (const PatternCase& c : cases) {
@@ -153,11 +154,10 @@ struct CheckPair {
 };
 
 const std::array<CheckPair, 4> kCheckPairs = {{
-    {"isValidIpv4", ipconv::isValidIpv4, ipconv::reference::matchesIpv4},
-    {"isValidIpv6", ipconv::isValidIpv6, ipconv::reference::matchesIpv6},
-    {"isValidIpv4MappedIpv6", ipconv::isValidIpv4MappedIpv6,
-     ipconv::reference::matchesIpv4MappedIpv6},
-    {"isValid6to4Ipv6", ipconv::isValid6to4Ipv6, ipconv::reference::matches6to4Ipv6},
+    {"isValidIpv4", ipconv::isValidIpv4, ipconv::test::matchesIpv4},
+    {"isValidIpv6", ipconv::isValidIpv6, ipconv::test::matchesIpv6},
+    {"isValidIpv4MappedIpv6", ipconv::isValidIpv4MappedIpv6, ipconv::test::matchesIpv4MappedIpv6},
+    {"isValid6to4Ipv6", ipconv::isValid6to4Ipv6, ipconv::test::matches6to4Ipv6},
 }};
 
 // Returns the number of disagreements, after reporting the first few.
