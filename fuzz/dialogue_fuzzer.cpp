@@ -1,8 +1,8 @@
 // Any bytes as the whole of standard input to the menu, run in-process.
-// The session must end by itself with status 0, let no exception out, and
-// print nothing but the dialogue's own lines (see dialogue_check.h), and
-// print exactly what the model of its input reading expects
-// (dialogue_model.h).
+// The session must end by itself with status 0, let no exception out,
+// write nothing to its error stream, print nothing but the dialogue's own
+// lines (tests/support/dialogue_check.h), and print exactly what the model
+// of its input reading expects (tests/support/dialogue_model.h).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -10,26 +10,27 @@
 #include <sstream>
 #include <string>
 
-#include "dialogue_check.h"
-#include "dialogue_model.h"
 #include "menu.h"
+#include "support/dialogue_check.h"
+#include "support/dialogue_model.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
   std::ostringstream out;
-  const int status = ipconv::runMenu(in, out);
-  if (status != 0) {
-    std::fprintf(stderr, "the menu returned %d\n", status);
+  std::ostringstream err;
+  const int status = ipconv::runMenu(in, out, err);
+  if (status != 0 || !err.str().empty()) {
+    std::fprintf(stderr, "the menu returned %d, saying \"%s\"\n", status, err.str().c_str());
     std::abort();
   }
   // Every pass but the last consumes at least one byte of input.
-  const std::string problem = ipconv::fuzz::checkDialogue(out.str(), size + 1);
+  const std::string problem = ipconv::test::checkDialogue(out.str(), size + 1);
   if (!problem.empty()) {
     std::fprintf(stderr, "not a dialogue: %s\n", problem.c_str());
     std::abort();
   }
   // And it must be exactly what a plain walk over the input bytes expects.
-  if (out.str() != ipconv::fuzz::expectedDialogue(in.str())) {
+  if (out.str() != ipconv::test::expectedDialogue(in.str())) {
     std::fprintf(stderr, "the menu and the model of its input reading disagree\n");
     std::abort();
   }
