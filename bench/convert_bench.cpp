@@ -1,9 +1,10 @@
-// Micro-benchmarks: each of the twelve conversions on a typical input, on
-// its most expensive accepted input and on a refused one (the failure is
-// raised and caught, as the menu does), the four pattern checks, and
-// beside them glibc's inet_pton/inet_ntop doing the nearest work, the
-// floor of reading or writing an address. Then million-digit tokens, which
-// must stay linear, and the regular expression the IPv6 check replaced.
+// Micro-benchmarks: each of the twelve conversions of the table, as the
+// menu and the command line call it, on a typical input, on its most
+// expensive accepted input and on a refused one (and entries 6 and 8 on a
+// number out of range); the four pattern checks; and beside them glibc's
+// inet_pton/inet_ntop doing the nearest work, the floor of reading or
+// writing an address. Then million-digit tokens, which must stay linear,
+// and the regular expression the IPv6 check replaced.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <unistd.h>
@@ -11,30 +12,26 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <exception>
 #include <map>
-#include <stdexcept>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "benchmark/benchmark.h"
 #include "convert/address_convert.h"
-#include "pattern_reference.h"
+#include "convert/conversions.h"
+#include "support/pattern_reference.h"
 
 namespace {
 
-// Registers `name` as one call of `work`, whose result is kept; a failure
-// it raises is caught and counted as the call's end, as the menu does.
+// Registers `name` as one call of `work`, whose result is kept.
 template <typename Work>
 benchmark::internal::Benchmark* add(const std::string& name, Work work) {
   // cppcheck-suppress constParameter ; the loop over `state` changes it
   return benchmark::RegisterBenchmark(name.c_str(), [work](benchmark::State& state) {
     for (auto _ : state) {
-      try {
-        benchmark::DoNotOptimize(work());
-      } catch (const std::exception& failure) {
-        benchmark::DoNotOptimize(failure.what());
-      }
+      benchmark::DoNotOptimize(work());
     }
   });
 }
@@ -47,57 +44,61 @@ void addText(const std::string& name, Convert convert, const std::string& text) 
 
 const std::string kMaxDecimal128 = "340282366920938463463374607431768211455";
 
+// One entry's inputs: a typical text, the accepted text that costs it the
+// most, a text it refuses as late as it can, and for entries 6 and 8 a
+// number out of range (empty for the others).
+struct EntryInputs {
+  std::string typical;
+  std::string costliest;
+  std::string refused;
+  std::string outOfRange;
+};
+
+const std::string kAllOnes128 = "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff";
+
+// Entries 1 to 12, in menu order.
+const std::array<EntryInputs, ipconv::kConversionCount> kEntryInputs = {{
+    {"192.168.1.1", "255.255.255.255", "255.255.255.256", ""},
+    {"::ffff:c0a8:0101", "0000:0000:0000:0000:0000:ffff:c0a8:0101",
+     "0000:0000:0000:0000:0000:ffff:1:2:3", ""},
+    {"192.168.1.1", "255.255.255.255", "255.255.255.256", ""},
+    {"2002:c0a8:0101:0:0:0:0:0", "2002:ffff:ffff:0:0:0:0:0", "2002:c0a8:0101:0:0:0:0:1", ""},
+    {"192.168.1.1", "255.255.255.255", "255.255.255.256", ""},
+    {"3232235777", "4294967295", "abc", "4294967296"},
+    {"2001:db8::1", kAllOnes128, "1:2:3:4:5:6:7:8:9", ""},
+    {"42540766411282592856903984951653826561", kMaxDecimal128, kMaxDecimal128 + "x",
+     "340282366920938463463374607431768211456"},
+    {"192.168.1.1", "255.255.255.255", "255.255.255.256", ""},
+    {"11000000101010000000000100000001", std::string(32, '1'), std::string(31, '1') + "x", ""},
+    {"2001:db8::1", kAllOnes128, "ffff:ffff:ffff:ffff:ffff:ffff:ffff:fffg", ""},
+    {std::string(64, '1') + std::string(64, '0'), std::string(128, '1'),
+     std::string(127, '1') + "x", ""},
+}};
+
+// The names of the conversion benchmarks, for the summary.
+std::set<std::string>& conversionNames() {
+  static std::set<std::string> names;
+  return names;
+}
+
 void addConversions() {
-  // Entries 1 and 2.
-  addText("ipv4ToIpv6/typical", ipconv::ipv4ToIpv6, "192.168.1.1");
-  addText("ipv4ToIpv6/longest", ipconv::ipv4ToIpv6, "255.255.255.255");
-  addText("ipv4ToIpv6/refused", ipconv::ipv4ToIpv6, "256.1.1.1");
-  addText("ipv6ToIpv4/typical", ipconv::ipv6ToIpv4, "::ffff:c0a8:0101");
-  addText("ipv6ToIpv4/longest", ipconv::ipv6ToIpv4, "0000:0000:0000:0000:0000:ffff:c0a8:0101");
-  addText("ipv6ToIpv4/refused", ipconv::ipv6ToIpv4, "::ffff:1:2:3:4");
-  // Entries 3 and 4.
-  addText("ipv4To6to4/typical", ipconv::ipv4To6to4, "192.168.1.1");
-  addText("ipv4To6to4/longest", ipconv::ipv4To6to4, "255.255.255.255");
-  addText("ipv4To6to4/refused", ipconv::ipv4To6to4, "1.2.3.4.5");
-  addText("ipv6ToIpv4From6to4/typical", ipconv::ipv6ToIpv4From6to4, "2002:c0a8:0101:0:0:0:0:0");
-  addText("ipv6ToIpv4From6to4/refused", ipconv::ipv6ToIpv4From6to4, "2002:c0a8:0101::");
-  // Entries 5 and 6; entry 6 reads its number first.
-  addText("ipv4ToDecimal/typical", ipconv::ipv4ToDecimal, "192.168.1.1");
-  addText("ipv4ToDecimal/longest", ipconv::ipv4ToDecimal, "255.255.255.255");
-  addText("ipv4ToDecimal/refused", ipconv::ipv4ToDecimal, "1.2.3");
-  const auto entry6 = [](const std::string& text) {
-    return ipconv::decimalToIpv4(ipconv::readDecimalValue(text));
-  };
-  addText("readDecimalValue+decimalToIpv4/typical", entry6, "3232235777");
-  addText("readDecimalValue+decimalToIpv4/largest", entry6, "4294967295");
-  addText("readDecimalValue+decimalToIpv4/out_of_range", entry6, "4294967296");
-  addText("readDecimalValue+decimalToIpv4/refused", entry6, "abc");
-  // Entries 7 and 8; entry 8 reads its number first.
-  addText("ipv6ToDecimal/typical", ipconv::ipv6ToDecimal, "2001:db8::1");
-  addText("ipv6ToDecimal/full_largest", ipconv::ipv6ToDecimal,
-          "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff");
-  addText("ipv6ToDecimal/dotted_tail", ipconv::ipv6ToDecimal, ":1:2:3:4:5:255.255.255.255");
-  addText("ipv6ToDecimal/refused", ipconv::ipv6ToDecimal, "1:2:3:4:5:6:7:8:9");
-  const auto entry8 = [](const std::string& text) {
-    return ipconv::decimalToIpv6(ipconv::readBigInteger(text));
-  };
-  addText("readBigInteger+decimalToIpv6/typical", entry8, "42540766411282592856903984951653826561");
-  addText("readBigInteger+decimalToIpv6/largest", entry8, kMaxDecimal128);
-  addText("readBigInteger+decimalToIpv6/hexadecimal", entry8, "0xffffffffffffffffffffffffffffffff");
-  addText("readBigInteger+decimalToIpv6/out_of_range", entry8,
-          "340282366920938463463374607431768211456");
-  addText("readBigInteger+decimalToIpv6/refused", entry8, "12ab");
-  // Entries 9 to 12.
-  addText("ipv4ToBinary/typical", ipconv::ipv4ToBinary, "192.168.1.1");
-  addText("ipv4ToBinary/refused", ipconv::ipv4ToBinary, "256.1.1.1");
-  addText("binaryToIpv4/typical", ipconv::binaryToIpv4, "11000000101010000000000100000001");
-  addText("binaryToIpv4/refused", ipconv::binaryToIpv4, "1100000010101000000000010000000x");
-  addText("ipv6ToBinary/typical", ipconv::ipv6ToBinary, "2001:db8::1");
-  addText("ipv6ToBinary/full", ipconv::ipv6ToBinary, "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff");
-  addText("ipv6ToBinary/refused", ipconv::ipv6ToBinary, "1::2::3");
-  addText("binaryToIpv6/typical", ipconv::binaryToIpv6,
-          std::string(64, '1') + std::string(64, '0'));
-  addText("binaryToIpv6/refused", ipconv::binaryToIpv6, std::string(127, '1'));
+  for (std::size_t i = 0; i < ipconv::kConversions.size(); ++i) {
+    const ipconv::Conversion& conversion = ipconv::kConversions.at(i);
+    const EntryInputs& inputs = kEntryInputs.at(i);
+    const std::array<std::pair<const char*, const std::string*>, 4> cases = {{
+        {"typical", &inputs.typical},
+        {"costliest", &inputs.costliest},
+        {"refused", &inputs.refused},
+        {"out_of_range", &inputs.outOfRange},
+    }};
+    for (const auto& [kind, text] : cases) {
+      if (!text->empty()) {
+        const std::string name = std::string(conversion.command) + "/" + kind;
+        conversionNames().insert(name);
+        addText(name, conversion.convert, *text);
+      }
+    }
+  }
 }
 
 // The group reading alone: the same work as inet_pton(AF_INET6).
@@ -162,18 +163,6 @@ void addFloors() {
   });
 }
 
-// The least a refusal can cost: refusals are raised as exceptions, and this
-// raises the same kind from a call that cannot be inlined, with nothing to
-// unwind on the way.
-[[gnu::noinline]] int refuse(const std::string& text) {
-  if (!text.empty()) {
-    throw std::invalid_argument(text);
-  }
-  return 0;
-}
-
-void addExceptionFloor() { addText("floor/throw_and_catch", refuse, "Invalid IPv4 address"); }
-
 // Million-digit tokens: the readings must stay linear in the length.
 void addHugeTokens() {
   constexpr std::size_t kMillion = 1000000;
@@ -198,9 +187,9 @@ void addHugeTokens() {
 // The IPv6 check as std::regex does it, compiled once: what the one-pass
 // reader replaced.
 void addRegularExpression() {
-  addText("std_regex/ipv6_compressed", ipconv::reference::matchesIpv6, "2001:db8::1");
-  addText("std_regex/ipv6_dotted_tail", ipconv::reference::matchesIpv6, "64:ff9b::192.0.2.33");
-  addText("std_regex/ipv4_accepted", ipconv::reference::matchesIpv4, "192.168.1.1");
+  addText("std_regex/ipv6_compressed", ipconv::test::matchesIpv6, "2001:db8::1");
+  addText("std_regex/ipv6_dotted_tail", ipconv::test::matchesIpv6, "64:ff9b::192.0.2.33");
+  addText("std_regex/ipv4_accepted", ipconv::test::matchesIpv4, "192.168.1.1");
 }
 
 // The console table, then the slowest conversion and each conversion's
@@ -228,53 +217,42 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   }
 
  private:
-  // Everything but the floors, the huge tokens, the regular expressions,
-  // the checks and the reading alone, which are parts of conversions.
-  static bool isConversion(const std::string& name) {
-    static constexpr std::array<const char*, 5> kOthers = {
-        "floor/", "million_digits/", "std_regex/", "isValid", "readIpv6Groups/"};
-    return std::none_of(kOthers.begin(), kOthers.end(),
-                        [&name](const char* prefix) { return name.rfind(prefix, 0) == 0; });
-  }
-
-  // The slowest conversion, then the slowest refusal beside the cost of
-  // raising and catching a failure at all.
+  // The slowest conversion, and the slowest refusal among them.
   void printSlowest() const {
     std::string slowest;
     std::string slowestRefusal;
-    for (const auto& [name, time] : nanoseconds_) {
-      if (!isConversion(name)) {
-        continue;
+    for (const std::string& name : conversionNames()) {
+      const auto found = nanoseconds_.find(name);
+      if (found == nanoseconds_.end()) {
+        continue;  // left out by --benchmark_filter
       }
-      if (slowest.empty() || time > nanoseconds_.at(slowest)) {
+      if (slowest.empty() || found->second > nanoseconds_.at(slowest)) {
         slowest = name;
       }
       const bool refused = name.size() > 8 && name.compare(name.size() - 8, 8, "/refused") == 0;
-      if (refused && (slowestRefusal.empty() || time > nanoseconds_.at(slowestRefusal))) {
+      if (refused && (slowestRefusal.empty() || found->second > nanoseconds_.at(slowestRefusal))) {
         slowestRefusal = name;
       }
     }
     if (!slowest.empty()) {
       std::printf("\nslowest conversion: %s, %.0f ns\n", slowest.c_str(), nanoseconds_.at(slowest));
     }
-    const auto bare = nanoseconds_.find("floor/throw_and_catch");
-    if (!slowestRefusal.empty() && bare != nanoseconds_.end()) {
-      const double time = nanoseconds_.at(slowestRefusal);
-      std::printf("slowest refusal: %s, %.0f ns; a bare throw and catch: %.0f ns (%.2f)\n",
-                  slowestRefusal.c_str(), time, bare->second, time / bare->second);
+    if (!slowestRefusal.empty()) {
+      std::printf("slowest refusal: %s, %.0f ns\n", slowestRefusal.c_str(),
+                  nanoseconds_.at(slowestRefusal));
     }
   }
 
   void printRatios() const {
     static constexpr std::array<std::array<const char*, 2>, 8> kPairs = {{
-        {"ipv4ToDecimal/typical", "floor/inet_pton4/typical"},
-        {"ipv4ToDecimal/longest", "floor/inet_pton4/longest"},
-        {"ipv4ToIpv6/typical", "floor/inet_pton4+inet_ntop6_mapped"},
+        {"ipv4-to-decimal/typical", "floor/inet_pton4/typical"},
+        {"ipv4-to-decimal/costliest", "floor/inet_pton4/longest"},
+        {"ipv4-to-ipv6/typical", "floor/inet_pton4+inet_ntop6_mapped"},
         {"readIpv6Groups/compressed", "floor/inet_pton6/compressed"},
         {"readIpv6Groups/full", "floor/inet_pton6/full"},
         {"readIpv6Groups/dotted_tail", "floor/inet_pton6/dotted_tail"},
-        {"binaryToIpv6/typical", "floor/inet_ntop6"},
-        {"readBigInteger+decimalToIpv6/typical", "floor/inet_ntop6"},
+        {"binary-to-ipv6/typical", "floor/inet_ntop6"},
+        {"decimal-to-ipv6/typical", "floor/inet_ntop6"},
     }};
     std::printf("ratios to the C library doing the nearest work:\n");
     for (const auto& [ours, floor] : kPairs) {
@@ -301,7 +279,6 @@ int main(int argc, char** argv) {
   addIpv6Reading();
   addPatternChecks();
   addFloors();
-  addExceptionFloor();
   addHugeTokens();
   addRegularExpression();
   SummaryReporter reporter;
