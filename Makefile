@@ -59,10 +59,11 @@ test-windows: windows build
 	  -DIPCONV_HOST_DIALOGUE_TEST=$(abspath $(BUILD_DIR))/tests/dialogue_test >/dev/null
 	ctest --test-dir $(WIN_DIR) --output-on-failure
 
+# The .deb's binary is hardened as Debian builds its own (IPCONV_HARDEN).
 package: windows
 	@scripts/install-deps base package
 	@cmake -S . -B $(PKG_DIR) -DCMAKE_BUILD_TYPE=Release -DIPCONV_WERROR=ON \
-	  -DIPCONV_TESTS=OFF >/dev/null
+	  -DIPCONV_TESTS=OFF -DIPCONV_HARDEN=ON >/dev/null
 	@cmake --build $(PKG_DIR) -j $(JOBS)
 	@cpack --config $(PKG_DIR)/CPackConfig.cmake -B $(abspath $(PKG_DIR))
 	@cpack --config $(WIN_DIR)/CPackConfig.cmake -B $(abspath $(PKG_DIR))
