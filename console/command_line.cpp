@@ -1,9 +1,10 @@
 #include "command_line.h"
 
 #include <cerrno>
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 #include <istream>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -65,21 +66,28 @@ int usageError(std::ostream& err, const std::string& problem) {
   return kUsageError;
 }
 
-// A value as a diagnostic shows it: quoted, with control and other
+// Appends a value as a diagnostic shows it: quoted, with control and other
 // non-printable bytes as \xHH, so that no input can drive the terminal.
-std::string shown(std::string_view value) {
-  std::string out = "'";
+void appendShown(std::string& out, std::string_view value) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '\'';
   for (const char c : value) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte >= 0x20 && byte < 0x7F && c != '\\') {
       out += c;
     } else {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-      out += escaped;
+      out += "\\x";
+      out += kHex[byte >> 4U];
+      out += kHex[byte & 0xFU];
     }
   }
-  return out + "'";
+  out += '\'';
+}
+
+std::string shown(std::string_view value) {
+  std::string out;
+  appendShown(out, value);
+  return out;
 }
 
 // Blanks around a value, and the CR of a CR LF line end, are not part of it.
@@ -159,6 +167,7 @@ class Run {
 
   // The exit status, after the last of the output has gone out.
   int finish() {
+    io_.err.flush();
     io_.out.flush();
     if (!io_.out) {
       return fail("write error", errno);
@@ -170,13 +179,24 @@ class Run {
   }
 
  private:
+  // One diagnostic, handed over whole: standard error may be unbuffered.
+  // A list of refused values costs little more than a list of accepted
+  // ones, so the text is built in a buffer that is kept from line to line.
   void refuse(std::string_view value, std::size_t line, const Refusal& refusal) {
     anyRefused_ = true;
-    io_.err << "ipconv: ";
+    diagnostic_ = "ipconv: ";
     if (line > 0) {
-      io_.err << "line " << line << ": ";
+      char number[24];
+      const auto end = std::to_chars(std::begin(number), std::end(number), line).ptr;
+      diagnostic_ += "line ";
+      diagnostic_.append(std::begin(number), end);
+      diagnostic_ += ": ";
     }
-    io_.err << shown(value) << ": " << refusal.message << '\n';
+    appendShown(diagnostic_, value);
+    diagnostic_ += ": ";
+    diagnostic_ += refusal.message;
+    diagnostic_ += '\n';
+    io_.err.write(diagnostic_.data(), static_cast<std::streamsize>(diagnostic_.size()));
   }
 
   void endLine() {
@@ -201,6 +221,7 @@ class Run {
   bool readFailed_ = false;
   int readErrno_ = 0;
   std::size_t blocksShown_ = 0;
+  std::string diagnostic_;
 };
 
 // The values after the command: the arguments, or else (and for a lone

@@ -36,8 +36,13 @@ int main(int argc, char* argv[]) {
     if (argc <= 1) {
       return ipconv::runMenu(std::cin, std::cout, std::cerr);
     }
-    // A filter writes in large blocks; reading its input must not flush.
+    // A filter writes in large blocks; reading its input must not flush,
+    // and diagnostics about a list of values need not go out one by one.
     std::cin.tie(nullptr);
+    std::cerr.tie(nullptr);
+    if (IPCONV_ISATTY(IPCONV_FILENO(stderr)) == 0) {
+      std::cerr.unsetf(std::ios_base::unitbuf);
+    }
     const std::vector<std::string> args(argv + 1, argv + argc);
     const bool outIsTerminal = IPCONV_ISATTY(IPCONV_FILENO(stdout)) != 0;
     return ipconv::runCommandLine(args, {std::cin, std::cout, std::cerr, outIsTerminal});

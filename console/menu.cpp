@@ -95,8 +95,8 @@ int reportStreamFailure(std::ostream& err, const char* what) {
 
 int runMenu(std::istream& in, std::ostream& out, std::ostream& err) {
   const std::string choicePrompt = "Enter your choice " + choiceRange() + ": ";
-  const std::string invalidChoiceLine = "Invalid choice. Please select a valid option " +
-                                        choiceRange() + ".";
+  const std::string invalidChoiceLine =
+      "Invalid choice. Please select a valid option " + choiceRange() + ".";
   for (;;) {
     errno = 0;
     printMenu(out);

@@ -15,13 +15,13 @@
 namespace ipconv {
 
 struct Conversion {
-  int number;                      // its menu number, 1 to 12
-  std::string_view menuLine;       // "1. IPv4 to IPv6"
-  std::string_view command;        // "ipv4-to-ipv6"
-  std::string_view prompt;         // printed before the token is read
-  std::string_view label;          // printed before the result
-  std::string_view outOfRangeLine; // what the menu prints for an out-of-range
-                                   // refusal; empty where none can occur
+  int number;                       // its menu number, 1 to 12
+  std::string_view menuLine;        // "1. IPv4 to IPv6"
+  std::string_view command;         // "ipv4-to-ipv6"
+  std::string_view prompt;          // printed before the token is read
+  std::string_view label;           // printed before the result
+  std::string_view outOfRangeLine;  // what the menu prints for an out-of-range
+                                    // refusal; empty where none can occur
   Result<std::string> (*convert)(std::string_view token);  // the result text
 };
 

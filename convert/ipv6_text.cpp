@@ -29,8 +29,8 @@ enum class Kind { kEmpty, kGroup, kDotted, kOther };
 struct Segments {
   std::array<Kind, kMaxSegments> kinds{};
   std::array<std::uint32_t, kMaxSegments> values{};  // a group's 16 bits, a dotted quad's 32
-  std::size_t count = 0;  // 0 for a text with more than nine colons
-  bool dottedFits = true;  // no dotted number above 255
+  std::size_t count = 0;                             // 0 for a text with more than nine colons
+  bool dottedFits = true;                            // no dotted number above 255
 };
 
 Segments cutAtColons(std::string_view text) {

@@ -70,9 +70,7 @@ MappedTail readMappedTail(std::string_view text) {
 
 bool isValidIpv4(std::string_view text) { return detail::readDottedQuad(text).fits; }
 
-bool isValidIpv4MappedIpv6(std::string_view text) {
-  return detail::readMappedTail(text).count > 0;
-}
+bool isValidIpv4MappedIpv6(std::string_view text) { return detail::readMappedTail(text).count > 0; }
 
 // "2002:", a four-digit group, ':', a four-digit group, ":0:0:0:0:0".
 bool isValid6to4Ipv6(std::string_view text) {
