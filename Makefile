@@ -35,7 +35,9 @@ clean:
 #   make test-windows   check ipconv.exe and run the dialogue cases on it
 #                       under Wine, with dialogue_test from $(BUILD_DIR)
 #   make package        the .deb and the Windows .zip, in $(PKG_DIR)
-#   make check-package  as root: install the .deb, try it, remove it again
+#   make check-package  as root: lintian and hardening-check on the .deb,
+#                       the .zip's contents, then install the .deb, try it,
+#                       remove it again
 WIN_DIR ?= build-win
 PKG_DIR ?= build-pkg
 BOOST_HEADERS ?= /usr/include/boost
