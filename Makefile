@@ -21,7 +21,16 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# Running needs only the program, so a first `make run` configures without
+# the tests and benchmarks and so without GoogleTest and Google Benchmark;
+# `make test` turns them on later in the same directory. A configuration
+# already there is kept as it is, and only ipconv is built.
+run:
+	@scripts/install-deps program
+	@test -f $(BUILD_DIR)/CMakeCache.txt || cmake -S . -B $(BUILD_DIR) \
+	  -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DIPCONV_WERROR=ON -DIPCONV_TESTS=OFF -DIPCONV_BENCH=OFF \
+	  $(CMAKE_ARGS) >/dev/null
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target ipconv
 	@./$(BUILD_DIR)/console/ipconv
 
 test: build
@@ -63,7 +72,7 @@ test-windows: windows build
 
 # The .deb's binary is hardened as Debian builds its own (IPCONV_HARDEN).
 package: windows
-	@scripts/install-deps base package
+	@scripts/install-deps program package
 	@cmake -S . -B $(PKG_DIR) -DCMAKE_BUILD_TYPE=Release -DIPCONV_WERROR=ON \
 	  -DIPCONV_TESTS=OFF -DIPCONV_HARDEN=ON >/dev/null
 	@cmake --build $(PKG_DIR) -j $(JOBS)
