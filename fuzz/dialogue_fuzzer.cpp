@@ -7,30 +7,28 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <string>
+#include <string_view>
 
-#include "menu.h"
 #include "support/dialogue_check.h"
 #include "support/dialogue_model.h"
+#include "support/program_run.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = ipconv::runMenu(in, out, err);
-  if (status != 0 || !err.str().empty()) {
-    std::fprintf(stderr, "the menu returned %d, saying \"%s\"\n", status, err.str().c_str());
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const ipconv::test::ProgramRun run = ipconv::test::runMenuInProcess(input);
+  if (run.status != 0 || !run.err.empty()) {
+    std::fprintf(stderr, "the menu returned %d, saying \"%s\"\n", run.status, run.err.c_str());
     std::abort();
   }
   // Every pass but the last consumes at least one byte of input.
-  const std::string problem = ipconv::test::checkDialogue(out.str(), size + 1);
+  const std::string problem = ipconv::test::checkDialogue(run.out, size + 1);
   if (!problem.empty()) {
     std::fprintf(stderr, "not a dialogue: %s\n", problem.c_str());
     std::abort();
   }
   // And it must be exactly what a plain walk over the input bytes expects.
-  if (out.str() != ipconv::test::expectedDialogue(in.str())) {
+  if (run.out != ipconv::test::expectedDialogue(input)) {
     std::fprintf(stderr, "the menu and the model of its input reading disagree\n");
     std::abort();
   }

@@ -1,14 +1,13 @@
 // The dialogue checker must take every session the menu really prints and
 // refuse output that the menu never prints; a checker that accepts
 // anything would make the dialogue fuzzer blind.
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "menu.h"
 #include "support/dialogue_check.h"
 #include "support/expected_text.h"
+#include "support/program_run.h"
 
 namespace {
 
@@ -16,12 +15,10 @@ using ipconv::test::checkDialogue;
 using ipconv::test::menuAndPrompt;
 
 std::string runSession(const std::string& input) {
-  std::istringstream in(input);
-  std::ostringstream out;
-  std::ostringstream err;
-  EXPECT_EQ(ipconv::runMenu(in, out, err), 0);
-  EXPECT_EQ(err.str(), "");
-  return out.str();
+  const ipconv::test::ProgramRun run = ipconv::test::runMenuInProcess(input);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  return run.out;
 }
 
 struct Session {

@@ -1,21 +1,26 @@
 // Runs each dialogue case in tests/dialogue/ against the real executable:
-// the case's input is piped to its standard input, and its standard output
-// must equal the expected text, with nothing on standard error and exit
-// status 0.
+// the case's arguments are passed to it and its input is piped to its
+// standard input; its standard output and standard error must equal the
+// expected texts, and it must end with the expected status.
 //
 // The command defaults to the native build; IPCONV_DIALOGUE_COMMAND (words
 // split at blanks, e.g. "wine64 /path/ipconv.exe") runs the very same cases
-// on another build. CRLF line ends in the output are read as LF, so a
+// on another build. CRLF line ends in both outputs are read as LF, so a
 // Windows console build is held to the same text.
 //
-// Case file format:
-//   Lines before "== input" are notes.
-//   "== input": every following line, up to "== output", is one input line
-//   ending in a newline; a last line "@noeol" drops the final newline.
-//   "== output": every following line is one output line ending in a
-//   newline, except "@menu": the whole menu and the choice prompt, which
-//   has no newline, so the next line continues right after the prompt.
-//   In both sections \\ \t \r \v \f \0 and \xHH stand for those bytes.
+// Case file format (support/dialogue_case.h reads it):
+//   Lines before the first section are notes. A section begins with a
+//   line "== NAME"; each of its lines stands for one line of text.
+//   "== args": one command-line argument a line; none when absent.
+//   "== input": each line is one input line ending in a newline; a last
+//   line "@noeol" drops the final newline. No input when absent.
+//   "== output": each line is one output line ending in a newline, except
+//   "@menu": the whole menu and the choice prompt, which has no newline,
+//   so the next line continues right after the prompt.
+//   "== errors": the lines of standard error; empty when absent.
+//   "== status": the exit status; 0 when absent.
+//   In args, input, output and errors \\ \t \r \v \f \0 and \xHH stand
+//   for those bytes.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -53,10 +58,11 @@ class Dialogue : public testing::TestWithParam<fs::path> {};
 
 TEST_P(Dialogue, MatchesTranscript) {
   const ipconv::test::DialogueCase dialogue = ipconv::test::parseDialogueCase(readFile(GetParam()));
-  const ipconv::test::ProgramRun run = ipconv::test::runProgram(IPCONV_DEFAULT_EXE, dialogue.input);
+  const ipconv::test::ProgramRun run =
+      ipconv::test::runProgram(IPCONV_DEFAULT_EXE, dialogue.input, dialogue.args);
   EXPECT_EQ(run.out, dialogue.output);
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, dialogue.errors);
+  EXPECT_EQ(run.status, dialogue.status);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Dialogue, testing::ValuesIn(caseFiles()),

@@ -8,12 +8,10 @@
 // dialogue transcripts. CRLF line ends in the output are read as LF.
 #include <array>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "menu.h"
 #include "support/expected_text.h"
 #include "support/program_run.h"
 
@@ -21,12 +19,10 @@ namespace {
 
 // The same input through the menu loop in-process.
 std::string inProcess(const std::string& input) {
-  std::istringstream in(input);
-  std::ostringstream out;
-  std::ostringstream err;
-  EXPECT_EQ(ipconv::runMenu(in, out, err), 0);
-  EXPECT_EQ(err.str(), "");
-  return out.str();
+  const ipconv::test::ProgramRun run = ipconv::test::runMenuInProcess(input);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  return run.out;
 }
 
 void expectDialogue(const std::string& input, const std::string& expected) {

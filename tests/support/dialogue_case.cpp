@@ -1,8 +1,12 @@
 #include "support/dialogue_case.h"
 
+#include <charconv>
 #include <cstdlib>
+#include <map>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "support/expected_text.h"
@@ -10,17 +14,15 @@
 namespace ipconv::test {
 namespace {
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
+// The byte that the two hexadecimal digits of a \x escape spell.
+char hexByte(std::string_view digits) {
+  unsigned value = 0;
+  const char* const end = digits.data() + digits.size();
+  const auto [stop, error] = std::from_chars(digits.data(), end, value, 16);
+  if (digits.size() != 2 || error != std::errc() || stop != end) {
+    throw std::runtime_error("bad \\x escape in dialogue case");
   }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  throw std::runtime_error("bad \\x escape in dialogue case");
+  return static_cast<char>(value);
 }
 
 std::string unescape(const std::string& line) {
@@ -51,10 +53,7 @@ std::string unescape(const std::string& line) {
         out += '\\';
         break;
       case 'x':
-        if (i + 2 >= line.size()) {
-          throw std::runtime_error("short \\x escape in dialogue case");
-        }
-        out += static_cast<char>(hexValue(line[i + 1]) * 16 + hexValue(line[i + 2]));
+        out += hexByte(std::string_view(line).substr(i + 1, 2));
         i += 2;
         break;
       default:
@@ -67,20 +66,27 @@ std::string unescape(const std::string& line) {
 }  // namespace
 
 DialogueCase parseDialogueCase(const std::string& text) {
-  std::vector<std::string> input;
-  std::vector<std::string> output;
+  std::map<std::string, std::vector<std::string>> sections;
   std::vector<std::string>* section = nullptr;
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
-    if (line == "== input") {
-      section = &input;
-    } else if (line == "== output") {
-      section = &output;
+    if (line.rfind("== ", 0) == 0) {
+      section = &sections[line.substr(3)];
     } else if (section != nullptr) {
       section->push_back(line);
     }
   }
+  for (const auto& [name, content] : sections) {
+    if (name != "args" && name != "input" && name != "output" && name != "errors" &&
+        name != "status") {
+      throw std::runtime_error("unknown section in dialogue case: == " + name);
+    }
+  }
   DialogueCase result;
+  for (const std::string& line : sections["args"]) {
+    result.args.push_back(unescape(line));
+  }
+  std::vector<std::string>& input = sections["input"];
   const bool noFinalNewline = !input.empty() && input.back() == "@noeol";
   if (noFinalNewline) {
     input.pop_back();
@@ -91,9 +97,17 @@ DialogueCase parseDialogueCase(const std::string& text) {
   if (noFinalNewline && !result.input.empty()) {
     result.input.pop_back();
   }
-  for (const std::string& line : output) {
+  for (const std::string& line : sections["output"]) {
     result.output += line == "@menu" ? menuAndPrompt() : unescape(line) + "\n";
   }
+  for (const std::string& line : sections["errors"]) {
+    result.errors += unescape(line) + "\n";
+  }
+  const std::vector<std::string>& status = sections["status"];
+  if (status.size() > 1) {
+    throw std::runtime_error("more than one line under == status");
+  }
+  result.status = status.empty() ? 0 : std::stoi(status.front());
   return result;
 }
 

@@ -5,15 +5,20 @@
 #define IPCONV_TESTS_SUPPORT_DIALOGUE_CASE_H
 
 #include <string>
+#include <vector>
 
 namespace ipconv::test {
 
 struct DialogueCase {
+  std::vector<std::string> args;  // the command-line arguments after the program
   std::string input;
   std::string output;
+  std::string errors;  // standard error
+  int status = 0;
 };
 
 // "@menu" in the output stands for menuAndPrompt() (expected_text.h).
+// Throws std::runtime_error on a malformed case.
 DialogueCase parseDialogueCase(const std::string& text);
 
 }  // namespace ipconv::test

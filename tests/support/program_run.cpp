@@ -83,7 +83,7 @@ ProgramRun runOnce(const std::vector<std::string>& words, const std::string& inp
   }
   posix_spawn_file_actions_destroy(&actions);
   result.out = withoutCarriageReturnsBeforeNewlines(readFile(outPath));
-  result.err = readFile(errPath);
+  result.err = withoutCarriageReturnsBeforeNewlines(readFile(errPath));
   fs::remove_all(dir);
   return result;
 }
@@ -92,8 +92,9 @@ ProgramRun runOnce(const std::vector<std::string>& words, const std::string& inp
 // server is going down, and ends with status 1 before the program has
 // printed a byte, either silently or with lines such as "wine client
 // error:0: recvmsg: Connection reset by peer". ipconv itself never ends that
-// way (it always prints its menu first), so only that outcome is a failed
-// launch; anything else on standard error still fails the test.
+// way (the menu prints itself first, and the command line says on standard
+// error why it fails), so only that outcome is a failed launch; anything
+// else on standard error still fails the test.
 bool isFailedLaunch(const ProgramRun& result) {
   if (result.status != 1 || !result.out.empty()) {
     return false;
@@ -109,8 +110,10 @@ bool isFailedLaunch(const ProgramRun& result) {
 
 }  // namespace
 
-ProgramRun runProgram(const std::string& defaultCommand, const std::string& input) {
-  const std::vector<std::string> words = commandWords(defaultCommand);
+ProgramRun runProgram(const std::string& defaultCommand, const std::string& input,
+                      const std::vector<std::string>& args) {
+  std::vector<std::string> words = commandWords(defaultCommand);
+  words.insert(words.end(), args.begin(), args.end());
   ProgramRun result = runOnce(words, input);
   // Only another build runs through a launcher that can fail on its own.
   const bool otherBuild = std::getenv("IPCONV_DIALOGUE_COMMAND") != nullptr;
