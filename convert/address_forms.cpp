@@ -14,7 +14,7 @@ void appendGroup(std::string& out, std::uint16_t group) {
   static constexpr char kDigits[] = "0123456789abcdef";
   bool started = false;
   for (int shift = 12; shift >= 0; shift -= 4) {
-    const unsigned digit = (group >> static_cast<unsigned>(shift)) & 0xFU;
+    const unsigned digit = (static_cast<unsigned>(group) >> static_cast<unsigned>(shift)) & 0xFU;
     started = started || digit != 0 || shift == 0;
     if (started) {
       out += kDigits[digit];
