@@ -205,6 +205,10 @@ else()
     set(manual_page "${PROJECT_BINARY_DIR}/resources/ipconv.1")
   endif()
   install(FILES "${manual_page}" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  # Where bash-completion looks for a command's completion when it is first
+  # used; the file is named after the command.
+  install(FILES resources/ipconv.bash-completion
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ipconv)
 
   # The licence and the changelog as Debian wants them, rewritten whenever
   # LICENSE or CHANGELOG.md changes.
@@ -229,10 +233,12 @@ set(CPACK_PACKAGE_VENDOR "ipconv developers")
 set(CPACK_PACKAGE_CONTACT "${IPCONV_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-  "Converts IP address texts at a numbered console menu: IPv4 dotted quads\n"
-  "to and from IPv4-mapped IPv6, 6to4 IPv6, the 32-bit decimal value and the\n"
-  "32-character binary text; IPv6 texts to and from the 128-bit decimal value\n"
-  "and the 128-character binary text.")
+  "Converts IP address texts at a numbered console menu or on the command\n"
+  "line: IPv4 dotted quads to and from IPv4-mapped IPv6, 6to4 IPv6, the 32-bit\n"
+  "decimal value and the 32-character binary text; IPv6 texts to and from the\n"
+  "128-bit decimal value and the 128-character binary text. On the command\n"
+  "line it converts values given as arguments or every line of standard\n"
+  "input, and shows every form of an address at once.")
 set(CPACK_RESOURCE_FILE_README "${PROJECT_SOURCE_DIR}/README.md")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_STRIP_FILES ON)
