@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <istream>
 #include <iterator>
 #include <ostream>
@@ -11,6 +10,7 @@
 
 #include "convert/address_forms.h"
 #include "convert/conversions.h"
+#include "stream_failure.h"
 #include "version.h"
 
 namespace ipconv {
@@ -170,10 +170,10 @@ class Run {
     io_.err.flush();
     io_.out.flush();
     if (!io_.out) {
-      return fail("write error", errno);
+      return reportStreamFailure(io_.err, kWriteFailure, errno);
     }
     if (readFailed_) {
-      return fail("cannot read standard input", readErrno_);
+      return reportStreamFailure(io_.err, kReadFailure, readErrno_);
     }
     return anyRefused_ ? kRefused : kConverted;
   }
@@ -205,15 +205,6 @@ class Run {
     } else {
       io_.out << '\n';
     }
-  }
-
-  int fail(const char* what, int error) {
-    io_.err << "ipconv: " << what;
-    if (error != 0) {
-      io_.err << ": " << std::strerror(error);
-    }
-    io_.err << std::endl;
-    return kRefused;
   }
 
   const CommandLineStreams& io_;

@@ -1,7 +1,6 @@
 #include "menu.h"
 
 #include <cerrno>
-#include <cstring>
 #include <istream>
 #include <limits>
 #include <ostream>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "convert/conversions.h"
+#include "stream_failure.h"
 #include "version.h"
 
 namespace ipconv {
@@ -79,18 +79,6 @@ Pass runConversion(const Conversion& conversion, std::istream& in, std::ostream&
   return Pass::kGoOn;
 }
 
-// A failed stream ends the program; `errno` still tells why, since the
-// failing read or write was the last call into the C library.
-int reportStreamFailure(std::ostream& err, const char* what) {
-  const int error = errno;
-  err << "ipconv: " << what;
-  if (error != 0) {
-    err << ": " << std::strerror(error);
-  }
-  err << std::endl;
-  return 1;
-}
-
 }  // namespace
 
 int runMenu(std::istream& in, std::ostream& out, std::ostream& err) {
@@ -98,6 +86,8 @@ int runMenu(std::istream& in, std::ostream& out, std::ostream& err) {
   const std::string invalidChoiceLine =
       "Invalid choice. Please select a valid option " + choiceRange() + ".";
   for (;;) {
+    // A failed read or write leaves its reason in errno: the failing call
+    // is the last that the streams make into the C library.
     errno = 0;
     printMenu(out);
     out << choicePrompt;
@@ -105,7 +95,7 @@ int runMenu(std::istream& in, std::ostream& out, std::ostream& err) {
     in >> choice;
     Pass pass = Pass::kGoOn;
     if (in.bad()) {
-      return reportStreamFailure(err, "cannot read standard input");
+      return reportStreamFailure(err, kReadFailure, errno);
     }
     // Once input is exhausted every later read would fail too, so a choice
     // read that meets the end of input ends the program, whatever it read
@@ -120,11 +110,11 @@ int runMenu(std::istream& in, std::ostream& out, std::ostream& err) {
     } else {
       pass = runConversion(kConversions[static_cast<std::size_t>(choice - 1)], in, out);
       if (in.bad()) {
-        return reportStreamFailure(err, "cannot read standard input");
+        return reportStreamFailure(err, kReadFailure, errno);
       }
     }
     if (!out) {
-      return reportStreamFailure(err, "cannot write standard output");
+      return reportStreamFailure(err, kWriteFailure, errno);
     }
     if (pass == Pass::kEndOfInput) {
       return 0;
