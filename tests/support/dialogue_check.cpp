@@ -159,7 +159,7 @@ std::string checkDialogue(std::string_view output, std::size_t maxPasses) {
       output.remove_prefix(kInvalidChoiceLine.size());
       continue;
     }
-    const auto asked = std::find_if(
+    const auto* const asked = std::find_if(
         kExpectedEntries.begin(), kExpectedEntries.end(),
         [output](const ExpectedEntry& entry) { return startsWith(output, entry.prompt); });
     if (asked == kExpectedEntries.end()) {
