@@ -82,7 +82,7 @@ std::string decimalText(const Uint128& value) {
   while (first + 1 != std::end(digits) && *first == '0') {
     ++first;  // the last round's leading zeros
   }
-  return std::string(first, std::end(digits));
+  return {first, std::end(digits)};
 }
 
 // Validates every character and decides the range on the digits before

@@ -30,14 +30,16 @@ class [[nodiscard]] Result {
  public:
   // Implicit both ways, so that a conversion can `return value;` or
   // `return Refusal{...};` as it finds out which it is.
+  // cppcheck-suppress noExplicitConstructor
   Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}  // NOLINT
-  Result(Refusal refusal) : state_(std::in_place_index<1>, refusal) {}   // NOLINT
+  // cppcheck-suppress [noExplicitConstructor, passedByValue] ; a view and a kind: cheap to copy
+  Result(Refusal refusal) : state_(std::in_place_index<1>, refusal) {}  // NOLINT
 
-  bool ok() const noexcept { return state_.index() == 0; }
+  [[nodiscard]] bool ok() const noexcept { return state_.index() == 0; }
   explicit operator bool() const noexcept { return ok(); }
 
   // Only after ok() said so.
-  const T& value() const& {
+  [[nodiscard]] const T& value() const& {
     assert(ok());
     return *std::get_if<0>(&state_);
   }
@@ -47,7 +49,7 @@ class [[nodiscard]] Result {
   }
 
   // Only after ok() said not.
-  const Refusal& refusal() const {
+  [[nodiscard]] const Refusal& refusal() const {
     assert(!ok());
     return *std::get_if<1>(&state_);
   }
