@@ -1,0 +1,268 @@
+// The command line run in-process: the filter's alignment against glibc's
+// inet_pton over seeded random lists, the names of the conversions against
+// the table, the completion file and the manual page, and stream faults
+// that no real file can be made to show at a chosen moment.
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <fstream>
+#include <ios>
+#include <random>
+#include <set>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "convert/conversions.h"
+#include "gtest/gtest.h"
+#include "menu.h"
+
+namespace {
+
+struct CliRun {
+  std::string out;
+  std::string err;
+  int status;
+};
+
+CliRun runInProcess(const std::vector<std::string>& args, std::istream& in) {
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = ipconv::runCommandLine(args, {in, out, err, false});
+  return {out.str(), err.str(), status};
+}
+
+CliRun runInProcess(const std::vector<std::string>& args, const std::string& input = "") {
+  std::istringstream in(input);
+  return runInProcess(args, in);
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> result;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) {
+    result.push_back(line);
+  }
+  return result;
+}
+
+// A random line for the IPv4 filter: an address, one with blanks or a CR
+// around it, a refused text, or a blank line.
+std::string randomLine(std::mt19937& random) {
+  auto byte = [&random] { return std::to_string(random() % 256); };
+  const std::string address = byte() + "." + byte() + "." + byte() + "." + byte();
+  switch (random() % 6) {
+    case 0:
+      return " \t" + address + "  ";
+    case 1:
+      return address + "\r";
+    case 2:
+      return address + ".1";  // five numbers
+    case 3:
+      return std::to_string(256 + random() % 700) + "." + byte() + ".0.1";
+    case 4:
+      return random() % 2 == 0 ? "" : " \r";
+    default:
+      return address;
+  }
+}
+
+// Every input line gives exactly one output line, in order: the value that
+// inet_pton reads from the trimmed line, an empty line for a blank one, and
+// for any other an empty line and an error that names its line number.
+TEST(Filter, StaysAlignedWithItsInputAgainstInetPton) {
+  std::mt19937 random(20261215);
+  for (int round = 0; round < 200; ++round) {
+    std::string input;
+    std::vector<std::string> expectedOut;
+    std::string expectedErr;
+    const std::size_t count = 1 + random() % 40;
+    for (std::size_t number = 1; number <= count; ++number) {
+      const std::string line = randomLine(random);
+      input += line + "\n";
+      const std::size_t first = line.find_first_not_of(" \t\r");
+      const std::string value =
+          first == std::string::npos
+              ? ""
+              : line.substr(first, line.find_last_not_of(" \t\r") + 1 - first);
+      in_addr address{};
+      if (value.empty()) {
+        expectedOut.emplace_back();
+      } else if (inet_pton(AF_INET, value.c_str(), &address) == 1) {
+        expectedOut.push_back(std::to_string(ntohl(address.s_addr)));
+      } else {
+        expectedOut.emplace_back();
+        expectedErr +=
+            "ipconv: line " + std::to_string(number) + ": '" + value + "': Invalid IPv4 address\n";
+      }
+    }
+    // A last line without its newline still counts, when it has anything.
+    if (random() % 2 == 0 && input.size() > 1 && input[input.size() - 2] != '\n') {
+      input.pop_back();
+    }
+    SCOPED_TRACE(input);
+    const CliRun run = runInProcess({"ipv4-to-decimal"}, input);
+    EXPECT_EQ(lines(run.out), expectedOut);
+    EXPECT_EQ(run.err, expectedErr);
+    EXPECT_EQ(run.status, expectedErr.empty() ? 0 : 1);
+  }
+}
+
+TEST(ConversionNames, NameAndMenuNumberFindTheSameEntry) {
+  for (const ipconv::Conversion& conversion : ipconv::kConversions) {
+    SCOPED_TRACE(conversion.command);
+    EXPECT_EQ(ipconv::findConversion(conversion.command), &conversion);
+    EXPECT_EQ(ipconv::findConversion(std::to_string(conversion.number)), &conversion);
+    // The menu line begins with the number the entry is found by.
+    EXPECT_EQ(conversion.menuLine.substr(0, std::to_string(conversion.number).size() + 2),
+              std::to_string(conversion.number) + ". ");
+  }
+  for (const char* name :
+       {"", "0", "13", "05", "+5", " 5", "5 ", "IPV4-TO-IPV6", "ipv4-to", "show", "-", "--help"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(ipconv::findConversion(name), nullptr);
+  }
+}
+
+std::string readFile(const char* path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// The names are written out again where the program cannot reach them: the
+// completion file, the manual page and --help must all keep up.
+TEST(ConversionNames, CompletionManualPageAndHelpListEveryName) {
+  std::string completion = readFile(IPCONV_COMPLETION_FILE);
+  std::replace(completion.begin(), completion.end(), '"', ' ');
+  std::set<std::string> completionWords;
+  std::istringstream words(completion);
+  for (std::string word; words >> word;) {
+    completionWords.insert(word);
+  }
+  const std::string manualPage = readFile(IPCONV_MANUAL_PAGE);
+  const CliRun help = runInProcess({"--help"});
+  ASSERT_FALSE(completion.empty());
+  ASSERT_FALSE(manualPage.empty());
+  for (const ipconv::Conversion& conversion : ipconv::kConversions) {
+    const std::string name(conversion.command);
+    SCOPED_TRACE(name);
+    EXPECT_EQ(completionWords.count(name), 1U);
+    std::string troffName;  // the page writes each '-' as "\-"
+    for (const char c : name) {
+      troffName += c == '-' ? std::string("\\-") : std::string(1, c);
+    }
+    EXPECT_NE(manualPage.find(" " + troffName), std::string::npos);
+    EXPECT_NE(help.out.find(" " + name + " "), std::string::npos);
+  }
+  EXPECT_EQ(help.err, "");
+  EXPECT_EQ(help.status, 0);
+}
+
+TEST(Options, VersionAndHelpGoToStandardOutput) {
+  for (const char* option : {"--version", "-V"}) {
+    const CliRun run = runInProcess({option});
+    EXPECT_EQ(run.out, "ipconv " IPCONV_VERSION "\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+  }
+  const CliRun shortHelp = runInProcess({"-h"});
+  EXPECT_EQ(shortHelp.out, runInProcess({"--help"}).out);
+  EXPECT_NE(shortHelp.out.find("Usage: ipconv"), std::string::npos);
+  EXPECT_EQ(shortHelp.status, 0);
+}
+
+// A stream buffer that gives `text`, then fails as a file that cannot be
+// read does: its underflow throws, and the stream sets its bad state.
+class FailingInput : public std::streambuf {
+ public:
+  explicit FailingInput(std::string text) : text_(std::move(text)) {
+    setg(text_.data(), text_.data(), text_.data() + text_.size());
+  }
+
+ protected:
+  int_type underflow() override { throw std::ios_base::failure("read error"); }
+
+ private:
+  std::string text_;
+};
+
+// A stream buffer that takes `room` bytes and then fails every write, as
+// a full disk does.
+class FailingOutput : public std::streambuf {
+ public:
+  explicit FailingOutput(std::size_t room) : room_(room) {}
+  std::size_t taken() const { return taken_; }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (taken_ == room_) {
+      return traits_type::eof();
+    }
+    ++taken_;
+    return traits_type::not_eof(c);
+  }
+
+ private:
+  std::size_t room_;
+  std::size_t taken_ = 0;
+};
+
+// A read error at the choice or at a value prompt ends the menu at once
+// with status 1 and one line on standard error, instead of looping.
+TEST(StreamFaults, MenuEndsOnAReadErrorAtEitherPrompt) {
+  for (const char* before : {"", "5 ", "5\n", "8\n", "7 ::1\n"}) {
+    SCOPED_TRACE(before);
+    FailingInput buffer(before);
+    std::istream in(&buffer);
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(ipconv::runMenu(in, out, err), 1);
+    EXPECT_EQ(err.str().rfind("ipconv: cannot read standard input", 0), 0U) << err.str();
+    EXPECT_LT(out.str().size(), 4096U);
+  }
+}
+
+TEST(StreamFaults, FilterEndsOnAReadErrorAfterWhatItRead) {
+  FailingInput buffer("10.0.0.1\n10.0.0.2\n");
+  std::istream in(&buffer);
+  const CliRun run = runInProcess({"5"}, in);
+  EXPECT_EQ(run.out, "167772161\n167772162\n");
+  EXPECT_EQ(run.err.rfind("ipconv: cannot read standard input", 0), 0U) << run.err;
+  EXPECT_EQ(run.status, 1);
+}
+
+// A write that fails ends the program with status 1, and it stops reading:
+// a long list is not converted into a full disk.
+TEST(StreamFaults, AFailedWriteEndsTheRun) {
+  struct Case {
+    std::vector<std::string> args;  // none: the menu
+    std::string line;               // repeated as the input
+  };
+  const std::vector<Case> cases = {
+      {{}, "5 10.0.0.1\n"}, {{"5"}, "10.0.0.1\n"}, {{"show"}, "10.0.0.1\n"}, {{"--help"}, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? "menu" : c.args.front());
+    std::string input;
+    for (int i = 0; i < 10000; ++i) {
+      input += c.line;
+    }
+    std::istringstream in(input);
+    FailingOutput buffer(100);
+    std::ostream out(&buffer);
+    std::ostringstream err;
+    const int status = c.args.empty() ? ipconv::runMenu(in, out, err)
+                                      : ipconv::runCommandLine(c.args, {in, out, err, false});
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(err.str().rfind("ipconv: write error", 0), 0U) << err.str();
+    if (!input.empty()) {
+      EXPECT_GT(in.rdbuf()->in_avail(), 0) << "went on reading after the failure";
+    }
+  }
+}
+
+}  // namespace
