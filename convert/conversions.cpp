@@ -5,20 +5,10 @@
 #include <string_view>
 
 #include "convert/address_convert.h"
+#include "convert_detail.h"
 
 namespace ipconv {
 namespace {
-
-// The entries whose conversion gives a number, or that read a number from
-// the token first: `read`, then `write` on its value.
-template <auto read, auto write>
-Result<std::string> readThenWrite(std::string_view token) {
-  auto value = read(token);
-  if (!value) {
-    return value.refusal();
-  }
-  return write(value.value());
-}
 
 std::string uint32Text(std::uint32_t value) { return std::to_string(value); }
 
@@ -39,15 +29,17 @@ const std::array<Conversion, kConversionCount> kConversions = {{
   {4, "4. 6to4 IPv6 to IPv4", "6to4-to-ipv4",
    "Enter 6to4 IPv6 address: ", "Converted back to IPv4: ", "", ipv6ToIpv4From6to4},
   {5, "5. IPv4 to Decimal", "ipv4-to-decimal",
-   kEnterIpv4, "Converted to Decimal: ", "", readThenWrite<ipv4ToDecimal, uint32Text>},
+   kEnterIpv4, "Converted to Decimal: ", "", detail::readThenWrite<ipv4ToDecimal, uint32Text>},
   {6, "6. Decimal to IPv4", "decimal-to-ipv4",
    kEnterDecimal, "Converted to IPv4: ",
-   "Error: Decimal value must be between 0 and 4294967295", readThenWrite<readDecimalValue, decimalToIpv4>},
+   "Error: Decimal value must be between 0 and 4294967295",
+   detail::readThenWrite<readDecimalValue, decimalToIpv4>},
   {7, "7. IPv6 to Decimal", "ipv6-to-decimal",
-   kEnterIpv6, "Converted to Decimal: ", "", readThenWrite<ipv6ToDecimal, decimalText>},
+   kEnterIpv6, "Converted to Decimal: ", "", detail::readThenWrite<ipv6ToDecimal, decimalText>},
   {8, "8. Decimal to IPv6", "decimal-to-ipv6",
    kEnterDecimal, "Converted to IPv6: ",
-   "Error: Decimal value is out of range for IPv6 conversion", readThenWrite<readBigInteger, decimalToIpv6>},
+   "Error: Decimal value is out of range for IPv6 conversion",
+   detail::readThenWrite<readBigInteger, decimalToIpv6>},
   {9, "9. IPv4 to Binary", "ipv4-to-binary",
    kEnterIpv4, "Converted to Binary: ", "", ipv4ToBinary},
   {10, "10. Binary to IPv4", "binary-to-ipv4",

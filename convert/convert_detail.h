@@ -88,6 +88,17 @@ inline Result<std::uint32_t> readBits(std::string_view bits) {
   return value;
 }
 
+// The shape of every conversion that goes through a value: `read` the text,
+// then `write` the value, or pass `read`'s refusal on.
+template <auto read, auto write>
+auto readThenWrite(std::string_view text) -> Result<decltype(write(read(text).value()))> {
+  auto value = read(text);
+  if (!value) {
+    return value.refusal();
+  }
+  return write(value.value());
+}
+
 // Appends the low `width` bits of `value`, most significant first.
 void appendBits(std::string& out, std::uint32_t value, int width);
 

@@ -41,16 +41,30 @@ std::string dottedQuadOfGroups(std::uint16_t high, std::uint16_t low) {
   return dottedQuad((std::uint32_t{high} << 16U) | low);
 }
 
+std::string mappedText(std::uint32_t value) {
+  std::string out = "::ffff:";
+  appendTwoGroups(out, value);
+  return out;
+}
+
+std::string sixToFourText(std::uint32_t value) {
+  std::string out = "2002:";
+  appendTwoGroups(out, value);
+  out += ":0:0:0:0:0";
+  return out;
+}
+
+std::string binaryText(std::uint32_t value) {
+  std::string out;
+  out.reserve(32);
+  detail::appendBits(out, value, 32);
+  return out;
+}
+
 }  // namespace
 
 Result<std::string> ipv4ToIpv6(std::string_view text) {
-  const auto value = readIpv4(text);
-  if (!value) {
-    return value.refusal();
-  }
-  std::string out = "::ffff:";
-  appendTwoGroups(out, value.value());
-  return out;
+  return detail::readThenWrite<readIpv4, mappedText>(text);
 }
 
 // The groups after the prefix are read by value, so ::ffff:c0a8:101 is
@@ -65,14 +79,7 @@ Result<std::string> ipv6ToIpv4(std::string_view text) {
 }
 
 Result<std::string> ipv4To6to4(std::string_view text) {
-  const auto value = readIpv4(text);
-  if (!value) {
-    return value.refusal();
-  }
-  std::string out = "2002:";
-  appendTwoGroups(out, value.value());
-  out += ":0:0:0:0:0";
-  return out;
+  return detail::readThenWrite<readIpv4, sixToFourText>(text);
 }
 
 Result<std::string> ipv6ToIpv4From6to4(std::string_view text) {
@@ -124,14 +131,7 @@ Result<std::uint32_t> readDecimalValue(std::string_view token) {
 }
 
 Result<std::string> ipv4ToBinary(std::string_view text) {
-  const auto value = readIpv4(text);
-  if (!value) {
-    return value.refusal();
-  }
-  std::string out;
-  out.reserve(32);
-  detail::appendBits(out, value.value(), 32);
-  return out;
+  return detail::readThenWrite<readIpv4, binaryText>(text);
 }
 
 // The length is judged before any character: a 33-character text of
@@ -140,11 +140,7 @@ Result<std::string> binaryToIpv4(std::string_view text) {
   if (text.size() != 32) {
     return Refusal{message::kBinaryLength32};
   }
-  const auto value = detail::readBits(text);
-  if (!value) {
-    return value.refusal();
-  }
-  return dottedQuad(value.value());
+  return detail::readThenWrite<detail::readBits, dottedQuad>(text);
 }
 
 }  // namespace ipconv

@@ -31,19 +31,28 @@ Uint128 fromHalves(Halves halves) {
   return value;
 }
 
+Uint128 valueOfGroups(const Ipv6Groups& groups) {
+  Halves halves{0, 0};
+  for (std::size_t i = 0; i < 4; ++i) {
+    halves.high = (halves.high << 16U) | groups[i];
+    halves.low = (halves.low << 16U) | groups[i + 4];
+  }
+  return fromHalves(halves);
+}
+
+std::string binaryText(const Ipv6Groups& groups) {
+  std::string out;
+  out.reserve(128);
+  for (const std::uint16_t group : groups) {
+    detail::appendBits(out, group, 16);
+  }
+  return out;
+}
+
 }  // namespace
 
 Result<Uint128> ipv6ToDecimal(std::string_view text) {
-  const auto groups = readIpv6Groups(text);
-  if (!groups) {
-    return groups.refusal();
-  }
-  Halves halves{0, 0};
-  for (std::size_t i = 0; i < 4; ++i) {
-    halves.high = (halves.high << 16U) | groups.value()[i];
-    halves.low = (halves.low << 16U) | groups.value()[i + 4];
-  }
-  return fromHalves(halves);
+  return detail::readThenWrite<readIpv6Groups, valueOfGroups>(text);
 }
 
 std::string decimalToIpv6(const Uint128& value) {
@@ -134,16 +143,7 @@ Result<Uint128> readBigInteger(std::string_view token) {
 }
 
 Result<std::string> ipv6ToBinary(std::string_view text) {
-  const auto groups = readIpv6Groups(text);
-  if (!groups) {
-    return groups.refusal();
-  }
-  std::string out;
-  out.reserve(128);
-  for (const std::uint16_t group : groups.value()) {
-    detail::appendBits(out, group, 16);
-  }
-  return out;
+  return detail::readThenWrite<readIpv6Groups, binaryText>(text);
 }
 
 // The length is judged before any character, as for binaryToIpv4.
