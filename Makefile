@@ -91,7 +91,7 @@ SANITIZE_DIR ?= build-asan
 FUZZ_DIR ?= build-fuzz
 TIDY_DIR ?= build-tidy
 FUZZ_SECONDS ?= 90
-FUZZ_TARGETS = conversions dialogue
+FUZZ_TARGETS = conversions dialogue command_line
 
 # A sanitizer report makes the process fail: in a unit test through its
 # exit status, in the executable also through the dialogue runner, which
@@ -149,8 +149,9 @@ lint:
 
 # Benchmarks, in a Release build of their own (`make build` only compiles
 # them): the conversion micro-benchmarks beside inet_pton/inet_ntop, then a
-# 20,000-conversion dialogue against its I/O floor and whole runs on huge
-# tokens, timed with hyperfine, with their peak memory. docs/performance.md
+# 20,000-conversion dialogue against its I/O floor, whole runs on huge
+# tokens and the filter over a million addresses against fgets + inet_pton,
+# timed with hyperfine, with their peak memory. docs/performance.md
 # tells how to read them.
 BENCH_DIR ?= build-bench
 .PHONY: bench
@@ -158,8 +159,10 @@ bench:
 	@scripts/install-deps base bench
 	@cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DIPCONV_WERROR=ON \
 	  -DIPCONV_TESTS=OFF -DIPCONV_BENCH=ON >/dev/null
-	@cmake --build $(BENCH_DIR) -j $(JOBS) --target convert_bench ipconv make_dialogue io_floor
+	@cmake --build $(BENCH_DIR) -j $(JOBS) --target convert_bench ipconv make_dialogue io_floor \
+	  filter_floor
 	./$(BENCH_DIR)/bench/convert_bench
 	bench/whole-dialogue $(BENCH_DIR)/console/ipconv $(BENCH_DIR)/bench/make_dialogue \
 	  $(BENCH_DIR)/bench/io_floor
 	bench/whole-program $(BENCH_DIR)/console/ipconv
+	bench/whole-filter $(BENCH_DIR)/console/ipconv $(BENCH_DIR)/bench/filter_floor

@@ -12,8 +12,10 @@
 
 namespace {
 
+__extension__ typedef unsigned __int128 U128;  // NOLINT(modernize-use-using)
+
 // 2^128 - 1 has 39 digits.
-void printUint128(unsigned __int128 value) {
+void printUint128(U128 value) {
   std::array<char, 40> digits{};
   std::size_t at = digits.size() - 1;
   do {
@@ -33,7 +35,7 @@ int main(int argc, char* argv[]) {
     if (six) {
       std::array<unsigned char, 16> bytes{};
       if (inet_pton(AF_INET6, line.data(), bytes.data()) == 1) {
-        unsigned __int128 value = 0;
+        U128 value = 0;
         for (const unsigned char byte : bytes) {
           value = (value << 8U) | byte;
         }

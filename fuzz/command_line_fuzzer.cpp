@@ -1,0 +1,145 @@
+// Any bytes as the standard input of the command-line filter, run
+// in-process. The first byte picks what runs: one of the twelve conversions
+// (by name or by menu number, alternately) or `show`; the rest is the
+// input. Beyond not crashing, the filter must keep its promises to scripts:
+//   - one output line for every input line, in order: the conversion's
+//     result for the line without its surrounding blanks, or an empty line;
+//   - one diagnostic for every refused line, naming its line number, and
+//     none for a blank line;
+//   - status 0 exactly when nothing was refused, else 1.
+// For `show`, every block is separated by one blank line and each refused
+// address gets its diagnostic. A broken promise prints why and aborts.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "command_line.h"
+#include "convert/address_forms.h"
+#include "convert/conversions.h"
+
+namespace {
+
+[[noreturn]] void fail(const std::string& what) {
+  std::fprintf(stderr, "property failed: %s\n", what.c_str());
+  std::abort();
+}
+
+// The lines of the input as a reader of lines sees them: a last line
+// without its newline counts, an empty end after the last newline does not.
+std::vector<std::string_view> inputLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    lines.push_back(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  }
+  return lines;
+}
+
+std::string_view withoutBlanks(std::string_view line) {
+  constexpr std::string_view kBlanks = " \t\r\v\f";
+  const std::size_t first = line.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) {
+    return {};
+  }
+  return line.substr(first, line.find_last_not_of(kBlanks) - first + 1);
+}
+
+std::size_t countLines(const std::string& text) {
+  std::size_t count = 0;
+  for (const char c : text) {
+    count += c == '\n' ? 1 : 0;
+  }
+  return count;
+}
+
+void checkConversion(const ipconv::Conversion& conversion, std::string_view input,
+                     const std::string& out, const std::string& err, int status) {
+  std::string expected;
+  std::size_t refused = 0;
+  std::size_t number = 0;
+  for (const std::string_view line : inputLines(input)) {
+    ++number;
+    const std::string_view value = withoutBlanks(line);
+    if (!value.empty()) {
+      const auto result = conversion.convert(value);
+      if (result) {
+        expected += result.value();
+      } else {
+        ++refused;
+        const std::string prefix = "ipconv: line " + std::to_string(number) + ": ";
+        if (err.find(prefix) == std::string::npos) {
+          fail("no diagnostic for line " + std::to_string(number));
+        }
+      }
+    }
+    expected += '\n';
+  }
+  if (out != expected) {
+    fail("the output is not one line per input line");
+  }
+  if (countLines(err) != refused) {
+    fail("not one diagnostic per refused line");
+  }
+  if (status != (refused == 0 ? 0 : 1)) {
+    fail("the status does not say whether a line was refused");
+  }
+}
+
+void checkShow(std::string_view input, const std::string& out, const std::string& err,
+               int status) {
+  std::size_t blocks = 0;
+  std::size_t formLines = 0;
+  std::size_t refused = 0;
+  for (const std::string_view line : inputLines(input)) {
+    const std::string_view address = withoutBlanks(line);
+    if (address.empty()) {
+      continue;
+    }
+    const auto forms = ipconv::addressForms(address);
+    if (forms) {
+      ++blocks;
+      formLines += forms.value().size();
+    } else {
+      ++refused;
+    }
+  }
+  const std::size_t separators = blocks == 0 ? 0 : blocks - 1;
+  if (countLines(out) != formLines + separators || out.find("\n\n\n") != std::string::npos) {
+    fail("show's blocks are not one blank line apart");
+  }
+  if (countLines(err) != refused || status != (refused == 0 ? 0 : 1)) {
+    fail("show does not report each refused address");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) {
+    return 0;
+  }
+  const std::size_t pick = data[0] % (2 * ipconv::kConversionCount + 1);
+  const std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
+  const ipconv::Conversion* conversion =
+      pick < 2 * ipconv::kConversionCount ? &ipconv::kConversions.at(pick / 2) : nullptr;
+  std::string name = "show";
+  if (conversion != nullptr) {
+    name = pick % 2 == 0 ? std::string(conversion->command) : std::to_string(conversion->number);
+  }
+  std::istringstream in{std::string(input)};
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = ipconv::runCommandLine({name}, {in, out, err, false});
+  if (conversion != nullptr) {
+    checkConversion(*conversion, input, out.str(), err.str(), status);
+  } else {
+    checkShow(input, out.str(), err.str(), status);
+  }
+  return 0;
+}
