@@ -163,7 +163,7 @@ class Run {
     }
   }
 
-  bool outputFailed() const { return !io_.out; }
+  [[nodiscard]] bool outputFailed() const { return !io_.out; }
 
   // The exit status, after the last of the output has gone out.
   int finish() {
@@ -187,7 +187,7 @@ class Run {
     diagnostic_ = "ipconv: ";
     if (line > 0) {
       char number[24];
-      const auto end = std::to_chars(std::begin(number), std::end(number), line).ptr;
+      auto* const end = std::to_chars(std::begin(number), std::end(number), line).ptr;
       diagnostic_ += "line ";
       diagnostic_.append(std::begin(number), end);
       diagnostic_ += ": ";

@@ -53,7 +53,7 @@ std::vector<std::string> lines(const std::string& text) {
 // around it, a refused text, or a blank line.
 std::string randomLine(std::mt19937& random) {
   auto byte = [&random] { return std::to_string(random() % 256); };
-  const std::string address = byte() + "." + byte() + "." + byte() + "." + byte();
+  std::string address = byte() + "." + byte() + "." + byte() + "." + byte();
   switch (random() % 6) {
     case 0:
       return " \t" + address + "  ";
@@ -196,7 +196,6 @@ class FailingInput : public std::streambuf {
 class FailingOutput : public std::streambuf {
  public:
   explicit FailingOutput(std::size_t room) : room_(room) {}
-  std::size_t taken() const { return taken_; }
 
  protected:
   int_type overflow(int_type c) override {

@@ -4,21 +4,21 @@
 // error. IPCONV_DIALOGUE_COMMAND runs the same on another build (ipconv.exe
 // under Wine), whose C runtime words the reasons its own way.
 #include <fcntl.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "support/program_run.h"
 
 extern char** environ;  // NOLINT(readability-redundant-declaration)
 
@@ -50,23 +50,6 @@ struct Result {
 
 bool underAnotherBuild() { return std::getenv("IPCONV_DIALOGUE_COMMAND") != nullptr; }
 
-std::vector<std::string> command() {
-  const char* overridden = std::getenv("IPCONV_DIALOGUE_COMMAND");
-  std::istringstream words(overridden != nullptr ? overridden : IPCONV_DEFAULT_EXE);
-  std::vector<std::string> argv;
-  for (std::string word; words >> word;) {
-    argv.push_back(word);
-  }
-  return argv;
-}
-
-std::string readFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 // A hang is the fault this guards against, so the run is killed after a
 // while rather than waited for.
 Result run(const Case& c) {
@@ -92,9 +75,10 @@ Result run(const Case& c) {
                                    0644);
   posix_spawn_file_actions_addopen(&actions, 2, (dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
-  std::vector<std::string> words = command();
+  std::vector<std::string> words = ipconv::test::commandWords(IPCONV_DEFAULT_EXE);
   words.insert(words.end(), c.args.begin(), c.args.end());
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& word : words) {
     argv.push_back(word.data());
   }
@@ -117,9 +101,9 @@ Result run(const Case& c) {
   }
   posix_spawn_file_actions_destroy(&actions);
   if (c.out == Out::kFile) {
-    result.out = readFile(dir / "out");
+    result.out = ipconv::test::readFile(dir / "out");
   }
-  result.err = readFile(dir / "err");
+  result.err = ipconv::test::readFile(dir / "err");
   fs::remove_all(dir);
   return result;
 }

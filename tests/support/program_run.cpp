@@ -19,23 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> commandWords(const std::string& defaultCommand) {
-  const char* overridden = std::getenv("IPCONV_DIALOGUE_COMMAND");
-  std::istringstream words(overridden != nullptr ? overridden : defaultCommand);
-  std::vector<std::string> argv;
-  for (std::string word; words >> word;) {
-    argv.push_back(word);
-  }
-  return argv;
-}
-
-std::string readFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 // A Windows console build ends its lines with CR LF.
 std::string withoutCarriageReturnsBeforeNewlines(const std::string& text) {
   std::string out;
@@ -109,6 +92,23 @@ bool isFailedLaunch(const ProgramRun& result) {
 }
 
 }  // namespace
+
+std::vector<std::string> commandWords(const std::string& defaultCommand) {
+  const char* overridden = std::getenv("IPCONV_DIALOGUE_COMMAND");
+  std::istringstream words(overridden != nullptr ? overridden : defaultCommand);
+  std::vector<std::string> argv;
+  for (std::string word; words >> word;) {
+    argv.push_back(word);
+  }
+  return argv;
+}
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
 
 ProgramRun runProgram(const std::string& defaultCommand, const std::string& input,
                       const std::vector<std::string>& args) {

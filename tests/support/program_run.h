@@ -3,6 +3,7 @@
 #ifndef IPCONV_TESTS_SUPPORT_PROGRAM_RUN_H
 #define IPCONV_TESTS_SUPPORT_PROGRAM_RUN_H
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,13 @@ struct ProgramRun {
 // hold to the same dialogue.
 ProgramRun runProgram(const std::string& defaultCommand, const std::string& input,
                       const std::vector<std::string>& args = {});
+
+// The words of the command under test: `defaultCommand`, or those of
+// IPCONV_DIALOGUE_COMMAND when it is set.
+std::vector<std::string> commandWords(const std::string& defaultCommand);
+
+// A whole file, as bytes.
+std::string readFile(const std::filesystem::path& path);
 
 // The same input through runMenu on string streams.
 ProgramRun runMenuInProcess(std::string_view input);
