@@ -91,8 +91,7 @@ void checkConversion(const ipconv::Conversion& conversion, std::string_view inpu
   }
 }
 
-void checkShow(std::string_view input, const std::string& out, const std::string& err,
-               int status) {
+void checkShow(std::string_view input, const std::string& out, const std::string& err, int status) {
   std::size_t blocks = 0;
   std::size_t formLines = 0;
   std::size_t refused = 0;
