@@ -31,24 +31,24 @@ DottedQuad readDottedQuad(std::string_view text) {
   return quad;
 }
 
-std::uint16_t readHexGroup(std::string_view digits) {
-  unsigned value = 0;
-  for (const char c : digits) {
-    value = value * 16 + static_cast<unsigned>(hexDigitValue(c));
-  }
-  return static_cast<std::uint16_t>(value);
-}
-
+// Both write into room made at once: a character at a time through +=
+// costs a capacity check each, and these write up to 128 characters.
 void appendBits(std::string& out, std::uint32_t value, int width) {
+  const std::size_t start = out.size();
+  out.resize(start + static_cast<std::size_t>(width));
+  char* bits = out.data() + start;
   for (int bit = width - 1; bit >= 0; --bit) {
-    out += ((value >> static_cast<unsigned>(bit)) & 1U) != 0 ? '1' : '0';
+    *bits++ = static_cast<char>('0' + ((value >> static_cast<unsigned>(bit)) & 1U));
   }
 }
 
 void appendHex(std::string& out, std::uint32_t value, int width) {
   static constexpr char kDigits[] = "0123456789abcdef";
+  const std::size_t start = out.size();
+  out.resize(start + static_cast<std::size_t>(width));
+  char* digits = out.data() + start;
   for (int digit = width - 1; digit >= 0; --digit) {
-    out += kDigits[(value >> (4U * static_cast<unsigned>(digit))) & 0xFU];
+    *digits++ = kDigits[(value >> (4U * static_cast<unsigned>(digit))) & 0xFU];
   }
 }
 

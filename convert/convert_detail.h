@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,11 +45,22 @@ inline bool isHexRun(std::string_view text, std::size_t minDigits, std::size_t m
          std::all_of(text.begin(), text.end(), isHexDigit);
 }
 
-// One to four hexadecimal digits: an IPv6 group as typed.
-inline bool isGroup(std::string_view text) { return isHexRun(text, 1, 4); }
-
-// The value of one to four hexadecimal digits that isGroup accepted.
-std::uint16_t readHexGroup(std::string_view digits);
+// One to four hexadecimal digits, an IPv6 group as typed, and its value,
+// checked and read in one pass. Rejects: "", "12345", "g", "+1", "1 ".
+inline std::optional<std::uint16_t> readGroup(std::string_view text) {
+  if (text.empty() || text.size() > 4) {
+    return std::nullopt;
+  }
+  unsigned value = 0;
+  for (const char c : text) {
+    const int digit = hexDigitValue(c);
+    if (digit < 0) {
+      return std::nullopt;
+    }
+    value = value * 16 + static_cast<unsigned>(digit);
+  }
+  return static_cast<std::uint16_t>(value);
+}
 
 // A dotted quad as read: `matches` when the text is four runs of one to
 // three decimal digits joined by single dots, `fits` when besides every

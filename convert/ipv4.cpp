@@ -87,8 +87,8 @@ Result<std::string> ipv6ToIpv4From6to4(std::string_view text) {
     return Refusal{message::kInvalid6to4};
   }
   // "2002:hhhh:llll:0:0:0:0:0": both groups have exactly four digits.
-  return dottedQuadOfGroups(detail::readHexGroup(text.substr(5, 4)),
-                            detail::readHexGroup(text.substr(10, 4)));
+  return dottedQuadOfGroups(*detail::readGroup(text.substr(5, 4)),
+                            *detail::readGroup(text.substr(10, 4)));
 }
 
 Result<std::uint32_t> ipv4ToDecimal(std::string_view text) { return readIpv4(text); }

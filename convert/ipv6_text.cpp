@@ -46,9 +46,9 @@ Segments cutAtColons(std::string_view text) {
     std::uint32_t value = 0;
     if (segment.empty()) {
       kind = Kind::kEmpty;
-    } else if (detail::isGroup(segment)) {
+    } else if (const auto group = detail::readGroup(segment)) {
       kind = Kind::kGroup;
-      value = detail::readHexGroup(segment);
+      value = *group;
     } else if (const detail::DottedQuad quad = detail::readDottedQuad(segment); quad.matches) {
       // The form takes any three digits; only the reading wants bytes.
       kind = Kind::kDotted;

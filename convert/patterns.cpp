@@ -31,10 +31,11 @@ bool readTwoOrThreeGroups(std::string_view text, detail::MappedTail& tail) {
   for (;;) {
     const std::size_t colon = text.find(':');
     const std::string_view group = text.substr(0, colon);
-    if (!detail::isGroup(group) || tail.count == tail.groups.size()) {
+    const auto value = detail::readGroup(group);
+    if (!value || tail.count == tail.groups.size()) {
       return false;
     }
-    tail.groups.at(tail.count++) = detail::readHexGroup(group);
+    tail.groups.at(tail.count++) = *value;
     if (colon == std::string_view::npos) {
       return tail.count >= 2;
     }

@@ -38,6 +38,20 @@ void expectDialogue(const std::string& input, const std::string& expected) {
   EXPECT_EQ(result.status, 0);
 }
 
+// One dialogue of a table: its whole input, the whole output, and why.
+struct DialogueRow {
+  std::string input;
+  std::string expected;
+  const char* note;
+};
+
+void expectRows(const std::vector<DialogueRow>& rows) {
+  for (const DialogueRow& row : rows) {
+    SCOPED_TRACE(row.note);
+    expectDialogue(row.input, row.expected);
+  }
+}
+
 const std::string kMenu = ipconv::test::menuAndPrompt();
 const std::string kInvalidChoice(ipconv::test::kInvalidChoiceLine);
 
@@ -155,36 +169,23 @@ TEST(HugeBlanks, LongBlankLineBeforeAShortToken) {
 // A choice line of 16 MiB: too large a number is an invalid choice, and
 // its whole line is discarded; leading zeros, however many, are still 7.
 TEST(HugeChoices, Table) {
-  struct Row {
-    std::string input;
-    std::string expected;
-    const char* note;
-  };
   const std::string digits(kHuge, '7');
   const std::string zeros(kHuge, '0');
-  const std::vector<Row> rows = {
+  const std::vector<DialogueRow> rows = {
       {digits + "\n13\n", kMenu + kInvalidChoice + kMenu, "far above a 32-bit int"},
       {digits + " 1 192.168.1.1\n13\n", kMenu + kInvalidChoice + kMenu,
        "the rest of the line goes with it"},
       {zeros + "7 ::1\n13\n", oneEntry(7, "Converted to Decimal: 1"), "leading zeros"},
       {"-" + digits + "\n13\n", kMenu + kInvalidChoice + kMenu, "far below"},
   };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.note);
-    expectDialogue(row.input, row.expected);
-  }
+  expectRows(rows);
 }
 
 // NUL and bytes 0x80 to 0xFF are no whitespace: they stay in the token or
 // spoil the choice, and never end the program or reach standard error.
 TEST(OddBytes, Table) {
-  struct Row {
-    std::string input;
-    std::string expected;
-    const char* note;
-  };
   using namespace std::string_literals;
-  const std::vector<Row> rows = {
+  const std::vector<DialogueRow> rows = {
       {"1\n192.168.1.1\0\n13\n"s, oneEntry(1, kIpv4), "NUL after an address"},
       {"1\n\0"s
        "192.168.1.1\n13\n",
@@ -209,21 +210,13 @@ TEST(OddBytes, Table) {
        kMenu + kInvalidChoice + kMenu + "\n",
        "a byte order mark spoils the choice, and its line goes with it"},
   };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.note);
-    expectDialogue(row.input, row.expected);
-  }
+  expectRows(rows);
 }
 
 // Carriage return, vertical tab and form feed are whitespace to both reads.
 TEST(Whitespace, Table) {
-  struct Row {
-    std::string input;
-    std::string expected;
-    const char* note;
-  };
   const std::string mapped = "Converted to IPv6: ::ffff:c0a8:0101";
-  const std::vector<Row> rows = {
+  const std::vector<DialogueRow> rows = {
       {"1\r\n192.168.1.1\r\n13\r\n", oneEntry(1, mapped), "CRLF line ends"},
       {"1\r\n\r\n\r\n192.168.1.1\r\n13\r\n", oneEntry(1, mapped), "empty CRLF lines skipped"},
       {"\v1\f192.168.1.1\v\n\f13\n", oneEntry(1, mapped), "vertical tab and form feed"},
@@ -232,10 +225,7 @@ TEST(Whitespace, Table) {
       {"5 \f10.0.0.1\n13\n", oneEntry(5, "Converted to Decimal: 167772161"),
        "form feed between choice and token"},
   };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.note);
-    expectDialogue(row.input, row.expected);
-  }
+  expectRows(rows);
 }
 
 // A short dialogue cut after every byte: the executable must say exactly
