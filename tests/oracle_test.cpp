@@ -19,20 +19,8 @@
 namespace {
 
 using ipconv::Ipv6Groups;
-using ipconv::test::accepted;
-using ipconv::test::bitsOf;
-using ipconv::test::decimalOf;
-using ipconv::test::fullText;
-using ipconv::test::groupsOf;
-using ipconv::test::hexText;
-using ipconv::test::inetIpv4;
-using ipconv::test::inetIpv4Text;
-using ipconv::test::inetIpv6;
-using ipconv::test::inetIpv6Text;
-using ipconv::test::inRadix;
-using ipconv::test::outcome;
-using ipconv::test::U128;
-using ipconv::test::valueOf;
+// The oracles and the outcome helpers, all written apart from the product.
+using namespace ipconv::test;  // NOLINT(google-build-using-namespace)
 
 // Adds two non-negative decimal texts digit by digit.
 std::string addDecimal(const std::string& a, const std::string& b) {

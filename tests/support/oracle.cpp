@@ -59,17 +59,13 @@ std::string fullText(const Groups& groups) {
   return text;
 }
 
+// A digit's place in the digits of base 16, found by search rather than by
+// the ranges the product tests, so that a slip in one is not in the other.
 int digitValue(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  return -1;
+  constexpr std::string_view kDigits = "0123456789abcdef";
+  const bool upper = c >= 'A' && c <= 'F';
+  const std::size_t at = kDigits.find(upper ? static_cast<char>(c - 'A' + 'a') : c);
+  return at == std::string_view::npos ? -1 : static_cast<int>(at);
 }
 
 std::optional<U128> parseNumber(std::string_view digits, unsigned radix) {
