@@ -31,18 +31,9 @@ namespace {
 
 using ipconv::RefusalKind;
 using ipconv::Result;
-using ipconv::test::bitsOf;
-using ipconv::test::decimalOf;
-using ipconv::test::digitValue;
-using ipconv::test::fullText;
-using ipconv::test::groupsOf;
-using ipconv::test::hexText;
-using ipconv::test::inetIpv4;
-using ipconv::test::inetIpv6;
-using ipconv::test::parseNumber;
-using ipconv::test::refusalText;
-using ipconv::test::U128;
-using ipconv::test::valueOf;
+// The oracles, the pattern reference and the outcome helpers, all written
+// apart from the product.
+using namespace ipconv::test;  // NOLINT(google-build-using-namespace)
 
 // ---------------------------------------------------------------- failing
 
