@@ -76,7 +76,9 @@ endfunction()
 # An [Unreleased] section with anything in it is an UNRELEASED entry of the
 # project's version, or of <version>+unreleased while CHANGELOG.md has that
 # version released already. It has no date, and takes the newest release's,
-# so that the same sources always give the same package.
+# so that the same sources always give the same package. Releases of one day
+# are an hour apart, the newest latest, since Debian wants every entry
+# newer than the one below it.
 function(ipconv_write_debian_changelog markdown output)
   ipconv_read_lines("${markdown}" lines)
   set(o "${ipconv_open_bracket}")
@@ -134,6 +136,17 @@ function(ipconv_write_debian_changelog markdown output)
       set(distribution unstable)
       set(date "${date_${index}}")
     endif()
+    # How many older releases share this day: the hour of this entry.
+    set(hour 0)
+    foreach(older IN LISTS sections)
+      if(older GREATER index AND NOT name_${older} STREQUAL "Unreleased"
+         AND date_${older} STREQUAL date)
+        math(EXPR hour "${hour} + 1")
+      endif()
+    endforeach()
+    if(hour LESS 10)
+      set(hour "0${hour}")
+    endif()
     if(date STREQUAL "")
       # Nothing released yet: the time of the build, or SOURCE_DATE_EPOCH.
       string(TIMESTAMP stamp "%a, %d %b %Y %H:%M:%S +0000" UTC)
@@ -155,7 +168,7 @@ function(ipconv_write_debian_changelog markdown output)
       if(day LESS 10)
         set(day "0${day}")
       endif()
-      set(stamp "${weekday}, ${day} ${month_name} ${year} 00:00:00 +0000")
+      set(stamp "${weekday}, ${day} ${month_name} ${year} ${hour}:00:00 +0000")
     endif()
     ipconv_restore_line("${version}" version)
     string(APPEND text
