@@ -69,6 +69,10 @@ std::string decimalToIpv6(const Uint128& value) {
 // Long division of four 32-bit limbs by 10^9, nine digits a round, in
 // plain 64-bit arithmetic: Boost's own str() takes three times as long.
 std::string decimalText(const Uint128& value) {
+  static constexpr char kDigitPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
   constexpr std::uint32_t kChunk = 1000000000;
   const Halves halves = halvesOf(value);
   std::uint32_t limbs[4] = {
@@ -83,10 +87,16 @@ std::string decimalText(const Uint128& value) {
       limb = static_cast<std::uint32_t>(current / kChunk);
       remainder = current % kChunk;
     }
-    for (int i = 0; i < 9; ++i) {
-      *--first = static_cast<char>('0' + remainder % 10);
-      remainder /= 10;
+    // Below 10^9: its nine digits come out of 32-bit arithmetic, two at a
+    // time from a table, which halves the divisions.
+    auto chunk = static_cast<std::uint32_t>(remainder);
+    for (int i = 0; i < 4; ++i) {
+      const std::uint32_t pair = 2 * (chunk % 100);
+      chunk /= 100;
+      *--first = kDigitPairs[pair + 1];
+      *--first = kDigitPairs[pair];
     }
+    *--first = static_cast<char>('0' + chunk);
   } while ((limbs[0] | limbs[1] | limbs[2] | limbs[3]) != 0);
   while (first + 1 != std::end(digits) && *first == '0') {
     ++first;  // the last round's leading zeros
