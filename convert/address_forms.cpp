@@ -31,13 +31,15 @@ bool isMapped(const Ipv6Groups& groups) {
   return groups[5] == 0xFFFF;
 }
 
-std::vector<AddressForm> ipv4Forms(std::string_view text) {
+// Every form is written from the one reading of the address, by the same
+// writers that the conversions of the menu entries use.
+std::vector<AddressForm> ipv4Forms(std::string_view text, std::uint32_t value) {
   std::vector<AddressForm> forms;
   forms.push_back({"IPv4", std::string(text)});
-  forms.push_back({"IPv4-mapped IPv6", ipv4ToIpv6(text).value()});
-  forms.push_back({"6to4 IPv6", ipv4To6to4(text).value()});
-  forms.push_back({"Decimal", std::to_string(ipv4ToDecimal(text).value())});
-  forms.push_back({"Binary", ipv4ToBinary(text).value()});
+  forms.push_back({"IPv4-mapped IPv6", detail::mappedText(value)});
+  forms.push_back({"6to4 IPv6", detail::sixToFourText(value)});
+  forms.push_back({"Decimal", std::to_string(value)});
+  forms.push_back({"Binary", detail::ipv4BinaryText(value)});
   return forms;
 }
 
@@ -45,9 +47,10 @@ std::vector<AddressForm> ipv6Forms(std::string_view text, const Ipv6Groups& grou
   std::vector<AddressForm> forms;
   forms.push_back({"IPv6", fullIpv6Text(groups)});
   forms.push_back({"Short IPv6", shortIpv6Text(groups)});
-  forms.push_back({"Decimal", decimalText(ipv6ToDecimal(text).value())});
-  forms.push_back({"Binary", ipv6ToBinary(text).value()});
-  // The menu's own patterns decide, so show agrees with entries 2 and 4.
+  forms.push_back({"Decimal", decimalText(detail::valueOfGroups(groups))});
+  forms.push_back({"Binary", detail::ipv6BinaryText(groups)});
+  // The mapped and 6to4 forms are narrower than IPv6 and read by their own
+  // patterns, so that show agrees with entries 2 and 4.
   if (auto mapped = ipv6ToIpv4(text)) {
     forms.push_back({"Mapped IPv4", std::move(mapped).value()});
   }
@@ -97,8 +100,8 @@ std::string shortIpv6Text(const Ipv6Groups& groups) {
 }
 
 Result<std::vector<AddressForm>> addressForms(std::string_view text) {
-  if (isValidIpv4(text)) {
-    return ipv4Forms(text);
+  if (const detail::DottedQuad quad = detail::readDottedQuad(text); quad.fits) {
+    return ipv4Forms(text, quad.value);
   }
   const auto groups = readIpv6Groups(text);
   if (groups) {

@@ -2,7 +2,6 @@
 #ifndef IPCONV_CONVERT_CONVERT_DETAIL_H
 #define IPCONV_CONVERT_CONVERT_DETAIL_H
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -10,18 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "convert/address_convert.h"
 #include "convert/messages.h"
 #include "convert/result.h"
 
 namespace ipconv::detail {
 
 inline bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
-
-// A predicate of its own rather than hexDigitValue(c) >= 0, which makes the
-// pattern checks two to three times slower.
-inline bool isHexDigit(char c) {
-  return isDecimalDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
 
 // Value of one hexadecimal digit in either case, or -1 for any other byte.
 inline int hexDigitValue(char c) {
@@ -35,14 +29,6 @@ inline int hexDigitValue(char c) {
     return c - 'A' + 10;
   }
   return -1;
-}
-
-// `minDigits` to `maxDigits` hexadecimal digits and nothing else.
-// Rejects: "", "12345" (for at most 4), "123" (for at least 4), "g", "+1",
-// "1 ".
-inline bool isHexRun(std::string_view text, std::size_t minDigits, std::size_t maxDigits) {
-  return text.size() >= minDigits && text.size() <= maxDigits &&
-         std::all_of(text.begin(), text.end(), isHexDigit);
 }
 
 // One to four hexadecimal digits, an IPv6 group as typed, and its value,
@@ -110,6 +96,14 @@ auto readThenWrite(std::string_view text) -> Result<decltype(write(read(text).va
   }
   return write(value.value());
 }
+
+// The texts and values that the conversions write from what they read,
+// shared with `show`, which reads an address once and writes every form.
+std::string mappedText(std::uint32_t value);           // ::ffff:hhhh:llll
+std::string sixToFourText(std::uint32_t value);        // 2002:hhhh:llll:0:0:0:0:0
+std::string ipv4BinaryText(std::uint32_t value);       // 32 bits
+std::string ipv6BinaryText(const Ipv6Groups& groups);  // 128 bits
+Uint128 valueOfGroups(const Ipv6Groups& groups);
 
 // Appends the low `width` bits of `value`, most significant first.
 void appendBits(std::string& out, std::uint32_t value, int width);

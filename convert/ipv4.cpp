@@ -41,6 +41,10 @@ std::string dottedQuadOfGroups(std::uint16_t high, std::uint16_t low) {
   return dottedQuad((std::uint32_t{high} << 16U) | low);
 }
 
+}  // namespace
+
+namespace detail {
+
 std::string mappedText(std::uint32_t value) {
   std::string out = "::ffff:";
   appendTwoGroups(out, value);
@@ -54,17 +58,17 @@ std::string sixToFourText(std::uint32_t value) {
   return out;
 }
 
-std::string binaryText(std::uint32_t value) {
+std::string ipv4BinaryText(std::uint32_t value) {
   std::string out;
   out.reserve(32);
-  detail::appendBits(out, value, 32);
+  appendBits(out, value, 32);
   return out;
 }
 
-}  // namespace
+}  // namespace detail
 
 Result<std::string> ipv4ToIpv6(std::string_view text) {
-  return detail::readThenWrite<readIpv4, mappedText>(text);
+  return detail::readThenWrite<readIpv4, detail::mappedText>(text);
 }
 
 // The groups after the prefix are read by value, so ::ffff:c0a8:101 is
@@ -79,7 +83,7 @@ Result<std::string> ipv6ToIpv4(std::string_view text) {
 }
 
 Result<std::string> ipv4To6to4(std::string_view text) {
-  return detail::readThenWrite<readIpv4, sixToFourText>(text);
+  return detail::readThenWrite<readIpv4, detail::sixToFourText>(text);
 }
 
 Result<std::string> ipv6ToIpv4From6to4(std::string_view text) {
@@ -131,7 +135,7 @@ Result<std::uint32_t> readDecimalValue(std::string_view token) {
 }
 
 Result<std::string> ipv4ToBinary(std::string_view text) {
-  return detail::readThenWrite<readIpv4, binaryText>(text);
+  return detail::readThenWrite<readIpv4, detail::ipv4BinaryText>(text);
 }
 
 // The length is judged before any character: a 33-character text of

@@ -31,6 +31,10 @@ Uint128 fromHalves(Halves halves) {
   return value;
 }
 
+}  // namespace
+
+namespace detail {
+
 Uint128 valueOfGroups(const Ipv6Groups& groups) {
   Halves halves{0, 0};
   for (std::size_t i = 0; i < 4; ++i) {
@@ -40,19 +44,19 @@ Uint128 valueOfGroups(const Ipv6Groups& groups) {
   return fromHalves(halves);
 }
 
-std::string binaryText(const Ipv6Groups& groups) {
+std::string ipv6BinaryText(const Ipv6Groups& groups) {
   std::string out;
   out.reserve(128);
   for (const std::uint16_t group : groups) {
-    detail::appendBits(out, group, 16);
+    appendBits(out, group, 16);
   }
   return out;
 }
 
-}  // namespace
+}  // namespace detail
 
 Result<Uint128> ipv6ToDecimal(std::string_view text) {
-  return detail::readThenWrite<readIpv6Groups, valueOfGroups>(text);
+  return detail::readThenWrite<readIpv6Groups, detail::valueOfGroups>(text);
 }
 
 std::string decimalToIpv6(const Uint128& value) {
@@ -153,7 +157,7 @@ Result<Uint128> readBigInteger(std::string_view token) {
 }
 
 Result<std::string> ipv6ToBinary(std::string_view text) {
-  return detail::readThenWrite<readIpv6Groups, binaryText>(text);
+  return detail::readThenWrite<readIpv6Groups, detail::ipv6BinaryText>(text);
 }
 
 // The length is judged before any character, as for binaryToIpv4.

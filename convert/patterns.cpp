@@ -16,7 +16,10 @@
 namespace ipconv {
 namespace {
 
-bool isFourDigitGroup(std::string_view text) { return detail::isHexRun(text, 4, 4); }
+// Exactly four hexadecimal digits. Rejects "123", "12345", "123g".
+bool isFourDigitGroup(std::string_view text) {
+  return text.size() == 4 && detail::readGroup(text).has_value();
+}
 
 // "hhhh:llll": two four-digit groups, the tail of the mapped and 6to4 forms
 // that name an IPv4 address exactly.
