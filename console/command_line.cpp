@@ -8,8 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "convert/address_forms.h"
 #include "convert/conversions.h"
+#include "convert/result.h"
+#include "show.h"
 #include "stream_failure.h"
 #include "version.h"
 
@@ -37,12 +38,11 @@ void printHelp(std::ostream& out) {
          "\n"
          "CONVERSION is a name or a menu number:\n";
   for (const Conversion& conversion : kConversions) {
-    const std::string_view title = conversion.menuLine.substr(conversion.menuLine.find(' ') + 1);
-    std::string number = std::to_string(conversion.number);
+    std::string number = conversion.number > 0 ? std::to_string(conversion.number) : "";
     number.insert(0, 4 - number.size(), ' ');
     std::string name(conversion.command);
     name.resize(18, ' ');
-    out << number << "  " << name << title << '\n';
+    out << number << "  " << name << conversion.description << '\n';
   }
   out << "\n"
          "show prints every form of each IPv4 or IPv6 ADDRESS (of each line of\n"
@@ -66,12 +66,16 @@ int usageError(std::ostream& err, const std::string& problem) {
   return kUsageError;
 }
 
+// A value in a diagnostic is cut to this many bytes, its length given.
+constexpr std::size_t kShownBytes = 64;
+
 // Appends a value as a diagnostic shows it: quoted, with control and other
-// non-printable bytes as \xHH, so that no input can drive the terminal.
+// non-printable bytes as \xHH, so that no input can drive the terminal,
+// and cut to kShownBytes with its length given.
 void appendShown(std::string& out, std::string_view value) {
   static constexpr char kHex[] = "0123456789abcdef";
   out += '\'';
-  for (const char c : value) {
+  for (const char c : value.substr(0, kShownBytes)) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte >= 0x20 && byte < 0x7F && c != '\\') {
       out += c;
@@ -82,6 +86,22 @@ void appendShown(std::string& out, std::string_view value) {
     }
   }
   out += '\'';
+  if (value.size() > kShownBytes) {
+    out += "... (";
+    out += std::to_string(value.size());
+    out += " bytes)";
+  }
+}
+
+// A refusal's message, and where the fault stands: "byte 4 is above 255
+// (at 7)".
+void appendReason(std::string& out, const Refusal& refusal) {
+  out += refusal.message;
+  if (refusal.position > 0) {
+    out += " (at ";
+    out += std::to_string(refusal.position);
+    out += ')';
+  }
 }
 
 std::string shown(std::string_view value) {
@@ -106,42 +126,49 @@ class Run {
   explicit Run(const CommandLineStreams& streams) : io_(streams) {}
 
   // One value of a conversion: its result line, or an empty line and a
-  // diagnostic. `line` is the value's input line number, 0 for an argument.
+  // diagnostic. `line` is the value's input line number, 0 for an argument;
+  // a blank input line gives a blank line, a blank argument is refused.
   void convert(const Conversion& conversion, std::string_view value, std::size_t line) {
-    if (value.empty()) {
+    if (value.empty() && line > 0) {
       endLine();
       return;
     }
-    const Result<std::string> result = conversion.convert(value);
-    if (result) {
-      io_.out << result.value();
+    result_.clear();
+    if (const auto refusal = conversion.standard(value, result_)) {
+      refuse(value, line, *refusal);
     } else {
-      refuse(value, line, result.refusal());
+      io_.out << result_;
     }
     endLine();
   }
 
-  // Every form of one address, as a block of aligned lines, a blank line
-  // before every block but the first.
-  void show(std::string_view address, std::size_t line) {
-    if (address.empty()) {
+  // Every form of one address, as a block of aligned lines with a blank
+  // line before every block but the first, or as one JSON object.
+  void show(std::string_view address, std::size_t line, bool json) {
+    if (address.empty() && line > 0) {
       return;
     }
-    const auto forms = addressForms(address);
-    if (!forms) {
-      refuse(address, line, forms.refusal());
+    const auto fields = showFields(address);
+    result_.clear();
+    if (!fields) {
+      refuse(address, line, fields.refusal());
+      if (json) {
+        std::string reason;
+        appendReason(reason, fields.refusal());
+        appendShowJsonError(result_, address, reason);
+        writeLines();
+      }
       return;
     }
-    if (blocksShown_++ > 0) {
-      endLine();
+    if (json) {
+      appendShowJson(result_, address, fields.value());
+    } else {
+      if (blocksShown_++ > 0) {
+        result_ += '\n';
+      }
+      appendShowLines(result_, fields.value());
     }
-    // One column for every block, wide enough for the longest label.
-    constexpr std::size_t kColumn = sizeof "IPv4-mapped IPv6:  " - 1;
-    for (const AddressForm& form : forms.value()) {
-      io_.out << form.label << ':' << std::string(kColumn - 1 - form.label.size(), ' ')
-              << form.text;
-      endLine();
-    }
+    writeLines();
   }
 
   // Calls `each(value, lineNumber)` for every line of standard input, until
@@ -194,7 +221,7 @@ class Run {
     }
     appendShown(diagnostic_, value);
     diagnostic_ += ": ";
-    diagnostic_ += refusal.message;
+    appendReason(diagnostic_, refusal);
     diagnostic_ += '\n';
     io_.err.write(diagnostic_.data(), static_cast<std::streamsize>(diagnostic_.size()));
   }
@@ -207,25 +234,34 @@ class Run {
     }
   }
 
+  // result_ holds whole lines, each ending in '\n'.
+  void writeLines() {
+    io_.out.write(result_.data(), static_cast<std::streamsize>(result_.size()));
+    if (io_.outIsTerminal) {
+      io_.out.flush();
+    }
+  }
+
   const CommandLineStreams& io_;
   bool anyRefused_ = false;
   bool readFailed_ = false;
   int readErrno_ = 0;
   std::size_t blocksShown_ = 0;
   std::string diagnostic_;
+  std::string result_;
 };
 
 // The values after the command: the arguments, or else (and for a lone
 // "-") the lines of standard input.
 template <typename Each>
-int forEachValue(const std::vector<std::string>& args, const CommandLineStreams& streams,
+int forEachValue(const std::vector<std::string>& values, const CommandLineStreams& streams,
                  Each each) {
   Run run(streams);
-  if (args.size() == 1 || (args.size() == 2 && args[1] == "-")) {
+  if (values.empty() || (values.size() == 1 && values[0] == "-")) {
     run.forEachInputLine([&](std::string_view value, std::size_t line) { each(run, value, line); });
   } else {
-    for (std::size_t i = 1; i < args.size() && !run.outputFailed(); ++i) {
-      each(run, trimmed(args[i]), 0);
+    for (std::size_t i = 0; i < values.size() && !run.outputFailed(); ++i) {
+      each(run, trimmed(values[i]), 0);
     }
   }
   return run.finish();
@@ -233,28 +269,40 @@ int forEachValue(const std::vector<std::string>& args, const CommandLineStreams&
 
 }  // namespace
 
-int runCommandLine(const std::vector<std::string>& args, const CommandLineStreams& streams) {
+int runCommandLine(const std::vector<std::string>& allArgs, const CommandLineStreams& streams) {
+  // "--" ends the options, as everywhere: what follows is the command.
+  const bool optionsEnded = allArgs.front() == "--";
+  const std::vector<std::string> args(allArgs.begin() + (optionsEnded ? 1 : 0), allArgs.end());
+  if (args.empty()) {
+    return usageError(streams.err, "missing conversion");
+  }
   const std::string& first = args.front();
-  if (first == "-h" || first == "--help") {
+  std::vector<std::string> values(args.begin() + 1, args.end());
+  if (!optionsEnded && (first == "-h" || first == "--help")) {
     printHelp(streams.out);
     return Run(streams).finish();
   }
-  if (first == "-V" || first == "--version") {
+  if (!optionsEnded && (first == "-V" || first == "--version")) {
     streams.out << "ipconv " IPCONV_VERSION "\n";
     return Run(streams).finish();
   }
   if (first == "show") {
-    return forEachValue(args, streams, [](Run& run, std::string_view address, std::size_t line) {
-      run.show(address, line);
-    });
+    const bool json = !values.empty() && values.front() == "--json";
+    if (json) {
+      values.erase(values.begin());
+    }
+    return forEachValue(values, streams,
+                        [json](Run& run, std::string_view address, std::size_t line) {
+                          run.show(address, line, json);
+                        });
   }
   if (const Conversion* conversion = findConversion(first)) {
-    return forEachValue(args, streams,
+    return forEachValue(values, streams,
                         [conversion](Run& run, std::string_view value, std::size_t line) {
                           run.convert(*conversion, value, line);
                         });
   }
-  if (first.size() > 1 && first[0] == '-') {
+  if (!optionsEnded && first.size() > 1 && first[0] == '-') {
     return usageError(streams.err, "unrecognized option " + shown(first));
   }
   return usageError(streams.err, "unknown conversion " + shown(first));

@@ -1,6 +1,8 @@
 #include "menu.h"
 
+#include <array>
 #include <cerrno>
+#include <cstddef>
 #include <istream>
 #include <limits>
 #include <ostream>
@@ -17,6 +19,34 @@ namespace {
 
 constexpr std::string_view kRuleLine = "----------------------------------------------------";
 
+// The menu's own words for each conversion, in menu order.
+struct MenuWords {
+  std::string_view line;    // "1. IPv4 to IPv6"
+  std::string_view prompt;  // printed before the token is read
+  std::string_view label;   // printed before the result
+};
+
+constexpr std::string_view kEnterIpv4 = "Enter IPv4 address: ";
+constexpr std::string_view kEnterIpv6 = "Enter IPv6 address: ";
+constexpr std::string_view kEnterDecimal = "Enter Decimal value: ";
+
+// clang-format off
+constexpr std::array<MenuWords, kMenuConversionCount> kMenuWords = {{
+  {"1. IPv4 to IPv6", kEnterIpv4, "Converted to IPv6: "},
+  {"2. IPv6 to IPv4", kEnterIpv6, "Converted back to IPv4: "},
+  {"3. IPv4 to 6to4 IPv6", kEnterIpv4, "Converted to 6to4 IPv6: "},
+  {"4. 6to4 IPv6 to IPv4", "Enter 6to4 IPv6 address: ", "Converted back to IPv4: "},
+  {"5. IPv4 to Decimal", kEnterIpv4, "Converted to Decimal: "},
+  {"6. Decimal to IPv4", kEnterDecimal, "Converted to IPv4: "},
+  {"7. IPv6 to Decimal", kEnterIpv6, "Converted to Decimal: "},
+  {"8. Decimal to IPv6", kEnterDecimal, "Converted to IPv6: "},
+  {"9. IPv4 to Binary", kEnterIpv4, "Converted to Binary: "},
+  {"10. Binary to IPv4", "Enter Binary string (32 bits): ", "Converted to IPv4: "},
+  {"11. IPv6 to Binary", kEnterIpv6, "Converted to Binary: "},
+  {"12. Binary to IPv6", "Enter Binary string (128 bits): ", "Converted to IPv6: "},
+}};
+// clang-format on
+
 const std::string& choiceRange() {
   static const std::string range = "(1-" + std::to_string(kExitNumber) + ")";
   return range;
@@ -27,8 +57,8 @@ std::vector<std::string> menuLines() {
   std::vector<std::string> lines = {std::string(kRuleLine),
                                     "ipconv " IPCONV_VERSION " - IP address converter",
                                     std::string(kRuleLine), "Choose conversion type:"};
-  for (const Conversion& conversion : kConversions) {
-    lines.emplace_back(conversion.menuLine);
+  for (const MenuWords& words : kMenuWords) {
+    lines.emplace_back(words.line);
   }
   lines.push_back(std::to_string(kExitNumber) + ". Exit");
   lines.emplace_back(kRuleLine);
@@ -58,8 +88,9 @@ void clearInputBuffer(std::istream& in) {
 enum class Pass { kGoOn, kEndOfInput };
 
 // One entry's dialogue: prompt, one token, then the result or error line.
-Pass runConversion(const Conversion& conversion, std::istream& in, std::ostream& out) {
-  out << conversion.prompt;
+Pass runConversion(std::size_t index, std::istream& in, std::ostream& out) {
+  const MenuWords& words = kMenuWords[index];
+  out << words.prompt;
   std::string token;
   in >> token;
   // Nothing left to read at the prompt: stop as at the choice prompt
@@ -68,13 +99,11 @@ Pass runConversion(const Conversion& conversion, std::istream& in, std::ostream&
     out << std::endl;
     return Pass::kEndOfInput;
   }
-  const Result<std::string> result = conversion.convert(token);
-  if (result) {
-    out << conversion.label << result.value() << std::endl;
-  } else if (result.refusal().kind == RefusalKind::kOutOfRange) {
-    out << conversion.outOfRangeLine << std::endl;
+  std::string result;
+  if (const auto refusal = kConversions[index].menu(token, result)) {
+    out << "Error: " << refusal->message << std::endl;
   } else {
-    out << "Error: " << result.refusal().message << std::endl;
+    out << words.label << result << std::endl;
   }
   return Pass::kGoOn;
 }
@@ -108,7 +137,7 @@ int runMenu(std::istream& in, std::ostream& out, std::ostream& err) {
     } else if (choice == kExitNumber) {
       pass = Pass::kEndOfInput;
     } else {
-      pass = runConversion(kConversions[static_cast<std::size_t>(choice - 1)], in, out);
+      pass = runConversion(static_cast<std::size_t>(choice - 1), in, out);
       if (in.bad()) {
         return reportStreamFailure(err, kReadFailure, errno);
       }

@@ -1,12 +1,14 @@
-// The twelve conversions, each described once. The menu and the command
-// line are two faces over this table: the menu prints `menuLine`, asks
-// with `prompt` and answers with `label`; the command line takes `command`
-// or the menu number. Both call `convert` on the token as it was typed.
+// The conversions, each described once. The menu and the command line are
+// two faces over this table: the menu reads a token by the menu's rules
+// (`menu`), the command line by the standard ones (`standard`); both write
+// the same result text. The menu's own words (its lines, prompts and
+// labels) live with the menu.
 #ifndef IPCONV_CONVERT_CONVERSIONS_H
 #define IPCONV_CONVERT_CONVERSIONS_H
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,24 +16,26 @@
 
 namespace ipconv {
 
+// Reads `text` and appends the result to `out`; or refuses it, and then
+// appends nothing.
+using ConvertFn = std::optional<Refusal> (*)(std::string_view text, std::string& out);
+
 struct Conversion {
-  int number;                       // its menu number, 1 to 12
-  std::string_view menuLine;        // "1. IPv4 to IPv6"
-  std::string_view command;         // "ipv4-to-ipv6"
-  std::string_view prompt;          // printed before the token is read
-  std::string_view label;           // printed before the result
-  std::string_view outOfRangeLine;  // what the menu prints for an out-of-range
-                                    // refusal; empty where none can occur
-  Result<std::string> (*convert)(std::string_view token);  // the result text
+  int number;                    // its menu number; 0 for one not in the menu
+  std::string_view command;      // "ipv4-to-ipv6"
+  std::string_view description;  // "IPv4 to IPv4-mapped IPv6"
+  ConvertFn menu;                // the menu's reading; nullptr when not in the menu
+  ConvertFn standard;            // the standard reading
 };
 
+// The twelve menu conversions first, in menu order (kConversions[i].number
+// is i + 1), then those of the command line alone.
+inline constexpr std::size_t kMenuConversionCount = 12;
 inline constexpr std::size_t kConversionCount = 12;
-
-// In menu order: kConversions[i].number is i + 1.
 extern const std::array<Conversion, kConversionCount> kConversions;
 
 // The menu's last entry, after the conversions.
-inline constexpr int kExitNumber = static_cast<int>(kConversionCount) + 1;
+inline constexpr int kExitNumber = static_cast<int>(kMenuConversionCount) + 1;
 
 // The conversion named by its command name or its menu number ("5"), or
 // nullptr. Numbers are plain decimal digits, so "05" and "+5" name nothing.

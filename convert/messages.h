@@ -1,6 +1,10 @@
-// Every message a refusal carries, in one place. Each is shown exactly as
-// it stands after "Error: ". "stoul" and "bitset::_M_copy_from_ptr" are
-// odd, but users of the earliest builds saw them and scripts match on them.
+// Every message a refusal carries, in one place.
+//
+// The first group is the menu's: each is shown exactly as it stands after
+// "Error: ". "stoul" and "bitset::_M_copy_from_ptr" are odd, but users of
+// the earliest builds saw them and scripts match on them. The second group
+// is the standard readings', in plain words; the command line shows them
+// with the position the refusal carries.
 #ifndef IPCONV_CONVERT_MESSAGES_H
 #define IPCONV_CONVERT_MESSAGES_H
 
@@ -27,6 +31,43 @@ inline constexpr std::string_view kRange128 = "Decimal value is out of range for
 inline constexpr std::string_view kNotBinary = "bitset::_M_copy_from_ptr";
 inline constexpr std::string_view kBinaryLength32 = "Binary string must be 32 bits long";
 inline constexpr std::string_view kBinaryLength128 = "Binary string must be 128 bits long";
+
+// ---- The standard readings (standard_reading.h).
+
+inline constexpr std::string_view kEmpty = "empty value";
+inline constexpr std::string_view kUnexpected = "unexpected character";
+
+// Dotted quads.
+inline constexpr std::string_view kExpectedDigit = "expected a decimal digit";
+inline constexpr std::string_view kExpectedDot = "expected '.'";
+inline constexpr std::string_view kByteTooLong = "a byte has more than 3 digits";
+inline constexpr std::string_view kTooFewBytes = "fewer than 4 bytes";
+inline constexpr std::string_view kTooManyBytes = "more than 4 bytes";
+inline constexpr std::string_view kByteAbove255[4] = {
+    "byte 1 is above 255", "byte 2 is above 255", "byte 3 is above 255", "byte 4 is above 255"};
+
+// IPv6 texts.
+inline constexpr std::string_view kLeadingColon = "a single ':' at the start";
+inline constexpr std::string_view kTrailingColon = "a single ':' at the end";
+inline constexpr std::string_view kGroupTooLong = "a group has more than 4 hex digits";
+inline constexpr std::string_view kExpectedGroup = "expected a hex digit";
+inline constexpr std::string_view kSecondDoubleColon = "a second '::'";
+inline constexpr std::string_view kTooManyGroups = "more than 8 groups";
+inline constexpr std::string_view kTooFewGroups = "fewer than 8 groups and no '::'";
+inline constexpr std::string_view kEmptyDoubleColon = "'::' with 8 groups besides it";
+inline constexpr std::string_view kDottedTooEarly = "a dotted quad only ends the last 32 bits";
+inline constexpr std::string_view kNotMapped = "not an IPv4-mapped address (::ffff:0:0/96)";
+inline constexpr std::string_view kNot6to4 = "not a 6to4 address (2002::/16)";
+
+// Numbers and binary texts.
+inline constexpr std::string_view kNoHexDigits = "no hex digit after '0x'";
+inline constexpr std::string_view kNotDecimalDigit = "not a decimal digit";
+inline constexpr std::string_view kNotHexDigit = "not a hex digit";
+inline constexpr std::string_view kAbove32Bits = "above 4294967295";
+inline constexpr std::string_view kAbove128Bits = "above 340282366920938463463374607431768211455";
+inline constexpr std::string_view kNotBinaryDigit = "not a binary digit";
+inline constexpr std::string_view kNot32Bits = "not 32 binary digits long";
+inline constexpr std::string_view kNot128Bits = "not 128 binary digits long";
 
 }  // namespace ipconv::message
 

@@ -6,23 +6,21 @@
 #define IPCONV_CONVERT_RESULT_H
 
 #include <cassert>
+#include <cstddef>
 #include <string_view>
 #include <utility>
 #include <variant>
 
 namespace ipconv {
 
-enum class RefusalKind {
-  kInvalid,     // not a text of the expected form
-  kOutOfRange,  // a well-formed number that no address has (entries 6 and 8)
-};
-
-// Why an input was refused. The message is exactly what the console shows
-// after "Error: "; it always points at a string literal, so a refusal costs
-// no allocation and never dangles.
+// Why an input was refused, and where. The message always points at a
+// string literal (messages.h), so a refusal costs no allocation and never
+// dangles. `position` is the 1-based character at which the reading found
+// the fault, one past the end for a text that stops too soon, and 0 where
+// the fault is the text as a whole.
 struct Refusal {
   std::string_view message;
-  RefusalKind kind = RefusalKind::kInvalid;
+  std::size_t position = 0;
 };
 
 template <typename T>
@@ -32,7 +30,7 @@ class [[nodiscard]] Result {
   // `return Refusal{...};` as it finds out which it is.
   // cppcheck-suppress noExplicitConstructor
   Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}  // NOLINT
-  // cppcheck-suppress [noExplicitConstructor, passedByValue] ; a view and a kind: cheap to copy
+  // cppcheck-suppress [noExplicitConstructor, passedByValue] ; a view and a number: cheap to copy
   Result(Refusal refusal) : state_(std::in_place_index<1>, refusal) {}  // NOLINT
 
   [[nodiscard]] bool ok() const noexcept { return state_.index() == 0; }

@@ -1,8 +1,8 @@
-// IPv6 texts, checked and read in the same pass.
+// The menu's IPv6 texts, checked and read in the same pass.
 //
-// isValidIpv6 accepts exactly the texts that the IPv6 regular expression
-// (tests/support/pattern_reference.cpp) matches as a whole. Its eleven
-// alternatives come down to the five forms below (isFullForm to
+// isValidIpv6 accepts exactly the texts that the menu's IPv6 regular
+// expression (tests/support/pattern_reference.cpp) matches as a whole. Its
+// eleven alternatives come down to the five forms below (isFullForm to
 // isDottedTailForm), decided on the text cut at every ':'. The cut also
 // reads every segment's value, so that an accepted text's groups only need
 // putting in place.
@@ -12,10 +12,11 @@
 #include <string>
 #include <string_view>
 
-#include "address_convert.h"
-#include "convert_detail.h"
+#include "convert/menu_reading.h"
+#include "convert/messages.h"
+#include "menu_detail.h"
 
-namespace ipconv {
+namespace ipconv::menu {
 namespace {
 
 // No form has more than nine colons ("::1:2:3:4:5:6:7:" has the most), so a
@@ -143,7 +144,7 @@ bool hasIpv6Form(const Segments& cut) {
 // ":a:b:1.2.3.4" is a place too), and the zero groups missing from eight go
 // there. A text with no empty segment and fewer than eight groups is a
 // dotted quad alone, read as ::a.b.c.d.
-Ipv6Groups placeGroups(const Segments& cut) {
+Ipv6 placeGroups(const Segments& cut) {
   Ipv6Groups read{};  // in the order of the text; the forms allow at most eight
   std::size_t count = 0;
   std::size_t place = 0;
@@ -168,7 +169,7 @@ Ipv6Groups placeGroups(const Segments& cut) {
   for (std::size_t i = 0; i < count; ++i) {
     groups[i < place ? i : 8 - count + i] = read[i];
   }
-  return groups;
+  return Ipv6::fromGroups(groups);
 }
 
 }  // namespace
@@ -176,7 +177,7 @@ Ipv6Groups placeGroups(const Segments& cut) {
 bool isValidIpv6(std::string_view text) { return hasIpv6Form(cutAtColons(text)); }
 
 // 999.999.999.999 has the form, but is no address.
-Result<Ipv6Groups> readIpv6Groups(std::string_view text) {
+Result<Ipv6> readIpv6(std::string_view text) {
   const Segments cut = cutAtColons(text);
   if (!hasIpv6Form(cut) || !cut.dottedFits) {
     return Refusal{message::kInvalidIpv6};
@@ -184,16 +185,4 @@ Result<Ipv6Groups> readIpv6Groups(std::string_view text) {
   return placeGroups(cut);
 }
 
-std::string fullIpv6Text(const Ipv6Groups& groups) {
-  std::string out;
-  out.reserve(39);
-  for (std::size_t i = 0; i < groups.size(); ++i) {
-    if (i > 0) {
-      out += ':';
-    }
-    detail::appendHex(out, groups[i], 4);
-  }
-  return out;
-}
-
-}  // namespace ipconv
+}  // namespace ipconv::menu

@@ -1,0 +1,37 @@
+// What `ipconv show` says about one address: a list of fields, each with
+// the label of its text line and the key of its JSON member.
+#ifndef IPCONV_CONSOLE_SHOW_H
+#define IPCONV_CONSOLE_SHOW_H
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "convert/result.h"
+
+namespace ipconv {
+
+struct ShowField {
+  std::string_view label;  // in the text lines; empty for a JSON member only
+  std::string_view key;    // in the JSON object; empty for a text line only
+  std::string text;
+};
+
+// Every form of an IPv4 or IPv6 address in any standard spelling.
+Result<std::vector<ShowField>> showFields(std::string_view input);
+
+// The text block: one "Label:  text" line per field, the texts in one
+// column. Each line ends with '\n'.
+void appendShowLines(std::string& out, const std::vector<ShowField>& fields);
+
+// One JSON Lines object: "input" first, then the fields' members in order,
+// every value a string. Ends with '\n'.
+void appendShowJson(std::string& out, std::string_view input,
+                    const std::vector<ShowField>& fields);
+
+// The object for a refused input: "input" and "error".
+void appendShowJsonError(std::string& out, std::string_view input, std::string_view error);
+
+}  // namespace ipconv
+
+#endif  // IPCONV_CONSOLE_SHOW_H

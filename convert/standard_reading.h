@@ -1,0 +1,38 @@
+// The standard readings, which the command line uses: a text becomes a
+// value in one pass, or a refusal that names the fault and its 1-based
+// position. Nothing around the value is taken: blanks are the caller's.
+//
+//   IPv4     dotted quads, 1 to 3 decimal digits a byte, at most 255;
+//            leading zeros are decimal (010 is ten).
+//   IPv6     every spelling of RFC 4291 section 2.2: eight groups, "::"
+//            once for one or more zero groups, a dotted quad for the last
+//            32 bits; either letter case. No zone ("%eth0").
+//   numbers  unsigned decimal (leading zeros decimal) or "0x"/"0X"
+//            hexadecimal, and nothing else.
+//   binary   exactly 32 or 128 characters '0' or '1'.
+#ifndef IPCONV_CONVERT_STANDARD_READING_H
+#define IPCONV_CONVERT_STANDARD_READING_H
+
+#include <string_view>
+
+#include "convert/address.h"
+#include "convert/result.h"
+#include "convert/uint128.h"
+
+namespace ipconv {
+
+Result<Ipv4> readIpv4(std::string_view text);
+Result<Ipv6> readIpv6(std::string_view text);
+
+// IPv6 when the text holds a ':', else IPv4.
+Result<Address> readAddress(std::string_view text);
+
+// A number of at most `width` bits (32 or 128).
+Result<Uint128> readNumber(std::string_view text, int width);
+
+// A binary text of exactly `width` (32 or 128) characters.
+Result<Uint128> readBinary(std::string_view text, int width);
+
+}  // namespace ipconv
+
+#endif  // IPCONV_CONVERT_STANDARD_READING_H

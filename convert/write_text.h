@@ -1,0 +1,58 @@
+// Writers: each turns a value into one of its text forms and appends it to
+// `out`, so that a caller that writes many (the filter, show) can reuse one
+// buffer. textOf() gives the text on its own.
+#ifndef IPCONV_CONVERT_WRITE_TEXT_H
+#define IPCONV_CONVERT_WRITE_TEXT_H
+
+#include <string>
+
+#include "convert/address.h"
+#include "convert/uint128.h"
+
+namespace ipconv {
+
+// 192.168.1.1: four decimal bytes without leading zeros.
+void appendDottedQuad(std::string& out, Ipv4 address);
+
+// The menu's IPv4-mapped text, ::ffff:c0a8:0101: two four-digit groups.
+void appendMappedText(std::string& out, Ipv4 address);
+
+// The menu's 6to4 text, 2002:c0a8:0101:0:0:0:0:0.
+void appendSixToFourText(std::string& out, Ipv4 address);
+
+// Unsigned decimal without leading zeros, 0 to 2^128 - 1.
+void appendDecimal(std::string& out, Uint128 value);
+
+// The low `width` bits (at most 128), most significant first, every
+// leading zero written.
+void appendBinary(std::string& out, Uint128 value, int width);
+
+// 2001:0db8:0000:0000:0000:0000:0000:0001: eight four-digit groups.
+void appendFullIpv6(std::string& out, Ipv6 address);
+
+// RFC 5952's text: lower case, no leading zeros, the longest run of two or
+// more zero groups (the first of equals) as "::", and an IPv4-mapped
+// address with its low 32 bits as a dotted quad (::ffff:192.168.1.1).
+void appendShortIpv6(std::string& out, Ipv6 address);
+
+// A dotted quad or RFC 5952's text, by family.
+void appendAddress(std::string& out, const Address& address);
+
+// ADDRESS/LENGTH, the address written as appendAddress writes it.
+void appendPrefix(std::string& out, const Prefix& prefix);
+
+template <typename Value>
+std::string textOf(void (*append)(std::string&, Value), Value value) {
+  std::string out;
+  append(out, value);
+  return out;
+}
+
+// The overloads that take a reference, and the width of a binary text.
+std::string textOf(void (*append)(std::string&, const Address&), const Address& address);
+std::string textOf(void (*append)(std::string&, const Prefix&), const Prefix& prefix);
+std::string binaryText(Uint128 value, int width);
+
+}  // namespace ipconv
+
+#endif  // IPCONV_CONVERT_WRITE_TEXT_H
