@@ -1,26 +1,30 @@
-// Micro-benchmarks: each of the twelve conversions of the table, as the
-// menu and the command line call it, on a typical input, on its most
-// expensive accepted input and on a refused one (and entries 6 and 8 on a
-// number out of range); the four pattern checks; and beside them glibc's
-// inet_pton/inet_ntop doing the nearest work, the floor of reading or
-// writing an address. Then million-digit tokens, which must stay linear,
-// and the regular expression the IPv6 check replaced.
+// Micro-benchmarks: each conversion of the table through both its faces,
+// the menu's reading and the standard one, on a typical input, on its most
+// expensive accepted input and on a refused one (and the number entries on
+// a number out of range); the menu's four pattern checks; the standard
+// readers of addresses; and beside them glibc's inet_pton/inet_ntop doing
+// the nearest work, the floor of reading or writing an address. Then
+// million-character tokens, which must stay linear, and the regular
+// expressions the menu's checks replaced.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdio>
 #include <map>
-#include <set>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "benchmark/benchmark.h"
 #include "convert/address_convert.h"
 #include "convert/conversions.h"
+#include "convert/menu_reading.h"
+#include "convert/standard_reading.h"
 #include "support/pattern_reference.h"
 
 namespace {
@@ -36,17 +40,19 @@ benchmark::internal::Benchmark* add(const std::string& name, Work work) {
   });
 }
 
-// `convert` on one text.
-template <typename Convert>
-void addText(const std::string& name, Convert convert, const std::string& text) {
-  add(name, [convert, text] { return convert(text); });
+// `read` on one text.
+template <typename Read>
+void addText(const std::string& name, Read read, const std::string& text) {
+  add(name, [read, text] { return read(std::string_view(text)); });
 }
 
 const std::string kMaxDecimal128 = "340282366920938463463374607431768211455";
+const std::string kAbove128 = "340282366920938463463374607431768211456";
+const std::string kAllOnes128 = "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff";
 
-// One entry's inputs: a typical text, the accepted text that costs it the
-// most, a text it refuses as late as it can, and for entries 6 and 8 a
-// number out of range (empty for the others).
+// One entry's inputs for one face: a typical text, the accepted text that
+// costs it the most, a text it refuses as late as it can, and for the
+// number entries a number out of range (empty for the others).
 struct EntryInputs {
   std::string typical;
   std::string costliest;
@@ -54,10 +60,8 @@ struct EntryInputs {
   std::string outOfRange;
 };
 
-const std::string kAllOnes128 = "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff";
-
-// Entries 1 to 12, in menu order.
-const std::array<EntryInputs, ipconv::kConversionCount> kEntryInputs = {{
+// The menu's readings, entries 1 to 12 in menu order.
+const std::array<EntryInputs, ipconv::kMenuConversionCount> kMenuInputs = {{
     {"192.168.1.1", "255.255.255.255", "255.255.255.256", ""},
     {"::ffff:c0a8:0101", "0000:0000:0000:0000:0000:ffff:c0a8:0101",
      "0000:0000:0000:0000:0000:ffff:1:2:3", ""},
@@ -66,8 +70,28 @@ const std::array<EntryInputs, ipconv::kConversionCount> kEntryInputs = {{
     {"192.168.1.1", "255.255.255.255", "255.255.255.256", ""},
     {"3232235777", "4294967295", "abc", "4294967296"},
     {"2001:db8::1", kAllOnes128, "1:2:3:4:5:6:7:8:9", ""},
-    {"42540766411282592856903984951653826561", kMaxDecimal128, kMaxDecimal128 + "x",
-     "340282366920938463463374607431768211456"},
+    {"42540766411282592856903984951653826561", kMaxDecimal128, kMaxDecimal128 + "x", kAbove128},
+    {"192.168.1.1", "255.255.255.255", "255.255.255.256", ""},
+    {"11000000101010000000000100000001", std::string(32, '1'), std::string(31, '1') + "x", ""},
+    {"2001:db8::1", kAllOnes128, "ffff:ffff:ffff:ffff:ffff:ffff:ffff:fffg", ""},
+    {std::string(64, '1') + std::string(64, '0'), std::string(128, '1'),
+     std::string(127, '1') + "x", ""},
+}};
+
+// The standard readings, which take every spelling of an address and
+// refuse a number with anything after it: where they accept what the menu
+// refuses, the refused text is another one.
+const std::array<EntryInputs, ipconv::kConversionCount> kStandardInputs = {{
+    {"192.168.1.1", "255.255.255.255", "255.255.255.256", ""},
+    {"::ffff:c0a8:101", "0000:0000:0000:0000:0000:ffff:255.255.255.255",
+     "0000:0000:0000:0000:0000:fffe:ffff:ffff", ""},
+    {"192.168.1.1", "255.255.255.255", "255.255.255.256", ""},
+    {"2002:c0a8:101::", "2002:ffff:ffff:ffff:ffff:ffff:ffff:ffff",
+     "2003:ffff:ffff:ffff:ffff:ffff:ffff:ffff", ""},
+    {"192.168.1.1", "255.255.255.255", "255.255.255.256", ""},
+    {"3232235777", "4294967295", "4294967295x", "4294967296"},
+    {"2001:db8::1", kAllOnes128, "1:2:3:4:5:6:7:8:9", ""},
+    {"42540766411282592856903984951653826561", kMaxDecimal128, kMaxDecimal128 + "x", kAbove128},
     {"192.168.1.1", "255.255.255.255", "255.255.255.256", ""},
     {"11000000101010000000000100000001", std::string(32, '1'), std::string(31, '1') + "x", ""},
     {"2001:db8::1", kAllOnes128, "ffff:ffff:ffff:ffff:ffff:ffff:ffff:fffg", ""},
@@ -76,68 +100,129 @@ const std::array<EntryInputs, ipconv::kConversionCount> kEntryInputs = {{
 }};
 
 // The names of the conversion benchmarks, for the summary.
-std::set<std::string>& conversionNames() {
-  static std::set<std::string> names;
+std::vector<std::string>& conversionNames() {
+  static std::vector<std::string> names;
   return names;
+}
+
+// A face of one conversion as its caller calls it. The menu answers each
+// token into a string of its own; the command line clears and reuses one
+// buffer from line to line.
+void addMenuFace(const std::string& name, ipconv::ConvertFn convert, const std::string& text) {
+  add(name, [convert, text] {
+    std::string out;
+    const std::optional<ipconv::Refusal> refusal = convert(text, out);
+    benchmark::DoNotOptimize(out.data());
+    return refusal.has_value();
+  });
+}
+
+void addStandardFace(const std::string& name, ipconv::ConvertFn convert, const std::string& text) {
+  // cppcheck-suppress constParameter ; the loop over `state` changes it
+  benchmark::RegisterBenchmark(name.c_str(), [convert, text](benchmark::State& state) {
+    std::string out;
+    for (auto _ : state) {
+      out.clear();
+      benchmark::DoNotOptimize(convert(text, out).has_value());
+      benchmark::DoNotOptimize(out.data());
+    }
+  });
 }
 
 void addConversions() {
   for (std::size_t i = 0; i < ipconv::kConversions.size(); ++i) {
     const ipconv::Conversion& conversion = ipconv::kConversions.at(i);
-    const EntryInputs& inputs = kEntryInputs.at(i);
-    const std::array<std::pair<const char*, const std::string*>, 4> cases = {{
-        {"typical", &inputs.typical},
-        {"costliest", &inputs.costliest},
-        {"refused", &inputs.refused},
-        {"out_of_range", &inputs.outOfRange},
-    }};
-    for (const auto& [kind, text] : cases) {
-      if (!text->empty()) {
-        const std::string name = std::string(conversion.command) + "/" + kind;
-        conversionNames().insert(name);
-        addText(name, conversion.convert, *text);
+    for (const bool menu : {true, false}) {
+      const ipconv::ConvertFn convert = menu ? conversion.menu : conversion.standard;
+      if (convert == nullptr) {
+        continue;
+      }
+      const EntryInputs& inputs = menu ? kMenuInputs.at(i) : kStandardInputs.at(i);
+      const std::array<std::pair<const char*, const std::string*>, 4> cases = {{
+          {"typical", &inputs.typical},
+          {"costliest", &inputs.costliest},
+          {"refused", &inputs.refused},
+          {"out_of_range", &inputs.outOfRange},
+      }};
+      for (const auto& [kind, text] : cases) {
+        if (text->empty()) {
+          continue;
+        }
+        const std::string name =
+            std::string(menu ? "menu/" : "standard/") + std::string(conversion.command) + "/" + kind;
+        conversionNames().push_back(name);
+        if (menu) {
+          addMenuFace(name, convert, *text);
+        } else {
+          addStandardFace(name, convert, *text);
+        }
       }
     }
   }
 }
 
-// The group reading alone: the same work as inet_pton(AF_INET6).
-void addIpv6Reading() {
-  addText("readIpv6Groups/compressed", ipconv::readIpv6Groups, "2001:db8::1");
-  addText("readIpv6Groups/full", ipconv::readIpv6Groups, "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff");
-  addText("readIpv6Groups/dotted_tail", ipconv::readIpv6Groups, "64:ff9b::192.0.2.33");
-}
+// The address texts read by the standard readers and by inet_pton alike.
+struct ReadingCase {
+  const char* kind;
+  const char* text;
+};
+constexpr std::array<ReadingCase, 6> kIpv6Texts = {{
+    {"compressed", "2001:db8::1"},
+    {"full", "2001:0db8:85a3:0000:0000:8a2e:0370:7334"},
+    {"full_ffff", "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff"},
+    {"short_groups", "1:2:3:4:5:6:7:8"},
+    {"dotted_tail", "64:ff9b::192.0.2.33"},
+    {"upper_case", "2001:0DB8:85A3:0000:0000:8A2E:0370:7334"},
+}};
+constexpr std::array<ReadingCase, 3> kIpv4Texts = {{
+    {"typical", "192.168.1.1"},
+    {"longest", "255.255.255.255"},
+    {"shortest", "0.0.0.0"},
+}};
 
-void addPatternChecks() {
-  addText("isValidIpv4/accepted", ipconv::isValidIpv4, "192.168.1.1");
-  addText("isValidIpv4/rejected_late", ipconv::isValidIpv4, "192.168.1.256");
-  addText("isValidIpv6/compressed", ipconv::isValidIpv6, "2001:db8::1");
-  addText("isValidIpv6/full", ipconv::isValidIpv6, "2001:0db8:85a3:0000:0000:8a2e:0370:7334");
-  addText("isValidIpv6/dotted_tail", ipconv::isValidIpv6, "64:ff9b::192.0.2.33");
-  addText("isValidIpv6/rejected_late", ipconv::isValidIpv6, "1:2:3:4:5:6:7:8:9");
-  addText("isValidIpv4MappedIpv6/accepted", ipconv::isValidIpv4MappedIpv6, "::ffff:c0a8:0101");
-  addText("isValidIpv4MappedIpv6/longest", ipconv::isValidIpv4MappedIpv6,
-          "0000:0000:0000:0000:0000:ffff:ffff:ffff:ffff");
-  addText("isValid6to4Ipv6/accepted", ipconv::isValid6to4Ipv6, "2002:c0a8:0101:0:0:0:0:0");
-  addText("isValid6to4Ipv6/rejected_late", ipconv::isValid6to4Ipv6, "2002:c0a8:0101:0:0:0:0:1");
-}
-
-// The C library reading and writing the same addresses: what parsing and
-// printing an address costs at the least.
-void addFloors() {
-  const auto pton4 = [](const std::string& text) {
-    in_addr address{};
-    return inet_pton(AF_INET, text.c_str(), &address) + static_cast<int>(address.s_addr);
-  };
+// The standard readers and the menu's IPv6 reading alone, and inet_pton on
+// the same texts: the same work, a text in and 128 or 32 bits out.
+void addAddressReading() {
   const auto pton6 = [](const std::string& text) {
     in6_addr address{};
     return inet_pton(AF_INET6, text.c_str(), &address) + address.s6_addr[15];
   };
-  addText("floor/inet_pton4/typical", pton4, "192.168.1.1");
-  addText("floor/inet_pton4/longest", pton4, "255.255.255.255");
-  addText("floor/inet_pton6/compressed", pton6, "2001:db8::1");
-  addText("floor/inet_pton6/full", pton6, "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff");
-  addText("floor/inet_pton6/dotted_tail", pton6, "64:ff9b::192.0.2.33");
+  const auto pton4 = [](const std::string& text) {
+    in_addr address{};
+    return inet_pton(AF_INET, text.c_str(), &address) + static_cast<int>(address.s_addr);
+  };
+  for (const auto& [kind, text] : kIpv6Texts) {
+    const std::string suffix = std::string("/") + kind;
+    addText("readIpv6" + suffix, ipconv::readIpv6, text);
+    add("floor/inet_pton6" + suffix, [pton6, owned = std::string(text)] { return pton6(owned); });
+  }
+  for (const auto& [kind, text] : kIpv4Texts) {
+    const std::string suffix = std::string("/") + kind;
+    addText("readIpv4" + suffix, ipconv::readIpv4, text);
+    add("floor/inet_pton4" + suffix, [pton4, owned = std::string(text)] { return pton4(owned); });
+  }
+  addText("menu::readIpv6/compressed", ipconv::menu::readIpv6, "2001:db8::1");
+  addText("menu::readIpv6/full_ffff", ipconv::menu::readIpv6, kAllOnes128);
+  addText("menu::readIpv6/dotted_tail", ipconv::menu::readIpv6, "64:ff9b::192.0.2.33");
+}
+
+void addPatternChecks() {
+  using namespace ipconv::menu;  // NOLINT(google-build-using-namespace)
+  addText("isValidIpv4/accepted", isValidIpv4, "192.168.1.1");
+  addText("isValidIpv4/rejected_late", isValidIpv4, "192.168.1.256");
+  addText("isValidIpv6/compressed", isValidIpv6, "2001:db8::1");
+  addText("isValidIpv6/full", isValidIpv6, "2001:0db8:85a3:0000:0000:8a2e:0370:7334");
+  addText("isValidIpv6/dotted_tail", isValidIpv6, "64:ff9b::192.0.2.33");
+  addText("isValidIpv6/rejected_late", isValidIpv6, "1:2:3:4:5:6:7:8:9");
+  addText("isValidIpv4MappedIpv6/accepted", isValidIpv4MappedIpv6, "::ffff:c0a8:0101");
+  addText("isValidIpv4MappedIpv6/longest", isValidIpv4MappedIpv6,
+          "0000:0000:0000:0000:0000:ffff:ffff:ffff:ffff");
+  addText("isValid6to4Ipv6/accepted", isValid6to4Ipv6, "2002:c0a8:0101:0:0:0:0:0");
+  addText("isValid6to4Ipv6/rejected_late", isValid6to4Ipv6, "2002:c0a8:0101:0:0:0:0:1");
+}
+
+// The C library writing addresses: what printing one costs at the least.
+void addWritingFloors() {
   add("floor/inet_ntop4", [] {
     in_addr address{};
     address.s_addr = htonl(0xC0A80101U);
@@ -163,33 +248,48 @@ void addFloors() {
   });
 }
 
-// Million-digit tokens: the readings must stay linear in the length.
+// Million-character tokens: every reading must stay linear in the length.
 void addHugeTokens() {
   constexpr std::size_t kMillion = 1000000;
   const auto addHuge = [](const std::string& name, auto read, const std::string& token) {
-    add(name, [read, token] { return read(token); })->Unit(benchmark::kMicrosecond);
+    add(name, [read, token] { return read(std::string_view(token)); })
+        ->Unit(benchmark::kMicrosecond);
   };
-  addHuge("million_digits/readBigInteger_decimal", ipconv::readBigInteger,
+  const auto readNumber128 = [](std::string_view text) { return ipconv::readNumber(text, 128); };
+  addHuge("million_digits/menu::readBigInteger_decimal", ipconv::menu::readBigInteger,
           std::string(kMillion, '7'));
-  addHuge("million_digits/readBigInteger_octal", ipconv::readBigInteger,
+  addHuge("million_digits/menu::readBigInteger_octal", ipconv::menu::readBigInteger,
           "0" + std::string(kMillion, '7'));
-  addHuge("million_digits/readBigInteger_hexadecimal", ipconv::readBigInteger,
+  addHuge("million_digits/menu::readBigInteger_hexadecimal", ipconv::menu::readBigInteger,
           "0x" + std::string(kMillion, 'f'));
-  addHuge("million_digits/readBigInteger_zeros_then_small", ipconv::readBigInteger,
+  addHuge("million_digits/menu::readBigInteger_zeros_then_small", ipconv::menu::readBigInteger,
           std::string(kMillion, '0') + "17");
-  addHuge("million_digits/readDecimalValue_digits", ipconv::readDecimalValue,
+  addHuge("million_digits/menu::readDecimalValue_digits", ipconv::menu::readDecimalValue,
           std::string(kMillion, '7'));
-  addHuge("million_digits/readDecimalValue_zeros_then_small", ipconv::readDecimalValue,
+  addHuge("million_digits/menu::readDecimalValue_zeros_then_small",
+          ipconv::menu::readDecimalValue, std::string(kMillion, '0') + "17");
+  addHuge("million_digits/readNumber_decimal", readNumber128, std::string(kMillion, '7'));
+  addHuge("million_digits/readNumber_hexadecimal", readNumber128,
+          "0x" + std::string(kMillion, 'f'));
+  addHuge("million_digits/readNumber_zeros_then_small", readNumber128,
           std::string(kMillion, '0') + "17");
-  addHuge("million_digits/isValidIpv6_colons", ipconv::isValidIpv6, std::string(kMillion, ':'));
+  addHuge("million_colons/menu::isValidIpv6", ipconv::menu::isValidIpv6,
+          std::string(kMillion, ':'));
+  addHuge("million_colons/readIpv6", ipconv::readIpv6, std::string(kMillion, ':'));
+  addHuge("million_digits/readIpv6", ipconv::readIpv6, std::string(kMillion, '1'));
+  addHuge("million_digits/readIpv4", ipconv::readIpv4, std::string(kMillion, '1'));
 }
 
-// The IPv6 check as std::regex does it, compiled once: what the one-pass
-// reader replaced.
+// The menu's IPv6 and IPv4 checks as std::regex does them, compiled once:
+// what the one-pass checks replaced.
 void addRegularExpression() {
   addText("std_regex/ipv6_compressed", ipconv::test::matchesIpv6, "2001:db8::1");
   addText("std_regex/ipv6_dotted_tail", ipconv::test::matchesIpv6, "64:ff9b::192.0.2.33");
   addText("std_regex/ipv4_accepted", ipconv::test::matchesIpv4, "192.168.1.1");
+}
+
+bool endsWith(const std::string& text, std::string_view end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 // The console table, then the slowest conversion and each conversion's
@@ -217,50 +317,67 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   }
 
  private:
-  // The slowest conversion, and the slowest refusal among them.
+  [[nodiscard]] const double* find(const std::string& name) const {
+    const auto found = nanoseconds_.find(name);
+    return found == nanoseconds_.end() ? nullptr : &found->second;
+  }
+
+  // The slowest conversion of each face, and the slowest refusal.
   void printSlowest() const {
-    std::string slowest;
-    std::string slowestRefusal;
-    for (const std::string& name : conversionNames()) {
-      const auto found = nanoseconds_.find(name);
-      if (found == nanoseconds_.end()) {
-        continue;  // left out by --benchmark_filter
+    std::printf("\n");
+    for (const std::string_view face : {"menu/", "standard/"}) {
+      std::string slowest;
+      std::string slowestRefusal;
+      for (const std::string& name : conversionNames()) {
+        const double* const time = find(name);
+        if (time == nullptr || name.compare(0, face.size(), face) != 0) {
+          continue;  // left out by --benchmark_filter, or the other face
+        }
+        if (slowest.empty() || *time > *find(slowest)) {
+          slowest = name;
+        }
+        if (endsWith(name, "/refused") &&
+            (slowestRefusal.empty() || *time > *find(slowestRefusal))) {
+          slowestRefusal = name;
+        }
       }
-      if (slowest.empty() || found->second > nanoseconds_.at(slowest)) {
-        slowest = name;
+      if (!slowest.empty()) {
+        std::printf("slowest conversion: %s, %.0f ns (goal under 300 ns)\n", slowest.c_str(),
+                    *find(slowest));
       }
-      const bool refused = name.size() > 8 && name.compare(name.size() - 8, 8, "/refused") == 0;
-      if (refused && (slowestRefusal.empty() || found->second > nanoseconds_.at(slowestRefusal))) {
-        slowestRefusal = name;
+      if (!slowestRefusal.empty()) {
+        std::printf("slowest refusal: %s, %.0f ns\n", slowestRefusal.c_str(),
+                    *find(slowestRefusal));
       }
-    }
-    if (!slowest.empty()) {
-      std::printf("\nslowest conversion: %s, %.0f ns\n", slowest.c_str(), nanoseconds_.at(slowest));
-    }
-    if (!slowestRefusal.empty()) {
-      std::printf("slowest refusal: %s, %.0f ns\n", slowestRefusal.c_str(),
-                  nanoseconds_.at(slowestRefusal));
     }
   }
 
   void printRatios() const {
-    static constexpr std::array<std::array<const char*, 2>, 8> kPairs = {{
-        {"ipv4-to-decimal/typical", "floor/inet_pton4/typical"},
-        {"ipv4-to-decimal/costliest", "floor/inet_pton4/longest"},
-        {"ipv4-to-ipv6/typical", "floor/inet_pton4+inet_ntop6_mapped"},
-        {"readIpv6Groups/compressed", "floor/inet_pton6/compressed"},
-        {"readIpv6Groups/full", "floor/inet_pton6/full"},
-        {"readIpv6Groups/dotted_tail", "floor/inet_pton6/dotted_tail"},
-        {"binary-to-ipv6/typical", "floor/inet_ntop6"},
-        {"decimal-to-ipv6/typical", "floor/inet_ntop6"},
-    }};
-    std::printf("ratios to the C library doing the nearest work:\n");
-    for (const auto& [ours, floor] : kPairs) {
-      const auto mine = nanoseconds_.find(ours);
-      const auto theirs = nanoseconds_.find(floor);
-      if (mine != nanoseconds_.end() && theirs != nanoseconds_.end()) {
-        std::printf("  %-38s %7.1f ns  %-36s %7.1f ns  %5.2f\n", ours, mine->second, floor,
-                    theirs->second, mine->second / theirs->second);
+    std::vector<std::pair<std::string, std::string>> pairs = {
+        {"menu/ipv4-to-decimal/typical", "floor/inet_pton4/typical"},
+        {"standard/ipv4-to-decimal/typical", "floor/inet_pton4/typical"},
+        {"standard/ipv4-to-decimal/costliest", "floor/inet_pton4/longest"},
+        {"menu/ipv4-to-ipv6/typical", "floor/inet_pton4+inet_ntop6_mapped"},
+        {"standard/ipv4-to-ipv6/typical", "floor/inet_pton4+inet_ntop6_mapped"},
+        {"menu/binary-to-ipv6/typical", "floor/inet_ntop6"},
+        {"menu/decimal-to-ipv6/typical", "floor/inet_ntop6"},
+        {"menu::readIpv6/compressed", "floor/inet_pton6/compressed"},
+        {"menu::readIpv6/full_ffff", "floor/inet_pton6/full_ffff"},
+        {"menu::readIpv6/dotted_tail", "floor/inet_pton6/dotted_tail"},
+    };
+    for (const auto& [kind, text] : kIpv6Texts) {
+      pairs.emplace_back(std::string("readIpv6/") + kind, std::string("floor/inet_pton6/") + kind);
+    }
+    for (const auto& [kind, text] : kIpv4Texts) {
+      pairs.emplace_back(std::string("readIpv4/") + kind, std::string("floor/inet_pton4/") + kind);
+    }
+    std::printf("ratios to the C library doing the nearest work (below 1: faster):\n");
+    for (const auto& [ours, floor] : pairs) {
+      const double* const mine = find(ours);
+      const double* const theirs = find(floor);
+      if (mine != nullptr && theirs != nullptr) {
+        std::printf("  %-36s %7.1f ns  %-36s %7.1f ns  %5.2f\n", ours.c_str(), *mine,
+                    floor.c_str(), *theirs, *mine / *theirs);
       }
     }
   }
@@ -276,9 +393,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   addConversions();
-  addIpv6Reading();
+  addAddressReading();
   addPatternChecks();
-  addFloors();
+  addWritingFloors();
   addHugeTokens();
   addRegularExpression();
   SummaryReporter reporter;
