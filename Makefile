@@ -150,9 +150,9 @@ lint:
 # Benchmarks, in a Release build of their own (`make build` only compiles
 # them): the conversion micro-benchmarks beside inet_pton/inet_ntop, then a
 # 20,000-conversion dialogue against its I/O floor, whole runs on huge
-# tokens and the filter over a million addresses against fgets + inet_pton,
-# timed with hyperfine, with their peak memory. docs/performance.md
-# tells how to read them.
+# tokens and the filter over a million addresses against a tuned C filter
+# and Python, timed with hyperfine, with their peak memory. It prints
+# figures and judges none. docs/performance.md tells how to read them.
 BENCH_DIR ?= build-bench
 .PHONY: bench
 bench:
@@ -160,9 +160,9 @@ bench:
 	@cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DIPCONV_WERROR=ON \
 	  -DIPCONV_TESTS=OFF -DIPCONV_BENCH=ON >/dev/null
 	@cmake --build $(BENCH_DIR) -j $(JOBS) --target convert_bench ipconv make_dialogue io_floor \
-	  filter_floor
+	  tuned_filter
 	./$(BENCH_DIR)/bench/convert_bench
 	bench/whole-dialogue $(BENCH_DIR)/console/ipconv $(BENCH_DIR)/bench/make_dialogue \
 	  $(BENCH_DIR)/bench/io_floor
 	bench/whole-program $(BENCH_DIR)/console/ipconv
-	bench/whole-filter $(BENCH_DIR)/console/ipconv $(BENCH_DIR)/bench/filter_floor
+	bench/whole-filter $(BENCH_DIR)/console/ipconv $(BENCH_DIR)/bench/tuned_filter

@@ -1,0 +1,329 @@
+/*
+ * The limit of the filter benchmark: `ipconv ipv4-to-decimal` and
+ * `ipconv ipv6-to-decimal` as a plain C program tuned by hand, to see what
+ * the same work can cost at the least. Input comes in 64 KiB blocks through
+ * read(2), lines are found with memchr, each address is read by hand with
+ * the same validation as ipconv's standard readers (dotted quads of 1 to 3
+ * digits a byte up to 255; every RFC 4291 spelling of IPv6, "::" and a
+ * dotted tail included, either case), and the decimal values go out in
+ * 64 KiB write(2) calls.
+ *
+ * Its output equals ipconv's byte for byte: blanks (space, \t, \r, \v, \f)
+ * around a value are trimmed, a blank line gives a blank line, and a
+ * refused line gives an empty line and a diagnostic on standard error. One
+ * difference is left in: a line longer than the input block is refused
+ * whole, where ipconv would still find an address amid that many blanks.
+ *
+ * Usage: tuned_filter 4|6 <ADDRESSES >VALUES
+ */
+#include <errno.h>
+#include <stddef.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <string.h>
+#include <unistd.h>
+
+enum { kBlock = 65536, kRoomPerLine = 64 };
+
+static char input[kBlock];
+static char output[kBlock];
+static size_t outputUsed;
+static char errors[kBlock];
+static size_t errorsUsed;
+static int writeFailed;
+
+/* Each byte's hexadecimal value, or -1; filled in by main. */
+static signed char hexValue[256];
+
+static const char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+static void writeAll(int fd, const char* data, size_t size) {
+  while (size > 0 && !writeFailed) {
+    const ssize_t written = write(fd, data, size);
+    if (written < 0 && errno == EINTR) {
+      continue;
+    }
+    if (written <= 0) {
+      writeFailed = 1;
+      return;
+    }
+    data += written;
+    size -= (size_t)written;
+  }
+}
+
+static int isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+/* A dotted quad, the whole of [p, end). */
+static int readIpv4(const char* p, const char* end, uint32_t* value) {
+  uint32_t bits = 0;
+  for (int part = 0; part < 4; ++part) {
+    if (part > 0) {
+      if (p == end || *p != '.') {
+        return 0;
+      }
+      ++p;
+    }
+    unsigned digit;
+    if (p == end || (digit = (unsigned)(unsigned char)*p - '0') > 9) {
+      return 0;
+    }
+    unsigned byte = digit;
+    ++p;
+    if (p != end && (digit = (unsigned)(unsigned char)*p - '0') <= 9) {
+      byte = byte * 10 + digit;
+      ++p;
+      if (p != end && (digit = (unsigned)(unsigned char)*p - '0') <= 9) {
+        byte = byte * 10 + digit;
+        ++p;
+        if (byte > 255) {
+          return 0;
+        }
+      }
+    }
+    bits = bits << 8 | byte;
+  }
+  *value = bits;
+  return p == end; /* a fourth digit or a fifth byte lands here too */
+}
+
+/* An IPv6 text, the whole of [p, end), as two 64-bit halves. */
+static int readIpv6(const char* p, const char* end, uint64_t* high, uint64_t* low) {
+  uint16_t groups[8];
+  int count = 0;
+  int gap = -1; /* where "::" stands among the groups */
+  if (p == end) {
+    return 0;
+  }
+  if (*p == ':') {
+    if (end - p < 2 || p[1] != ':') {
+      return 0;
+    }
+    gap = 0;
+    p += 2;
+  }
+  while (p != end) {
+    const char* const start = p;
+    unsigned group = 0;
+    int digit;
+    while (p != end && (digit = hexValue[(unsigned char)*p]) >= 0) {
+      if (p - start == 4) {
+        return 0;
+      }
+      group = group << 4 | (unsigned)digit;
+      ++p;
+    }
+    if (p != end && *p == '.') {
+      uint32_t quad;
+      if (count > 6 || (gap < 0 && count != 6) || !readIpv4(start, end, &quad)) {
+        return 0;
+      }
+      groups[count++] = (uint16_t)(quad >> 16);
+      groups[count++] = (uint16_t)quad;
+      break;
+    }
+    if (p == start || count == 8) {
+      return 0;
+    }
+    groups[count++] = (uint16_t)group;
+    if (p == end) {
+      break;
+    }
+    if (*p != ':' || ++p == end) {
+      return 0;
+    }
+    if (*p == ':') {
+      if (gap >= 0) {
+        return 0;
+      }
+      gap = count;
+      ++p;
+    }
+  }
+  if (gap < 0 ? count != 8 : count == 8) {
+    return 0;
+  }
+  /* The groups after "::" move to the end; the zeros between are "::". */
+  uint64_t halves[2] = {0, 0};
+  const int zeros = 8 - count;
+  for (int i = 0; i < 8; ++i) {
+    unsigned group = 0;
+    if (gap < 0 || i < gap) {
+      group = groups[i];
+    } else if (i >= gap + zeros) {
+      group = groups[i - zeros];
+    }
+    halves[i / 4] = halves[i / 4] << 16 | group;
+  }
+  *high = halves[0];
+  *low = halves[1];
+  return 1;
+}
+
+/* Nine digits of `chunk`, written backwards ending at `end`. */
+static char* nineDigits(char* end, uint32_t chunk) {
+  for (int i = 0; i < 4; ++i) {
+    const uint32_t pair = 2 * (chunk % 100);
+    chunk /= 100;
+    *--end = kDigitPairs[pair + 1];
+    *--end = kDigitPairs[pair];
+  }
+  *--end = (char)('0' + chunk);
+  return end;
+}
+
+/* Unsigned decimal of high:low without leading zeros, appended to out. */
+static char* putDecimal(char* out, uint64_t high, uint64_t low) {
+  char digits[45];
+  char* first = digits + sizeof digits;
+  if (high == 0) {
+    /* 64-bit division by a constant is a multiply. */
+    do {
+      first = nineDigits(first, (uint32_t)(low % 1000000000));
+      low /= 1000000000;
+    } while (low != 0);
+  } else {
+    /* Nine digits a round by long division of 32-bit limbs: a 128-bit
+     * division is a library call that costs several times as much. */
+    uint32_t limbs[4] = {(uint32_t)(high >> 32), (uint32_t)high, (uint32_t)(low >> 32),
+                         (uint32_t)low};
+    do {
+      uint64_t remainder = 0;
+      for (int i = 0; i < 4; ++i) {
+        const uint64_t current = remainder << 32 | limbs[i];
+        limbs[i] = (uint32_t)(current / 1000000000);
+        remainder = current % 1000000000;
+      }
+      first = nineDigits(first, (uint32_t)remainder);
+    } while ((limbs[0] | limbs[1] | limbs[2] | limbs[3]) != 0);
+  }
+  while (first + 1 != digits + sizeof digits && *first == '0') {
+    ++first;
+  }
+  const size_t size = (size_t)(digits + sizeof digits - first);
+  memcpy(out, first, size);
+  return out + size;
+}
+
+static void refuse(size_t lineNumber) {
+  if (errorsUsed > sizeof errors - kRoomPerLine) {
+    writeAll(STDERR_FILENO, errors, errorsUsed);
+    errorsUsed = 0;
+  }
+  errorsUsed += (size_t)snprintf(errors + errorsUsed, sizeof errors - errorsUsed,
+                                 "tuned_filter: line %zu: refused\n", lineNumber);
+}
+
+/* One line, without its '\n'; returns 0 when it was refused. */
+static int convertLine(const char* begin, const char* end, int six, size_t lineNumber) {
+  while (begin != end && isBlank(*begin)) {
+    ++begin;
+  }
+  while (end != begin && isBlank(end[-1])) {
+    --end;
+  }
+  if (outputUsed > sizeof output - kRoomPerLine) {
+    writeAll(STDOUT_FILENO, output, outputUsed);
+    outputUsed = 0;
+  }
+  char* out = output + outputUsed;
+  int accepted = 1;
+  if (begin != end) {
+    if (six) {
+      uint64_t high;
+      uint64_t low;
+      if (readIpv6(begin, end, &high, &low)) {
+        out = putDecimal(out, high, low);
+      } else {
+        accepted = 0;
+      }
+    } else {
+      uint32_t value;
+      if (readIpv4(begin, end, &value)) {
+        out = putDecimal(out, 0, value);
+      } else {
+        accepted = 0;
+      }
+    }
+  }
+  *out++ = '\n';
+  outputUsed = (size_t)(out - output);
+  if (!accepted) {
+    refuse(lineNumber);
+  }
+  return accepted;
+}
+
+int main(int argc, char* argv[]) {
+  if (argc != 2 || (strcmp(argv[1], "4") != 0 && strcmp(argv[1], "6") != 0)) {
+    fputs("usage: tuned_filter 4|6 <ADDRESSES >VALUES\n", stderr);
+    return 2;
+  }
+  const int six = argv[1][0] == '6';
+  for (int c = 0; c < 256; ++c) {
+    hexValue[c] = -1;
+  }
+  for (int c = 0; c < 10; ++c) {
+    hexValue['0' + c] = (signed char)c;
+  }
+  for (int c = 0; c < 6; ++c) {
+    hexValue['a' + c] = (signed char)(10 + c);
+    hexValue['A' + c] = (signed char)(10 + c);
+  }
+
+  size_t held = 0; /* the start of an unfinished line, moved to the front */
+  size_t lineNumber = 0;
+  int skipping = 0; /* inside a line longer than the block */
+  int anyRefused = 0;
+  int readFailed = 0; /* its errno */
+  for (;;) {
+    const ssize_t got = read(STDIN_FILENO, input + held, sizeof input - held);
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got <= 0) {
+      readFailed = got < 0 ? errno : 0;
+      break;
+    }
+    const char* at = input;
+    const char* const end = input + held + (size_t)got;
+    const char* newline;
+    while ((newline = memchr(at, '\n', (size_t)(end - at))) != NULL) {
+      if (skipping) {
+        skipping = 0;
+      } else if (!convertLine(at, newline, six, ++lineNumber)) {
+        anyRefused = 1;
+      }
+      at = newline + 1;
+    }
+    held = (size_t)(end - at);
+    if (held == sizeof input) {
+      if (!skipping) {
+        refuse(++lineNumber);
+        *(output + outputUsed++) = '\n';
+        anyRefused = 1;
+        skipping = 1;
+      }
+      held = 0;
+    } else {
+      memmove(input, at, held);
+    }
+    if (writeFailed) {
+      break;
+    }
+  }
+  if (held > 0 && !skipping && !convertLine(input, input + held, six, ++lineNumber)) {
+    anyRefused = 1;
+  }
+  writeAll(STDERR_FILENO, errors, errorsUsed);
+  writeAll(STDOUT_FILENO, output, outputUsed);
+  if (readFailed) {
+    fprintf(stderr, "tuned_filter: reading standard input: %s\n", strerror(readFailed));
+  }
+  return writeFailed || readFailed ? 2 : anyRefused;
+}
