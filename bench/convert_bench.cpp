@@ -129,43 +129,42 @@ void addStandardFace(const std::string& name, ipconv::ConvertFn convert, const s
   });
 }
 
-void addConversions() {
-  for (std::size_t i = 0; i < ipconv::kConversions.size(); ++i) {
-    const ipconv::Conversion& conversion = ipconv::kConversions.at(i);
-    for (const bool menu : {true, false}) {
-      const ipconv::ConvertFn convert = menu ? conversion.menu : conversion.standard;
-      if (convert == nullptr) {
-        continue;
-      }
-      const EntryInputs& inputs = menu ? kMenuInputs.at(i) : kStandardInputs.at(i);
-      const std::array<std::pair<const char*, const std::string*>, 4> cases = {{
-          {"typical", &inputs.typical},
-          {"costliest", &inputs.costliest},
-          {"refused", &inputs.refused},
-          {"out_of_range", &inputs.outOfRange},
-      }};
-      for (const auto& [kind, text] : cases) {
-        if (text->empty()) {
-          continue;
-        }
-        const std::string name =
-            std::string(menu ? "menu/" : "standard/") + std::string(conversion.command) + "/" + kind;
-        conversionNames().push_back(name);
-        if (menu) {
-          addMenuFace(name, convert, *text);
-        } else {
-          addStandardFace(name, convert, *text);
-        }
-      }
+// One face of one conversion on each of its inputs.
+void addFace(const ipconv::Conversion& conversion, bool menu, const EntryInputs& inputs) {
+  const std::array<std::pair<const char*, const std::string*>, 4> cases = {{
+      {"typical", &inputs.typical},
+      {"costliest", &inputs.costliest},
+      {"refused", &inputs.refused},
+      {"out_of_range", &inputs.outOfRange},
+  }};
+  for (const auto& [kind, text] : cases) {
+    if (text->empty()) {
+      continue;
+    }
+    const std::string name =
+        std::string(menu ? "menu/" : "standard/") + std::string(conversion.command) + "/" + kind;
+    conversionNames().push_back(name);
+    if (menu) {
+      addMenuFace(name, conversion.menu, *text);
+    } else {
+      addStandardFace(name, conversion.standard, *text);
     }
   }
 }
 
-// The address texts read by the standard readers and by inet_pton alike.
-struct ReadingCase {
-  const char* kind;
-  const char* text;
-};
+void addConversions() {
+  for (std::size_t i = 0; i < ipconv::kConversions.size(); ++i) {
+    const ipconv::Conversion& conversion = ipconv::kConversions.at(i);
+    if (conversion.menu != nullptr) {
+      addFace(conversion, true, kMenuInputs.at(i));
+    }
+    addFace(conversion, false, kStandardInputs.at(i));
+  }
+}
+
+// The address texts read by the standard readers and by inet_pton alike,
+// each under the name of its kind.
+using ReadingCase = std::pair<const char*, const char*>;
 constexpr std::array<ReadingCase, 6> kIpv6Texts = {{
     {"compressed", "2001:db8::1"},
     {"full", "2001:0db8:85a3:0000:0000:8a2e:0370:7334"},
@@ -252,8 +251,9 @@ void addWritingFloors() {
 void addHugeTokens() {
   constexpr std::size_t kMillion = 1000000;
   const auto addHuge = [](const std::string& name, auto read, const std::string& token) {
-    add(name, [read, token] { return read(std::string_view(token)); })
-        ->Unit(benchmark::kMicrosecond);
+    add(name, [read, token] {
+      return read(std::string_view(token));
+    })->Unit(benchmark::kMicrosecond);
   };
   const auto readNumber128 = [](std::string_view text) { return ipconv::readNumber(text, 128); };
   addHuge("million_digits/menu::readBigInteger_decimal", ipconv::menu::readBigInteger,
@@ -266,8 +266,8 @@ void addHugeTokens() {
           std::string(kMillion, '0') + "17");
   addHuge("million_digits/menu::readDecimalValue_digits", ipconv::menu::readDecimalValue,
           std::string(kMillion, '7'));
-  addHuge("million_digits/menu::readDecimalValue_zeros_then_small",
-          ipconv::menu::readDecimalValue, std::string(kMillion, '0') + "17");
+  addHuge("million_digits/menu::readDecimalValue_zeros_then_small", ipconv::menu::readDecimalValue,
+          std::string(kMillion, '0') + "17");
   addHuge("million_digits/readNumber_decimal", readNumber128, std::string(kMillion, '7'));
   addHuge("million_digits/readNumber_hexadecimal", readNumber128,
           "0x" + std::string(kMillion, 'f'));
@@ -376,8 +376,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       const double* const mine = find(ours);
       const double* const theirs = find(floor);
       if (mine != nullptr && theirs != nullptr) {
-        std::printf("  %-36s %7.1f ns  %-36s %7.1f ns  %5.2f\n", ours.c_str(), *mine,
-                    floor.c_str(), *theirs, *mine / *theirs);
+        std::printf("  %-36s %7.1f ns  %-36s %7.1f ns  %5.2f\n", ours.c_str(), *mine, floor.c_str(),
+                    *theirs, *mine / *theirs);
       }
     }
   }

@@ -31,9 +31,12 @@ static size_t outputUsed;
 static char errors[kBlock];
 static size_t errorsUsed;
 static int writeFailed;
+static size_t lineNumber;
+static int anyRefused;
+static int skipping; /* inside a line longer than the block */
 
-/* Each byte's hexadecimal value, or -1; filled in by main. */
-static signed char hexValue[256];
+/* Each byte's hexadecimal value, or 0xff; filled in by main. */
+static unsigned char hexValue[256];
 
 static const char kDigitPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
@@ -55,9 +58,7 @@ static void writeAll(int fd, const char* data, size_t size) {
   }
 }
 
-static int isBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
+static int isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
 /* A dotted quad, the whole of [p, end). */
 static int readIpv4(const char* p, const char* end, uint32_t* value) {
@@ -92,63 +93,30 @@ static int readIpv4(const char* p, const char* end, uint32_t* value) {
   return p == end; /* a fourth digit or a fifth byte lands here too */
 }
 
-/* An IPv6 text, the whole of [p, end), as two 64-bit halves. */
-static int readIpv6(const char* p, const char* end, uint64_t* high, uint64_t* low) {
-  uint16_t groups[8];
-  int count = 0;
-  int gap = -1; /* where "::" stands among the groups */
-  if (p == end) {
-    return 0;
+/* Up to four hex digits from p into *group; returns where they end, or
+ * NULL at a fifth. */
+static const char* readGroup(const char* p, const char* end, unsigned* group) {
+  const char* const start = p;
+  unsigned value = 0;
+  unsigned digit;
+  while (p != end && (digit = hexValue[(unsigned char)*p]) < 16) {
+    if (p - start == 4) {
+      return NULL;
+    }
+    value = value << 4 | digit;
+    ++p;
   }
-  if (*p == ':') {
-    if (end - p < 2 || p[1] != ':') {
-      return 0;
-    }
-    gap = 0;
-    p += 2;
-  }
-  while (p != end) {
-    const char* const start = p;
-    unsigned group = 0;
-    int digit;
-    while (p != end && (digit = hexValue[(unsigned char)*p]) >= 0) {
-      if (p - start == 4) {
-        return 0;
-      }
-      group = group << 4 | (unsigned)digit;
-      ++p;
-    }
-    if (p != end && *p == '.') {
-      uint32_t quad;
-      if (count > 6 || (gap < 0 && count != 6) || !readIpv4(start, end, &quad)) {
-        return 0;
-      }
-      groups[count++] = (uint16_t)(quad >> 16);
-      groups[count++] = (uint16_t)quad;
-      break;
-    }
-    if (p == start || count == 8) {
-      return 0;
-    }
-    groups[count++] = (uint16_t)group;
-    if (p == end) {
-      break;
-    }
-    if (*p != ':' || ++p == end) {
-      return 0;
-    }
-    if (*p == ':') {
-      if (gap >= 0) {
-        return 0;
-      }
-      gap = count;
-      ++p;
-    }
-  }
+  *group = value;
+  return p;
+}
+
+/* The `count` groups read, those after "::" (at `gap`, or -1) moved to
+ * the end and zeros between, as two 64-bit halves; 0 when they are too
+ * few without "::" or too many with it. */
+static int spread(const uint16_t* groups, int count, int gap, uint64_t* high, uint64_t* low) {
   if (gap < 0 ? count != 8 : count == 8) {
     return 0;
   }
-  /* The groups after "::" move to the end; the zeros between are "::". */
   uint64_t halves[2] = {0, 0};
   const int zeros = 8 - count;
   for (int i = 0; i < 8; ++i) {
@@ -163,6 +131,58 @@ static int readIpv6(const char* p, const char* end, uint64_t* high, uint64_t* lo
   *high = halves[0];
   *low = halves[1];
   return 1;
+}
+
+/* A dotted quad that ends the text, [start, end), as the last two groups
+ * after the `*count` read. */
+static int readDottedTail(const char* start, const char* end, uint16_t* groups, int* count,
+                          int gap) {
+  uint32_t quad;
+  if (*count > 6 || (gap < 0 && *count != 6) || !readIpv4(start, end, &quad)) {
+    return 0;
+  }
+  groups[(*count)++] = (uint16_t)(quad >> 16);
+  groups[(*count)++] = (uint16_t)quad;
+  return 1;
+}
+
+/* An IPv6 text, the whole of [p, end), as two 64-bit halves. */
+static int readIpv6(const char* p, const char* end, uint64_t* high, uint64_t* low) {
+  uint16_t groups[8];
+  int count = 0;
+  int gap = -1; /* where "::" stands among the groups */
+  if (end - p >= 2 && p[0] == ':' && p[1] == ':') {
+    gap = 0;
+    p += 2;
+  }
+  while (p != end) {
+    const char* const start = p;
+    unsigned group;
+    if ((p = readGroup(p, end, &group)) == NULL) {
+      return 0;
+    }
+    if (p != end && *p == '.') {
+      if (!readDottedTail(start, end, groups, &count, gap)) {
+        return 0;
+      }
+      break;
+    }
+    if (p == start || count == 8) {
+      return 0;
+    }
+    groups[count++] = (uint16_t)group;
+    if (p != end && (*p != ':' || ++p == end)) {
+      return 0;
+    }
+    if (p != end && *p == ':') {
+      if (gap >= 0) {
+        return 0;
+      }
+      gap = count;
+      ++p;
+    }
+  }
+  return spread(groups, count, gap, high, low);
 }
 
 /* Nine digits of `chunk`, written backwards ending at `end`. */
@@ -210,7 +230,8 @@ static char* putDecimal(char* out, uint64_t high, uint64_t low) {
   return out + size;
 }
 
-static void refuse(size_t lineNumber) {
+static void refuse(void) {
+  anyRefused = 1;
   if (errorsUsed > sizeof errors - kRoomPerLine) {
     writeAll(STDERR_FILENO, errors, errorsUsed);
     errorsUsed = 0;
@@ -219,8 +240,9 @@ static void refuse(size_t lineNumber) {
                                  "tuned_filter: line %zu: refused\n", lineNumber);
 }
 
-/* One line, without its '\n'; returns 0 when it was refused. */
-static int convertLine(const char* begin, const char* end, int six, size_t lineNumber) {
+/* One line, without its '\n'. */
+static void convertLine(const char* begin, const char* end, int six) {
+  ++lineNumber;
   while (begin != end && isBlank(*begin)) {
     ++begin;
   }
@@ -237,26 +259,82 @@ static int convertLine(const char* begin, const char* end, int six, size_t lineN
     if (six) {
       uint64_t high;
       uint64_t low;
-      if (readIpv6(begin, end, &high, &low)) {
+      accepted = readIpv6(begin, end, &high, &low);
+      if (accepted) {
         out = putDecimal(out, high, low);
-      } else {
-        accepted = 0;
       }
     } else {
       uint32_t value;
-      if (readIpv4(begin, end, &value)) {
+      accepted = readIpv4(begin, end, &value);
+      if (accepted) {
         out = putDecimal(out, 0, value);
-      } else {
-        accepted = 0;
       }
     }
   }
   *out++ = '\n';
   outputUsed = (size_t)(out - output);
   if (!accepted) {
-    refuse(lineNumber);
+    refuse();
   }
-  return accepted;
+}
+
+/* The whole lines in [at, end); returns where the unfinished last one
+ * starts. */
+static const char* convertLines(const char* at, const char* end, int six) {
+  const char* newline;
+  while ((newline = memchr(at, '\n', (size_t)(end - at))) != NULL) {
+    if (skipping) {
+      skipping = 0;
+    } else {
+      convertLine(at, newline, six);
+    }
+    at = newline + 1;
+  }
+  return at;
+}
+
+/* Standard input to its end; returns 0, or the errno of a failed read. */
+static int filter(int six) {
+  size_t held = 0; /* an unfinished line, moved to the front */
+  while (!writeFailed) {
+    const ssize_t got = read(STDIN_FILENO, input + held, sizeof input - held);
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got <= 0) {
+      if (held > 0 && !skipping) {
+        convertLine(input, input + held, six); /* the last line had no '\n' */
+      }
+      return got < 0 ? errno : 0;
+    }
+    const char* const end = input + held + (size_t)got;
+    const char* const rest = convertLines(input, end, six);
+    held = (size_t)(end - rest);
+    if (held < sizeof input) {
+      memmove(input, rest, held);
+    } else {
+      /* No address is that long: the line is refused, its rest skipped. */
+      if (!skipping) {
+        ++lineNumber;
+        output[outputUsed++] = '\n';
+        refuse();
+        skipping = 1;
+      }
+      held = 0;
+    }
+  }
+  return 0;
+}
+
+static void fillHexValues(void) {
+  memset(hexValue, 0xff, sizeof hexValue);
+  for (int c = 0; c < 10; ++c) {
+    hexValue['0' + c] = (unsigned char)c;
+  }
+  for (int c = 0; c < 6; ++c) {
+    hexValue['a' + c] = (unsigned char)(10 + c);
+    hexValue['A' + c] = (unsigned char)(10 + c);
+  }
 }
 
 int main(int argc, char* argv[]) {
@@ -264,66 +342,12 @@ int main(int argc, char* argv[]) {
     fputs("usage: tuned_filter 4|6 <ADDRESSES >VALUES\n", stderr);
     return 2;
   }
-  const int six = argv[1][0] == '6';
-  for (int c = 0; c < 256; ++c) {
-    hexValue[c] = -1;
-  }
-  for (int c = 0; c < 10; ++c) {
-    hexValue['0' + c] = (signed char)c;
-  }
-  for (int c = 0; c < 6; ++c) {
-    hexValue['a' + c] = (signed char)(10 + c);
-    hexValue['A' + c] = (signed char)(10 + c);
-  }
-
-  size_t held = 0; /* the start of an unfinished line, moved to the front */
-  size_t lineNumber = 0;
-  int skipping = 0; /* inside a line longer than the block */
-  int anyRefused = 0;
-  int readFailed = 0; /* its errno */
-  for (;;) {
-    const ssize_t got = read(STDIN_FILENO, input + held, sizeof input - held);
-    if (got < 0 && errno == EINTR) {
-      continue;
-    }
-    if (got <= 0) {
-      readFailed = got < 0 ? errno : 0;
-      break;
-    }
-    const char* at = input;
-    const char* const end = input + held + (size_t)got;
-    const char* newline;
-    while ((newline = memchr(at, '\n', (size_t)(end - at))) != NULL) {
-      if (skipping) {
-        skipping = 0;
-      } else if (!convertLine(at, newline, six, ++lineNumber)) {
-        anyRefused = 1;
-      }
-      at = newline + 1;
-    }
-    held = (size_t)(end - at);
-    if (held == sizeof input) {
-      if (!skipping) {
-        refuse(++lineNumber);
-        *(output + outputUsed++) = '\n';
-        anyRefused = 1;
-        skipping = 1;
-      }
-      held = 0;
-    } else {
-      memmove(input, at, held);
-    }
-    if (writeFailed) {
-      break;
-    }
-  }
-  if (held > 0 && !skipping && !convertLine(input, input + held, six, ++lineNumber)) {
-    anyRefused = 1;
-  }
+  fillHexValues();
+  const int readError = filter(argv[1][0] == '6');
   writeAll(STDERR_FILENO, errors, errorsUsed);
   writeAll(STDOUT_FILENO, output, outputUsed);
-  if (readFailed) {
-    fprintf(stderr, "tuned_filter: reading standard input: %s\n", strerror(readFailed));
+  if (readError != 0) {
+    fprintf(stderr, "tuned_filter: reading standard input: %s\n", strerror(readError));
   }
-  return writeFailed || readFailed ? 2 : anyRefused;
+  return writeFailed || readError != 0 ? 2 : anyRefused;
 }
