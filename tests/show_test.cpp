@@ -1,7 +1,8 @@
 // What `ipconv show` prints: the short IPv6 text against glibc's
 // inet_ntop, which writes the form RFC 5952 recommends, over every place
-// and length of a run of zero groups and over seeded random addresses; and
-// the forms shown for each kind of address.
+// and length of a run of zero groups and over seeded random addresses; the
+// forms shown for each kind of address; and every text it prints read back
+// to the same value.
 #include <arpa/inet.h>
 
 #include <array>
@@ -11,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "convert/address_forms.h"
+#include "convert/address_convert.h"
 #include "gtest/gtest.h"
+#include "show.h"
 
 namespace {
 
@@ -45,7 +47,7 @@ void expectAsInetNtop(const Ipv6Groups& groups) {
   }
   const std::string expected = inetNtop(groups);
   SCOPED_TRACE(expected);
-  EXPECT_EQ(ipconv::shortIpv6Text(groups), expected);
+  EXPECT_EQ(ipconv::textOf(ipconv::appendShortIpv6, ipconv::Ipv6::fromGroups(groups)), expected);
 }
 
 // Every run of zero groups, at every place, among groups of every width;
@@ -88,39 +90,120 @@ TEST(ShortIpv6Text, RandomAddressesAgreeWithInetNtop) {
 
 std::vector<std::string> labels(std::string_view address) {
   std::vector<std::string> result;
-  const auto forms = ipconv::addressForms(address);
-  if (forms) {
-    for (const ipconv::AddressForm& form : forms.value()) {
-      result.emplace_back(form.label);
+  const auto fields = ipconv::showFields(address);
+  if (fields) {
+    for (const ipconv::ShowField& field : fields.value()) {
+      if (!field.label.empty()) {
+        result.emplace_back(field.label);
+      }
     }
   }
   return result;
 }
 
-// Which forms each kind of address shows, and which message refuses a text
-// that is no address: the IPv4 one unless the text holds a ':'.
-TEST(AddressForms, EachKindShowsItsForms) {
+std::string refusalOf(std::string_view address) {
+  const auto fields = ipconv::showFields(address);
+  return fields ? "accepted" : std::string(fields.refusal().message);
+}
+
+// Which forms each kind of address shows, whatever its spelling, and which
+// reading refuses a text that is no address: IPv4's unless it holds a ':'.
+TEST(ShowFields, EachKindShowsItsForms) {
   using Labels = std::vector<std::string>;
-  const Labels ipv4 = {"IPv4", "IPv4-mapped IPv6", "6to4 IPv6", "Decimal", "Binary"};
+  const Labels ipv4 = {"IPv4", "Decimal", "Binary", "IPv4-mapped IPv6", "6to4 IPv6"};
   const Labels ipv6 = {"IPv6", "Short IPv6", "Decimal", "Binary"};
-  EXPECT_EQ(labels("192.168.1.1"), ipv4);
-  EXPECT_EQ(labels("1.2.3.4"), ipv4) << "a dotted quad is IPv4 first";
-  EXPECT_EQ(labels("2001:db8::1"), ipv6);
   Labels mapped = ipv6;
   mapped.emplace_back("Mapped IPv4");
-  EXPECT_EQ(labels("::ffff:c0a8:101"), mapped);
   Labels sixToFour = ipv6;
   sixToFour.emplace_back("6to4 IPv4");
-  EXPECT_EQ(labels("2002:c0a8:0101:0:0:0:0:0"), sixToFour);
-  EXPECT_EQ(labels("2002:c0a8:101::"), ipv6) << "entry 4 takes only its one form";
+  struct Row {
+    const char* address;
+    const Labels& expected;
+    const char* note;
+  };
+  const std::vector<Row> rows = {
+      {"192.168.1.1", ipv4, "a dotted quad"},
+      {"010.001.000.099", ipv4, "leading zeros are decimal"},
+      {"2001:db8::1", ipv6, "compressed"},
+      {"::ffff:c0a8:101", mapped, "mapped, in groups"},
+      {"::FFFF:192.168.1.1", mapped, "mapped, with a dotted tail in upper case"},
+      {"0:0:0:0:0:ffff:c0a8:101", mapped, "mapped, in full"},
+      {"2002:c0a8:0101:0:0:0:0:0", sixToFour, "6to4 as the menu writes it"},
+      {"2002:c0a8:101::", sixToFour, "6to4 in RFC 5952 form"},
+      {"2002:c0a8:101:ffff::1", sixToFour, "6to4 with subnet and host bits"},
+      {"::1.2.3.4", ipv6, "IPv4-compatible carries nothing"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.address) + " (" + row.note + ")");
+    EXPECT_EQ(labels(row.address), row.expected);
+  }
+  EXPECT_EQ(refusalOf("1.2.3.256"), "byte 4 is above 255");
+  EXPECT_EQ(refusalOf(""), "empty value");
+  EXPECT_EQ(refusalOf("1::2::3"), "a second '::'");
+  EXPECT_EQ(refusalOf("::1.2.3.999"), "byte 4 is above 255");
+}
 
-  EXPECT_EQ(ipconv::addressForms("1.2.3.256").refusal().message, "Invalid IPv4 address");
-  EXPECT_EQ(ipconv::addressForms("").refusal().message, "Invalid IPv4 address");
-  EXPECT_EQ(ipconv::addressForms("1::2::3").refusal().message, "Invalid IPv6 address");
-  EXPECT_EQ(ipconv::addressForms("::1.2.3.999").refusal().message, "Invalid IPv6 address");
-  // The menu's IPv6 form takes no dotted tail straight after "::", so show
-  // refuses what its own short form writes for a mapped address.
-  EXPECT_EQ(ipconv::addressForms("::ffff:1.2.3.4").refusal().message, "Invalid IPv6 address");
+std::string fieldText(const std::vector<ipconv::ShowField>& fields, std::string_view key) {
+  for (const ipconv::ShowField& field : fields) {
+    if (field.key == key) {
+      return field.text;
+    }
+  }
+  return "(no " + std::string(key) + ")";
+}
+
+// Every address text that show prints is read back, by the same reading
+// that show uses, to the address it was printed for; the carried IPv4
+// address is the value's own, whatever the spelling.
+TEST(ShowFields, EveryPrintedTextReadsBackToTheSameAddress) {
+  std::mt19937_64 random(17);
+  for (int round = 0; round < 20000; ++round) {
+    const auto high = static_cast<ipconv::Uint128>(random());
+    ipconv::Uint128 bits = (high << 64U) | random();
+    switch (round % 4) {
+      case 0:
+        bits &= 0xFFFFFFFFU;  // an IPv4 address
+        break;
+      case 1:
+        bits = (ipconv::Uint128{0xFFFFU} << 32U) | (bits & 0xFFFFFFFFU);  // mapped
+        break;
+      case 2:
+        bits = (ipconv::Uint128{0x2002U} << 112U) | (bits >> 16U);  // 6to4
+        break;
+      default:
+        break;
+    }
+    const ipconv::Address address =
+        round % 4 == 0 ? ipconv::Address(ipconv::Ipv4{static_cast<std::uint32_t>(bits)})
+                       : ipconv::Address(ipconv::Ipv6{bits});
+    const std::string text = ipconv::textOf(ipconv::appendAddress, address);
+    const auto fields = ipconv::showFields(text);
+    ASSERT_TRUE(fields) << text;
+    EXPECT_EQ(fieldText(fields.value(), "address"), text);
+    const std::vector<std::string_view> keys =
+        address.is4() ? std::vector<std::string_view>{"address"}
+                      : std::vector<std::string_view>{"address", "full", "short"};
+    for (const std::string_view key : keys) {
+      const auto back = ipconv::readAddress(fieldText(fields.value(), key));
+      ASSERT_TRUE(back) << text << " " << key;
+      EXPECT_EQ(back.value(), address) << text << " " << key;
+    }
+    if (address.is4()) {
+      for (const std::string_view key : {"mapped", "6to4"}) {
+        const auto back = ipconv::readIpv6(fieldText(fields.value(), key));
+        ASSERT_TRUE(back) << text << " " << key;
+        const auto carried = key == "mapped" ? ipconv::mappedIpv4(back.value())
+                                             : ipconv::sixToFourIpv4(back.value());
+        ASSERT_TRUE(carried.has_value());
+        EXPECT_EQ(*carried, address.v4()) << text << " " << key;
+      }
+    } else if (round % 4 != 3) {
+      const auto carried = ipconv::readIpv4(fieldText(fields.value(), "ipv4"));
+      ASSERT_TRUE(carried) << text;
+      EXPECT_EQ(carried.value().bits, round % 4 == 1 ? static_cast<std::uint32_t>(bits)
+                                                     : static_cast<std::uint32_t>(bits >> 80U));
+    }
+  }
 }
 
 }  // namespace
