@@ -1,5 +1,6 @@
 // IPv6 texts as RFC 4291 section 2.2 spells them, read in one pass: each
 // group is checked and kept as it goes by, and "::" is widened at the end.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -11,43 +12,62 @@
 namespace ipconv {
 namespace {
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
+// Each byte's value as a hex digit, or 16 for a byte that is none: one
+// load instead of two range checks a character.
+constexpr std::array<std::uint8_t, 256> kHexValues = [] {
+  std::array<std::uint8_t, 256> values{};
+  for (std::uint8_t& value : values) {
+    value = 16;
   }
-  const auto lower = static_cast<char>(c | 0x20);
-  if (lower >= 'a' && lower <= 'f') {
-    return lower - 'a' + 10;
+  for (std::uint8_t digit = 0; digit < 16; ++digit) {
+    const char lower = "0123456789abcdef"[digit];
+    values[static_cast<unsigned char>(lower)] = digit;
+    values[static_cast<unsigned char>(lower >= 'a' ? lower - 0x20 : lower)] = digit;
   }
-  return -1;
-}
+  return values;
+}();
 
 // "::" may also stand after the eighth group, so "nowhere" is past it.
 constexpr std::size_t kNoGap = 9;
 
-// The groups read so far, in text order, and where "::" stands among them.
+// The groups read so far and where "::" stands among them. They go into
+// the bits as they come, so that nothing is left to move at the end but
+// the groups before "::" up past the zeros.
 struct Groups {
-  std::uint16_t values[8] = {};
-  std::size_t count = 0;
+  Uint128 bits = 0;       // the groups since the start, or since "::"
+  Uint128 beforeGap = 0;  // the groups before "::"
+  std::size_t count = 0;  // both together
   std::size_t gap = kNoGap;
   std::size_t gapAt = 0;  // the 1-based position of the "::"
+
+  void add(unsigned group) {
+    bits = (bits << 16U) | group;
+    ++count;
+  }
 };
 
-// The hex digits from `at` on, at most five of them: a fifth means a group
-// too long. `end` is where they stop.
+// The hex digits of a group from `at` on: at most four, ending at `end`,
+// or a fifth at `end` that makes the group too long.
 struct HexRun {
   std::size_t end;
   unsigned value;
+  bool tooLong;
 };
 
 HexRun readHexRun(std::string_view text, std::size_t at) {
+  const std::size_t start = at;
   unsigned value = 0;
-  int digit = 0;
-  const std::size_t limit = at + 5;
-  for (; at < text.size() && at < limit && (digit = hexValue(text[at])) >= 0; ++at) {
-    value = value * 16 + static_cast<unsigned>(digit);
+  for (; at < text.size(); ++at) {
+    const unsigned digit = kHexValues[static_cast<unsigned char>(text[at])];
+    if (digit > 15) {
+      break;
+    }
+    if (at - start == 4) {
+      return {at, value, true};
+    }
+    value = value * 16 + digit;
   }
-  return {at, value};
+  return {at, value, false};
 }
 
 // A dotted quad from `start` to the end of the text: the last two groups.
@@ -66,8 +86,8 @@ std::optional<Refusal> readDottedTail(std::string_view text, std::size_t start, 
     refusal.position += refusal.position > 0 ? start : 0;
     return refusal;
   }
-  groups.values[groups.count++] = static_cast<std::uint16_t>(quad.value().bits >> 16U);
-  groups.values[groups.count++] = static_cast<std::uint16_t>(quad.value().bits);
+  groups.add(quad.value().bits >> 16U);
+  groups.add(quad.value().bits & 0xFFFFU);
   return std::nullopt;
 }
 
@@ -86,6 +106,8 @@ std::optional<Refusal> readSeparator(std::string_view text, std::size_t& at, Gro
     }
     groups.gap = groups.count;
     groups.gapAt = at;
+    groups.beforeGap = groups.bits;
+    groups.bits = 0;
     ++at;
   }
   return std::nullopt;
@@ -99,18 +121,11 @@ Result<Ipv6> widened(const Groups& groups, std::size_t size) {
   if (groups.gap != kNoGap && groups.count == 8) {
     return Refusal{message::kEmptyDoubleColon, groups.gapAt};
   }
-  const std::size_t zeros = 8 - groups.count;
-  Uint128 bits = 0;
-  for (std::size_t i = 0; i < 8; ++i) {
-    std::uint16_t group = 0;
-    if (i < groups.gap) {
-      group = groups.values[i];
-    } else if (i >= groups.gap + zeros) {
-      group = groups.values[i - zeros];
-    }
-    bits = (bits << 16U) | group;
+  if (groups.gap == kNoGap || groups.gap == 0) {
+    return Ipv6{groups.bits};
   }
-  return Ipv6{bits};
+  // 1 to 7 groups before "::": up past the zeros and the groups after it.
+  return Ipv6{(groups.beforeGap << (16U * (8U - groups.gap))) | groups.bits};
 }
 
 }  // namespace
@@ -139,8 +154,8 @@ Result<Ipv6> readIpv6(std::string_view text) {
   }
   while (at < size) {
     const HexRun run = readHexRun(text, at);
-    if (run.end - at > 4) {
-      return Refusal{message::kGroupTooLong, at + 5};
+    if (run.tooLong) {
+      return Refusal{message::kGroupTooLong, run.end + 1};
     }
     if (run.end < size && text[run.end] == '.') {
       if (const auto refusal = readDottedTail(text, at, groups)) {
@@ -154,7 +169,7 @@ Result<Ipv6> readIpv6(std::string_view text) {
     if (groups.count == 8) {
       return Refusal{message::kTooManyGroups, at + 1};
     }
-    groups.values[groups.count++] = static_cast<std::uint16_t>(run.value);
+    groups.add(run.value);
     at = run.end;
     if (at == size) {
       break;
