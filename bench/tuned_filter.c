@@ -10,9 +10,9 @@
  *
  * Its output equals ipconv's byte for byte: blanks (space, \t, \r, \v, \f)
  * around a value are trimmed, a blank line gives a blank line, and a
- * refused line gives an empty line and a diagnostic on standard error. One
- * difference is left in: a line longer than the input block is refused
- * whole, where ipconv would still find an address amid that many blanks.
+ * refused line gives an empty line and a diagnostic on standard error, and
+ * so does a line longer than 64 KiB, its newline not counted: ipconv keeps
+ * no more of a line than that either.
  *
  * Usage: tuned_filter 4|6 <ADDRESSES >VALUES
  */
@@ -25,7 +25,7 @@
 
 enum { kBlock = 65536, kRoomPerLine = 64 };
 
-static char input[kBlock];
+static char input[kBlock + 1]; /* the longest line and its newline */
 static char output[kBlock];
 static size_t outputUsed;
 static char errors[kBlock];
@@ -297,7 +297,8 @@ static const char* convertLines(const char* at, const char* end, int six) {
 static int filter(int six) {
   size_t held = 0; /* an unfinished line, moved to the front */
   while (!writeFailed) {
-    const ssize_t got = read(STDIN_FILENO, input + held, sizeof input - held);
+    const size_t room = sizeof input - held;
+    const ssize_t got = read(STDIN_FILENO, input + held, room < kBlock ? room : kBlock);
     if (got < 0 && errno == EINTR) {
       continue;
     }
@@ -313,7 +314,7 @@ static int filter(int six) {
     if (held < sizeof input) {
       memmove(input, rest, held);
     } else {
-      /* No address is that long: the line is refused, its rest skipped. */
+      /* A line longer than kBlock: refused, and its rest skipped. */
       if (!skipping) {
         ++lineNumber;
         output[outputUsed++] = '\n';
