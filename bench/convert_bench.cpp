@@ -50,54 +50,82 @@ const std::string kMaxDecimal128 = "340282366920938463463374607431768211455";
 const std::string kAbove128 = "340282366920938463463374607431768211456";
 const std::string kAllOnes128 = "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff";
 
-// One entry's inputs for one face: a typical text, the accepted text that
-// costs it the most, a text it refuses as late as it can, and for the
+// One conversion's inputs for one face: a typical text, the accepted text
+// that costs it the most, a text it refuses as late as it can, and for the
 // number entries a number out of range (empty for the others).
 struct EntryInputs {
+  std::string_view command;
   std::string typical;
   std::string costliest;
   std::string refused;
   std::string outOfRange;
 };
 
-// The menu's readings, entries 1 to 12 in menu order.
-const std::array<EntryInputs, ipconv::kMenuConversionCount> kMenuInputs = {{
-    {"192.168.1.1", "255.255.255.255", "255.255.255.256", ""},
-    {"::ffff:c0a8:0101", "0000:0000:0000:0000:0000:ffff:c0a8:0101",
+// The menu's readings, entries 1 to 12.
+const std::vector<EntryInputs> kMenuInputs = {
+    {"ipv4-to-ipv6", "192.168.1.1", "255.255.255.255", "255.255.255.256", ""},
+    {"ipv6-to-ipv4", "::ffff:c0a8:0101", "0000:0000:0000:0000:0000:ffff:c0a8:0101",
      "0000:0000:0000:0000:0000:ffff:1:2:3", ""},
-    {"192.168.1.1", "255.255.255.255", "255.255.255.256", ""},
-    {"2002:c0a8:0101:0:0:0:0:0", "2002:ffff:ffff:0:0:0:0:0", "2002:c0a8:0101:0:0:0:0:1", ""},
-    {"192.168.1.1", "255.255.255.255", "255.255.255.256", ""},
-    {"3232235777", "4294967295", "abc", "4294967296"},
-    {"2001:db8::1", kAllOnes128, "1:2:3:4:5:6:7:8:9", ""},
-    {"42540766411282592856903984951653826561", kMaxDecimal128, kMaxDecimal128 + "x", kAbove128},
-    {"192.168.1.1", "255.255.255.255", "255.255.255.256", ""},
-    {"11000000101010000000000100000001", std::string(32, '1'), std::string(31, '1') + "x", ""},
-    {"2001:db8::1", kAllOnes128, "ffff:ffff:ffff:ffff:ffff:ffff:ffff:fffg", ""},
-    {std::string(64, '1') + std::string(64, '0'), std::string(128, '1'),
+    {"ipv4-to-6to4", "192.168.1.1", "255.255.255.255", "255.255.255.256", ""},
+    {"6to4-to-ipv4", "2002:c0a8:0101:0:0:0:0:0", "2002:ffff:ffff:0:0:0:0:0",
+     "2002:c0a8:0101:0:0:0:0:1", ""},
+    {"ipv4-to-decimal", "192.168.1.1", "255.255.255.255", "255.255.255.256", ""},
+    {"decimal-to-ipv4", "3232235777", "4294967295", "abc", "4294967296"},
+    {"ipv6-to-decimal", "2001:db8::1", kAllOnes128, "1:2:3:4:5:6:7:8:9", ""},
+    {"decimal-to-ipv6", "42540766411282592856903984951653826561", kMaxDecimal128,
+     kMaxDecimal128 + "x", kAbove128},
+    {"ipv4-to-binary", "192.168.1.1", "255.255.255.255", "255.255.255.256", ""},
+    {"binary-to-ipv4", "11000000101010000000000100000001", std::string(32, '1'),
+     std::string(31, '1') + "x", ""},
+    {"ipv6-to-binary", "2001:db8::1", kAllOnes128, "ffff:ffff:ffff:ffff:ffff:ffff:ffff:fffg", ""},
+    {"binary-to-ipv6", std::string(64, '1') + std::string(64, '0'), std::string(128, '1'),
      std::string(127, '1') + "x", ""},
-}};
+};
 
 // The standard readings, which take every spelling of an address and
 // refuse a number with anything after it: where they accept what the menu
 // refuses, the refused text is another one.
-const std::array<EntryInputs, ipconv::kConversionCount> kStandardInputs = {{
-    {"192.168.1.1", "255.255.255.255", "255.255.255.256", ""},
-    {"::ffff:c0a8:101", "0000:0000:0000:0000:0000:ffff:255.255.255.255",
+const std::vector<EntryInputs> kStandardInputs = {
+    {"ipv4-to-ipv6", "192.168.1.1", "255.255.255.255", "255.255.255.256", ""},
+    {"ipv6-to-ipv4", "::ffff:c0a8:101", "0000:0000:0000:0000:0000:ffff:255.255.255.255",
      "0000:0000:0000:0000:0000:fffe:ffff:ffff", ""},
-    {"192.168.1.1", "255.255.255.255", "255.255.255.256", ""},
-    {"2002:c0a8:101::", "2002:ffff:ffff:ffff:ffff:ffff:ffff:ffff",
+    {"ipv4-to-6to4", "192.168.1.1", "255.255.255.255", "255.255.255.256", ""},
+    {"6to4-to-ipv4", "2002:c0a8:101::", "2002:ffff:ffff:ffff:ffff:ffff:ffff:ffff",
      "2003:ffff:ffff:ffff:ffff:ffff:ffff:ffff", ""},
-    {"192.168.1.1", "255.255.255.255", "255.255.255.256", ""},
-    {"3232235777", "4294967295", "4294967295x", "4294967296"},
-    {"2001:db8::1", kAllOnes128, "1:2:3:4:5:6:7:8:9", ""},
-    {"42540766411282592856903984951653826561", kMaxDecimal128, kMaxDecimal128 + "x", kAbove128},
-    {"192.168.1.1", "255.255.255.255", "255.255.255.256", ""},
-    {"11000000101010000000000100000001", std::string(32, '1'), std::string(31, '1') + "x", ""},
-    {"2001:db8::1", kAllOnes128, "ffff:ffff:ffff:ffff:ffff:ffff:ffff:fffg", ""},
-    {std::string(64, '1') + std::string(64, '0'), std::string(128, '1'),
+    {"ipv4-to-decimal", "192.168.1.1", "255.255.255.255", "255.255.255.256", ""},
+    {"decimal-to-ipv4", "3232235777", "4294967295", "4294967295x", "4294967296"},
+    {"ipv6-to-decimal", "2001:db8::1", kAllOnes128, "1:2:3:4:5:6:7:8:9", ""},
+    {"decimal-to-ipv6", "42540766411282592856903984951653826561", kMaxDecimal128,
+     kMaxDecimal128 + "x", kAbove128},
+    {"ipv4-to-binary", "192.168.1.1", "255.255.255.255", "255.255.255.256", ""},
+    {"binary-to-ipv4", "11000000101010000000000100000001", std::string(32, '1'),
+     std::string(31, '1') + "x", ""},
+    {"ipv6-to-binary", "2001:db8::1", kAllOnes128, "ffff:ffff:ffff:ffff:ffff:ffff:ffff:fffg", ""},
+    {"binary-to-ipv6", std::string(64, '1') + std::string(64, '0'), std::string(128, '1'),
      std::string(127, '1') + "x", ""},
-}};
+    {"cidr-to-range", "192.168.1.0/24", "2001:db8:85a3:1234:5678:9abc:def0:1234/127",
+     "2001:db8:85a3:1234:5678:9abc:def0:1234/129", ""},
+    // Its costliest range is the one of the most prefixes, timed apart.
+    {"range-to-cidr", "192.168.1.0-192.168.1.255", "", "192.168.1.0-192.168.1.256", ""},
+    {"prefix-to-netmask", "24", "32", "33", ""},
+    {"netmask-to-prefix", "255.255.255.0", "255.255.255.255", "255.255.255.253", ""},
+};
+
+// A range that takes 254 prefixes, the most any range takes: its time
+// grows with its output, so it is timed apart from the conversions.
+constexpr std::string_view kRangeToCidr = "range-to-cidr";
+constexpr std::size_t kWidestRangePrefixes = 254;
+const std::string kWidestRange = "::1-ffff:ffff:ffff:ffff:ffff:ffff:ffff:fffe";
+const std::string kWidestRangeName = "standard/range-to-cidr/254_prefixes";
+
+const EntryInputs* inputsOf(const std::vector<EntryInputs>& table, std::string_view command) {
+  for (const EntryInputs& inputs : table) {
+    if (inputs.command == command) {
+      return &inputs;
+    }
+  }
+  return nullptr;
+}
 
 // The names of the conversion benchmarks, for the summary.
 std::vector<std::string>& conversionNames() {
@@ -152,13 +180,27 @@ void addFace(const ipconv::Conversion& conversion, bool menu, const EntryInputs&
   }
 }
 
+// Each face of each conversion of the table; a conversion that has no
+// inputs here is named on standard error, so that none is left out
+// unseen.
 void addConversions() {
-  for (std::size_t i = 0; i < ipconv::kConversions.size(); ++i) {
-    const ipconv::Conversion& conversion = ipconv::kConversions.at(i);
-    if (conversion.menu != nullptr) {
-      addFace(conversion, true, kMenuInputs.at(i));
+  for (const ipconv::Conversion& conversion : ipconv::kConversions) {
+    for (const bool menu : {true, false}) {
+      if ((menu ? conversion.menu : conversion.standard) == nullptr) {
+        continue;
+      }
+      const EntryInputs* const inputs =
+          inputsOf(menu ? kMenuInputs : kStandardInputs, conversion.command);
+      if (inputs == nullptr) {
+        std::fprintf(stderr, "convert_bench: no %s inputs for %.*s\n", menu ? "menu" : "standard",
+                     static_cast<int>(conversion.command.size()), conversion.command.data());
+        continue;
+      }
+      addFace(conversion, menu, *inputs);
     }
-    addFace(conversion, false, kStandardInputs.at(i));
+    if (conversion.command == kRangeToCidr) {
+      addStandardFace(kWidestRangeName, conversion.standard, kWidestRange);
+    }
   }
 }
 
@@ -313,6 +355,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   void Finalize() override {
     ConsoleReporter::Finalize();
     printSlowest();
+    printWidestRange();
     printRatios();
   }
 
@@ -349,6 +392,13 @@ class SummaryReporter : public benchmark::ConsoleReporter {
         std::printf("slowest refusal: %s, %.0f ns\n", slowestRefusal.c_str(),
                     *find(slowestRefusal));
       }
+    }
+  }
+
+  void printWidestRange() const {
+    if (const double* const time = find(kWidestRangeName)) {
+      std::printf("%s: %.0f ns, %.1f ns a prefix\n", kWidestRangeName.c_str(), *time,
+                  *time / static_cast<double>(kWidestRangePrefixes));
     }
   }
 
