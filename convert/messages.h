@@ -43,8 +43,8 @@ inline constexpr std::string_view kExpectedDot = "expected '.'";
 inline constexpr std::string_view kByteTooLong = "a byte has more than 3 digits";
 inline constexpr std::string_view kTooFewBytes = "fewer than 4 bytes";
 inline constexpr std::string_view kTooManyBytes = "more than 4 bytes";
-inline constexpr std::string_view kByteAbove255[4] = {
-    "byte 1 is above 255", "byte 2 is above 255", "byte 3 is above 255", "byte 4 is above 255"};
+inline constexpr std::string_view kByteAbove255[4] = {"byte 1 is above 255", "byte 2 is above 255",
+                                                      "byte 3 is above 255", "byte 4 is above 255"};
 
 // IPv6 texts.
 inline constexpr std::string_view kLeadingColon = "a single ':' at the start";
@@ -68,6 +68,22 @@ inline constexpr std::string_view kAbove128Bits = "above 34028236692093846346337
 inline constexpr std::string_view kNotBinaryDigit = "not a binary digit";
 inline constexpr std::string_view kNot32Bits = "not 32 binary digits long";
 inline constexpr std::string_view kNot128Bits = "not 128 binary digits long";
+
+// Prefixes (ADDRESS/LENGTH), ranges (FIRST-LAST) and netmasks.
+inline constexpr std::string_view kNoAddressBeforeSlash = "no address before '/'";
+inline constexpr std::string_view kNoSlash = "no '/' and prefix length after the address";
+inline constexpr std::string_view kNoLength = "no prefix length after '/'";
+inline constexpr std::string_view kLengthSign = "a sign before the prefix length";
+inline constexpr std::string_view kLengthLeadingZero = "a leading zero in the prefix length";
+inline constexpr std::string_view kLengthAbove32 = "prefix length above 32";
+inline constexpr std::string_view kLengthAbove128 = "prefix length above 128";
+inline constexpr std::string_view kNoAddressBeforeDash = "no address before '-'";
+inline constexpr std::string_view kNoDash = "no '-' and last address after the first";
+inline constexpr std::string_view kNoAddressAfterDash = "no address after '-'";
+inline constexpr std::string_view kLastOtherFamily =
+    "the last address is not of the first's family";
+inline constexpr std::string_view kLastBelowFirst = "the last address is below the first";
+inline constexpr std::string_view kNotContiguous = "not a contiguous netmask";
 
 }  // namespace ipconv::message
 

@@ -179,6 +179,23 @@ void appendPrefix(std::string& out, const Prefix& prefix) {
   appendDecimal(out, static_cast<Uint128>(prefix.length));
 }
 
+void appendRange(std::string& out, const Range& range) {
+  appendAddress(out, range.first);
+  out += '-';
+  appendAddress(out, range.last);
+}
+
+void appendRangeSize(std::string& out, const Range& range) {
+  const Uint128 sizeLessOne = range.last.bits - range.first.bits;
+  if (sizeLessOne != kUint128Max) {
+    appendDecimal(out, sizeLessOne + 1);
+    return;
+  }
+  // 2^128 - 1 ends in 5, so adding one changes only the last digit.
+  appendDecimal(out, kUint128Max);
+  ++out.back();
+}
+
 std::string textOf(void (*append)(std::string&, const Address&), const Address& address) {
   std::string out;
   append(out, address);
@@ -188,6 +205,12 @@ std::string textOf(void (*append)(std::string&, const Address&), const Address& 
 std::string textOf(void (*append)(std::string&, const Prefix&), const Prefix& prefix) {
   std::string out;
   append(out, prefix);
+  return out;
+}
+
+std::string textOf(void (*append)(std::string&, const Range&), const Range& range) {
+  std::string out;
+  append(out, range);
   return out;
 }
 
