@@ -49,19 +49,13 @@ clean:
 #                       remove it again
 WIN_DIR ?= build-win
 PKG_DIR ?= build-pkg
-BOOST_HEADERS ?= /usr/include/boost
 
 .PHONY: windows test-windows package check-package
 
-# The cross build sees the host's Boost headers through a directory that
-# holds nothing else (see cmake/mingw-w64-x86_64.cmake).
 windows:
 	@scripts/install-deps base windows
-	@mkdir -p $(WIN_DIR)/boost-include
-	@ln -sfn $(BOOST_HEADERS) $(WIN_DIR)/boost-include/boost
 	@cmake -S . -B $(WIN_DIR) --toolchain $(CURDIR)/cmake/mingw-w64-x86_64.cmake \
-	  -DCMAKE_BUILD_TYPE=Release -DIPCONV_WERROR=ON -DIPCONV_TESTS=OFF \
-	  -DBoost_INCLUDE_DIR=$(abspath $(WIN_DIR))/boost-include >/dev/null
+	  -DCMAKE_BUILD_TYPE=Release -DIPCONV_WERROR=ON -DIPCONV_TESTS=OFF >/dev/null
 	@cmake --build $(WIN_DIR) -j $(JOBS)
 
 test-windows: windows build

@@ -2,12 +2,9 @@
 # posix-thread flavour of the compiler (as Debian's g++-mingw-w64-x86-64-posix
 # installs it).
 #
-#   cmake -S . -B build-win --toolchain cmake/mingw-w64-x86_64.cmake \
-#         -DBoost_INCLUDE_DIR=<dir holding only boost/>
+#   cmake -S . -B build-win --toolchain cmake/mingw-w64-x86_64.cmake
 #
-# Only the target's own headers and libraries are searched for. Boost is
-# header-only, so the cross build borrows the host's Boost headers, but
-# through a directory that holds nothing but boost/: putting the host's
+# Only the target's own headers and libraries are searched for: the host's
 # /usr/include on the path would mix Linux C library headers into a
 # Windows build.
 set(CMAKE_SYSTEM_NAME Windows)

@@ -26,8 +26,7 @@ void appendShowLines(std::string& out, const std::vector<ShowField>& fields);
 
 // One JSON Lines object: "input" first, then the fields' members in order,
 // every value a string. Ends with '\n'.
-void appendShowJson(std::string& out, std::string_view input,
-                    const std::vector<ShowField>& fields);
+void appendShowJson(std::string& out, std::string_view input, const std::vector<ShowField>& fields);
 
 // The object for a refused input: "input" and "error".
 void appendShowJsonError(std::string& out, std::string_view input, std::string_view error);

@@ -60,7 +60,7 @@ struct Address {
 
   constexpr Address() = default;
   constexpr Address(Ipv4 address) : bits(address.bits) {}  // NOLINT(google-explicit-constructor)
-  constexpr Address(Ipv6 address)  // NOLINT(google-explicit-constructor)
+  constexpr Address(Ipv6 address)                          // NOLINT(google-explicit-constructor)
       : family(Family::kIpv6), bits(address.bits) {}
   constexpr Address(Family f, Uint128 b) : family(f), bits(b) {}
 
@@ -92,13 +92,13 @@ struct Prefix {
   Address address;
   int length = 0;  // 0 to address.width()
 
-  [[nodiscard]] constexpr Uint128 hostBits() const {
-    return hostMask(address.width(), length);
-  }
+  [[nodiscard]] constexpr Uint128 hostBits() const { return hostMask(address.width(), length); }
   [[nodiscard]] constexpr Address network() const {
     return {address.family, address.bits & ~hostBits()};
   }
-  [[nodiscard]] constexpr Address last() const { return {address.family, address.bits | hostBits()}; }
+  [[nodiscard]] constexpr Address last() const {
+    return {address.family, address.bits | hostBits()};
+  }
 
   friend constexpr bool operator==(const Prefix& a, const Prefix& b) {
     return a.address == b.address && a.length == b.length;

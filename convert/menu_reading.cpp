@@ -170,7 +170,8 @@ Result<Ipv4> readSixToFour(std::string_view text) {
     return Refusal{message::kInvalid6to4};
   }
   // "2002:hhhh:llll:0:0:0:0:0": both groups have exactly four digits.
-  return ipv4OfGroups(*detail::readGroup(text.substr(5, 4)), *detail::readGroup(text.substr(10, 4)));
+  return ipv4OfGroups(*detail::readGroup(text.substr(5, 4)),
+                      *detail::readGroup(text.substr(10, 4)));
 }
 
 // Linear in the token's length: leading zeros are skipped and a run of

@@ -42,7 +42,8 @@ Result<Ipv6> readIpv6(std::string_view text) {
   }
   std::uint16_t groups[8] = {};
   std::size_t count = 0;
-  std::size_t gap = 8;  // where "::" stands among the groups; 8 for nowhere
+  constexpr std::size_t kNoGap = 9;  // "::" may stand after the eighth group too
+  std::size_t gap = kNoGap;          // where "::" stands among the groups
   std::size_t gapAt = 0;
   std::size_t at = 0;
   if (text[0] == ':') {
@@ -65,7 +66,7 @@ Result<Ipv6> readIpv6(std::string_view text) {
     }
     if (at < size && text[at] == '.') {
       // A dotted quad ends the text and stands for its last two groups.
-      if (count > 6 || (gap == 8 && count != 6)) {
+      if (count > 6 || (gap == kNoGap && count != 6)) {
         return Refusal{count > 6 ? message::kTooManyGroups : message::kDottedTooEarly, start + 1};
       }
       const Result<Ipv4> quad = readIpv4(text.substr(start));
@@ -93,7 +94,7 @@ Result<Ipv6> readIpv6(std::string_view text) {
       return Refusal{message::kTrailingColon, at};
     }
     if (text[at] == ':') {
-      if (gap != 8) {
+      if (gap != kNoGap) {
         return Refusal{message::kSecondDoubleColon, at};
       }
       gap = count;
@@ -101,7 +102,7 @@ Result<Ipv6> readIpv6(std::string_view text) {
       ++at;
     }
   }
-  if (gap == 8) {
+  if (gap == kNoGap) {
     if (count < 8) {
       return Refusal{message::kTooFewGroups, size + 1};
     }

@@ -15,7 +15,8 @@ Result<Uint128> readNumber(std::string_view text, int width) {
   if (text.empty()) {
     return Refusal{message::kEmpty};
   }
-  const Uint128 largest = width >= 128 ? kUint128Max : (Uint128{1} << static_cast<unsigned>(width)) - 1;
+  const Uint128 largest =
+      width >= 128 ? kUint128Max : (Uint128{1} << static_cast<unsigned>(width)) - 1;
   const Refusal tooLarge{width >= 128 ? message::kAbove128Bits : message::kAbove32Bits};
   // Once too large, the rest is still read, so that a bad character is
   // named wherever it stands ("99999999999x" is refused at the x).

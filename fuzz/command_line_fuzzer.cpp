@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "command_line.h"
-#include "convert/address_forms.h"
 #include "convert/conversions.h"
+#include "show.h"
 
 namespace {
 
@@ -67,9 +67,9 @@ void checkConversion(const ipconv::Conversion& conversion, std::string_view inpu
     ++number;
     const std::string_view value = withoutBlanks(line);
     if (!value.empty()) {
-      const auto result = conversion.convert(value);
-      if (result) {
-        expected += result.value();
+      std::string result;
+      if (!conversion.standard(value, result)) {
+        expected += result;
       } else {
         ++refused;
         const std::string prefix = "ipconv: line " + std::to_string(number) + ": ";
@@ -100,10 +100,12 @@ void checkShow(std::string_view input, const std::string& out, const std::string
     if (address.empty()) {
       continue;
     }
-    const auto forms = ipconv::addressForms(address);
-    if (forms) {
+    const auto fields = ipconv::showFields(address);
+    if (fields) {
       ++blocks;
-      formLines += forms.value().size();
+      for (const ipconv::ShowField& field : fields.value()) {
+        formLines += field.label.empty() ? 0U : 1U;
+      }
     } else {
       ++refused;
     }

@@ -29,8 +29,15 @@
 
 namespace {
 
-using ipconv::RefusalKind;
 using ipconv::Result;
+
+// What a refusal says of its input: a text of the wrong form, or a number
+// that no address has, which entries 6 and 8 answer with a line of their own.
+enum class RefusalKind { kInvalid, kOutOfRange };
+
+RefusalKind kindOf(const ipconv::Refusal& refusal) {
+  return ipconv::isOutOfRange(refusal) ? RefusalKind::kOutOfRange : RefusalKind::kInvalid;
+}
 // The oracles, the pattern reference and the outcome helpers, all written
 // apart from the product.
 using namespace ipconv::test;  // NOLINT(google-build-using-namespace)
@@ -98,7 +105,7 @@ template <typename T>
 Result<T> checked(Result<T> result) {
   if (!result) {
     const ipconv::Refusal& refusal = result.refusal();
-    const bool known = refusal.kind == RefusalKind::kOutOfRange
+    const bool known = kindOf(refusal) == RefusalKind::kOutOfRange
                            ? refusal.message == kRange32 || refusal.message == kRange128
                            : std::find(kInvalidMessages.begin(), kInvalidMessages.end(),
                                        refusal.message) != kInvalidMessages.end();
@@ -118,8 +125,8 @@ T accepted(const Result<T>& result, const char* what) {
 template <typename T>
 void expectRefusal(const Result<T>& result, RefusalKind kind, std::string_view message,
                    const char* what) {
-  const ipconv::Refusal expected{message, kind};
-  expect(!result && result.refusal().kind == kind && result.refusal().message == message,
+  const ipconv::Refusal expected{message};
+  expect(!result && kindOf(result.refusal()) == kind && result.refusal().message == message,
          std::string(what) + " should be refused with \"" + refusalText(expected) + "\", got \"" +
              (result ? std::string("a value") : refusalText(result.refusal())) + "\"");
 }

@@ -78,7 +78,7 @@ TEST(Filter, StaysAlignedWithItsInputAgainstInetPton) {
   for (int round = 0; round < 200; ++round) {
     std::string input;
     std::vector<std::string> expectedOut;
-    std::string expectedErr;
+    std::vector<std::string> expectedErr;  // each diagnostic up to its reason
     const std::size_t count = 1 + random() % 40;
     for (std::size_t number = 1; number <= count; ++number) {
       const std::string line = randomLine(random);
@@ -95,8 +95,7 @@ TEST(Filter, StaysAlignedWithItsInputAgainstInetPton) {
         expectedOut.push_back(std::to_string(ntohl(address.s_addr)));
       } else {
         expectedOut.emplace_back();
-        expectedErr +=
-            "ipconv: line " + std::to_string(number) + ": '" + value + "': Invalid IPv4 address\n";
+        expectedErr.push_back("ipconv: line " + std::to_string(number) + ": '" + value + "': ");
       }
     }
     // A last line without its newline still counts, when it has anything.
@@ -106,7 +105,12 @@ TEST(Filter, StaysAlignedWithItsInputAgainstInetPton) {
     SCOPED_TRACE(input);
     const CliRun run = runInProcess({"ipv4-to-decimal"}, input);
     EXPECT_EQ(lines(run.out), expectedOut);
-    EXPECT_EQ(run.err, expectedErr);
+    const std::vector<std::string> errors = lines(run.err);
+    ASSERT_EQ(errors.size(), expectedErr.size()) << run.err;
+    for (std::size_t i = 0; i < errors.size(); ++i) {
+      EXPECT_EQ(errors[i].substr(0, expectedErr[i].size()), expectedErr[i]);
+      EXPECT_GT(errors[i].size(), expectedErr[i].size()) << "a reason follows";
+    }
     EXPECT_EQ(run.status, expectedErr.empty() ? 0 : 1);
   }
 }
@@ -115,10 +119,14 @@ TEST(ConversionNames, NameAndMenuNumberFindTheSameEntry) {
   for (const ipconv::Conversion& conversion : ipconv::kConversions) {
     SCOPED_TRACE(conversion.command);
     EXPECT_EQ(ipconv::findConversion(conversion.command), &conversion);
-    EXPECT_EQ(ipconv::findConversion(std::to_string(conversion.number)), &conversion);
-    // The menu line begins with the number the entry is found by.
-    EXPECT_EQ(conversion.menuLine.substr(0, std::to_string(conversion.number).size() + 2),
-              std::to_string(conversion.number) + ". ");
+    if (conversion.number > 0) {
+      EXPECT_EQ(ipconv::findConversion(std::to_string(conversion.number)), &conversion);
+    }
+  }
+  // The menu's entries are the table's first rows, in menu order.
+  for (std::size_t i = 0; i < ipconv::kMenuConversionCount; ++i) {
+    EXPECT_EQ(ipconv::kConversions.at(i).number, static_cast<int>(i) + 1);
+    EXPECT_NE(ipconv::kConversions.at(i).menu, nullptr);
   }
   for (const char* name :
        {"", "0", "13", "05", "+5", " 5", "5 ", "IPV4-TO-IPV6", "ipv4-to", "show", "-", "--help"}) {
@@ -262,6 +270,58 @@ TEST(StreamFaults, AFailedWriteEndsTheRun) {
       EXPECT_GT(in.rdbuf()->in_avail(), 0) << "went on reading after the failure";
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// What each conversion refuses beyond the address readings, with the exact
+// diagnostic: an address outside the block the conversion takes, numbers
+// with a sign or any other character, too large, binary texts of another
+// length or with another character. Each keeps its empty output line.
+TEST(Refusals, EachConversionSaysWhatAndWhere) {
+  struct Row {
+    const char* conversion;
+    const char* value;
+    const char* diagnostic;
+  };
+  const std::vector<Row> rows = {
+      {"ipv6-to-ipv4", "2001:db8::1", "not an IPv4-mapped address (::ffff:0:0/96)"},
+      {"ipv6-to-ipv4", "::ffff:1.2.3", "fewer than 4 bytes (at 13)"},
+      {"6to4-to-ipv4", "2003::", "not a 6to4 address (2002::/16)"},
+      {"decimal-to-ipv4", "192.168.1.1", "not a decimal digit (at 4)"},
+      {"decimal-to-ipv4", "12abc", "not a decimal digit (at 3)"},
+      {"decimal-to-ipv4", "+5", "not a decimal digit (at 1)"},
+      {"decimal-to-ipv4", "3.5", "not a decimal digit (at 2)"},
+      {"decimal-to-ipv4", "4294967296", "above 4294967295"},
+      {"decimal-to-ipv4", "0x", "no hex digit after '0x' (at 3)"},
+      {"decimal-to-ipv6", "340282366920938463463374607431768211456",
+       "above 340282366920938463463374607431768211455"},
+      {"decimal-to-ipv6", "0x1g", "not a hex digit (at 4)"},
+      {"ipv6-to-decimal", "1::2::3", "a second '::' (at 5)"},
+      {"ipv4-to-binary", "1.2.3.256", "byte 4 is above 255 (at 7)"},
+      {"binary-to-ipv4", "1", "not 32 binary digits long"},
+      {"binary-to-ipv4", "0000000000000000000000000000000a", "not a binary digit (at 32)"},
+      {"binary-to-ipv6", "1", "not 128 binary digits long"},
+      {"ipv4-to-ipv6", "", "empty value"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.conversion) + " " + row.value);
+    const CliRun run = runInProcess({row.conversion, row.value});
+    EXPECT_EQ(run.out, "\n");
+    EXPECT_EQ(run.err, std::string("ipconv: '") + row.value + "': " + row.diagnostic + "\n");
+    EXPECT_EQ(run.status, 1);
+  }
+}
+
+// A value is shown whole up to 64 bytes; a longer one is cut, its length
+// given, so that no diagnostic grows with its input.
+TEST(Refusals, ALongValueIsCutInItsDiagnostic) {
+  const std::string value(1000, '7');
+  const CliRun run = runInProcess({"ipv4-to-decimal", value});
+  EXPECT_EQ(run.err, "ipconv: '" + value.substr(0, 64) +
+                         "'... (1000 bytes): a byte has more than 3 digits (at 4)\n");
 }
 
 }  // namespace

@@ -15,7 +15,9 @@ TEST(FindConversion, EveryEntryByNameAndByNumber) {
   for (const ipconv::Conversion& conversion : kConversions) {
     SCOPED_TRACE(std::string(conversion.command));
     EXPECT_EQ(findConversion(conversion.command), &conversion);
-    EXPECT_EQ(findConversion(std::to_string(conversion.number)), &conversion);
+    if (conversion.number > 0) {
+      EXPECT_EQ(findConversion(std::to_string(conversion.number)), &conversion);
+    }
   }
   EXPECT_EQ(findConversion("ipv4-to-decimal"), &kConversions.at(4));
   EXPECT_EQ(findConversion("12"), &kConversions.at(11));

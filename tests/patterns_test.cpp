@@ -12,6 +12,7 @@
 
 #include "convert/address_convert.h"
 #include "gtest/gtest.h"
+#include "support/menu_conversions.h"
 #include "support/pattern_reference.h"
 
 namespace {

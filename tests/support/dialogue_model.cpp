@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "convert/address_convert.h"
+#include "support/menu_conversions.h"
 #include "support/expected_text.h"
 #include "support/outcome.h"
 
@@ -48,7 +49,7 @@ std::string answer(std::size_t entry, std::string_view token) {
   if (result) {
     return std::string(words.label) + result.value() + "\n";
   }
-  if (result.refusal().kind != RefusalKind::kOutOfRange) {
+  if (!isOutOfRange(result.refusal())) {
     return "Error: " + std::string(result.refusal().message) + "\n";
   }
   // An entry that reads no number has no line for a number out of range;

@@ -11,11 +11,12 @@
 
 #include "convert/address_convert.h"
 #include "convert/result.h"
+#include "support/menu_conversions.h"
 
 namespace ipconv::test {
 
 inline std::string refusalText(const Refusal& refusal) {
-  return (refusal.kind == RefusalKind::kOutOfRange ? "out of range: " : "Error: ") +
+  return (isOutOfRange(refusal) ? "out of range: " : "Error: ") +
          std::string(refusal.message);
 }
 
