@@ -64,8 +64,13 @@ Result<Value> readAs(std::string_view text) {
 Result<int> readIpv4Length(std::string_view text) { return readPrefixLength(text, 32); }
 
 // Refuses, besides what readIpv4 refuses, a mask whose ones have a gap,
-// at the byte that holds the first one after the gap: "255.0.255.0" at 7.
+// at the byte that holds the first one after the gap: "255.0.255.0" at 7;
+// and an IPv6 text as a whole ("ffff:ff00::"), which readIpv4 would only
+// find no digit in.
 Result<int> readNetmask(std::string_view text) {
+  if (text.find(':') != std::string_view::npos) {
+    return Refusal{message::kIpv6Netmask};
+  }
   const Result<Ipv4> mask = readIpv4(text);
   if (!mask) {
     return mask.refusal();

@@ -84,6 +84,7 @@ inline constexpr std::string_view kLastOtherFamily =
     "the last address is not of the first's family";
 inline constexpr std::string_view kLastBelowFirst = "the last address is below the first";
 inline constexpr std::string_view kNotContiguous = "not a contiguous netmask";
+inline constexpr std::string_view kIpv6Netmask = "an IPv6 text, not an IPv4 netmask";
 
 }  // namespace ipconv::message
 
