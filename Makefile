@@ -144,7 +144,8 @@ lint:
 # Benchmarks, in a Release build of their own (`make build` only compiles
 # them): the conversion micro-benchmarks beside inet_pton/inet_ntop, then a
 # 20,000-conversion dialogue against its I/O floor, whole runs on huge
-# tokens and the filter over a million addresses against fgets + inet_pton,
+# tokens, the filter over a million addresses against fgets + inet_pton,
+# and aggregate over 1.3 million prefixes against Python's ipaddress,
 # timed with hyperfine, with their peak memory. docs/performance.md
 # tells how to read them.
 BENCH_DIR ?= build-bench
@@ -160,3 +161,4 @@ bench:
 	  $(BENCH_DIR)/bench/io_floor
 	bench/whole-program $(BENCH_DIR)/console/ipconv
 	bench/whole-filter $(BENCH_DIR)/console/ipconv $(BENCH_DIR)/bench/filter_floor
+	bench/whole-aggregate $(BENCH_DIR)/console/ipconv

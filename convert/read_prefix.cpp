@@ -122,10 +122,14 @@ Result<Range> readRange(std::string_view text) {
 }
 
 // The first '/' or '-' decides; a text that holds both is read as what
-// the first one makes it, and refused at the other.
+// the first one makes it, and refused at the other. A plain loop finds it:
+// find_first_of searches the set of two for every character.
 Result<Range> readAddressRange(std::string_view text) {
-  const std::size_t separator = text.find_first_of("/-");
-  if (separator == std::string_view::npos) {
+  std::size_t separator = 0;
+  while (separator < text.size() && text[separator] != '/' && text[separator] != '-') {
+    ++separator;
+  }
+  if (separator == text.size()) {
     const Result<Address> address = readAddress(text);
     if (!address) {
       return address.refusal();

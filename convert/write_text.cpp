@@ -173,10 +173,18 @@ void appendAddress(std::string& out, const Address& address) {
   }
 }
 
+// The length is 0 to 128: its digits need no 128-bit division.
 void appendPrefix(std::string& out, const Prefix& prefix) {
   appendAddress(out, prefix.address);
   out += '/';
-  appendDecimal(out, static_cast<Uint128>(prefix.length));
+  const auto length = static_cast<unsigned>(prefix.length);
+  if (length >= 100) {
+    out += static_cast<char>('0' + length / 100);
+  }
+  if (length >= 10) {
+    out += static_cast<char>('0' + length / 10 % 10);
+  }
+  out += static_cast<char>('0' + length % 10);
 }
 
 void appendRange(std::string& out, const Range& range) {
