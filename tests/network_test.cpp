@@ -30,6 +30,7 @@ std::string text(const Range& range) { return ipconv::textOf(ipconv::appendRange
 
 std::vector<std::string> texts(const std::vector<Prefix>& prefixes) {
   std::vector<std::string> out;
+  out.reserve(prefixes.size());
   for (const Prefix& prefix : prefixes) {
     out.push_back(text(prefix));
   }
@@ -80,6 +81,7 @@ std::vector<Prefix> greedyBlocks(const Window& window, const std::vector<bool>& 
   }
   std::sort(blocks.begin(), blocks.end());
   std::vector<Prefix> prefixes;
+  prefixes.reserve(blocks.size());
   for (const auto& [offset, hostBits] : blocks) {
     prefixes.push_back(Prefix{window.at(offset), window.width() - hostBits});
   }
@@ -330,6 +332,7 @@ TEST(Aggregate, MixedFamiliesComeOutIpv4First) {
     std::vector<bool> set4(v4.size(), false);
     std::vector<bool> set6(v6.size(), false);
     std::vector<Range> ranges;
+    ranges.reserve(30);
     for (int i = 0; i < 30; ++i) {
       ranges.push_back(random() % 2 == 0 ? randomEntry(random, v4, set4)
                                          : randomEntry(random, v6, set6));
