@@ -555,6 +555,70 @@ void checkPatternsAgree(const std::string& text) {
          "isValid6to4Ipv6 disagrees with its regular expression");
 }
 
+// The command line's readings: the IPv6 reading agrees with inet_pton on
+// every text without a dotted byte that has a leading zero (which ipconv
+// reads as decimal and glibc refuses); the IPv4 reading agrees with it on
+// every text without a leading zero; whatever is accepted is written in
+// RFC 5952 form and in full, and both read back to the same value; a
+// refusal's position lies within the text or just past its end.
+bool hasLeadingZeroInQuad(const std::string& text) {
+  if (text.find('.') == std::string::npos) {
+    return false;
+  }
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    const bool starts = i == 0 || text[i - 1] == '.' || text[i - 1] == ':';
+    if (starts && text[i] == '0' && isDigit(text[i + 1])) {
+      return true;
+    }
+  }
+  return false;
+}
+
+template <typename T>
+void expectPositionInText(const Result<T>& result, const std::string& text, const char* what) {
+  if (!result) {
+    expect(result.refusal().position <= text.size() + 1,
+           std::string(what) + ": position past the end");
+    expect(!result.refusal().message.empty(), std::string(what) + ": refusal without a message");
+  }
+}
+
+void checkStandardReadings(const std::string& text) {
+  const auto ipv6 = ipconv::readIpv6(text);
+  expectPositionInText(ipv6, text, "readIpv6");
+  const auto ipv4 = ipconv::readIpv4(text);
+  expectPositionInText(ipv4, text, "readIpv4");
+  if (!hasLeadingZeroInQuad(text)) {
+    const auto groups = inetIpv6(text);
+    expect(ipv6.ok() == groups.has_value(), "readIpv6 and inet_pton disagree on acceptance");
+    if (groups) {
+      expect(ipv6.value().bits == valueOf(*groups), "readIpv6 and inet_pton disagree on the value");
+    }
+    const auto value = inetIpv4(text);
+    expect(ipv4.ok() == value.has_value(), "readIpv4 and inet_pton disagree on acceptance");
+    if (value) {
+      expect(ipv4.value().bits == *value, "readIpv4 and inet_pton disagree on the value");
+    }
+  }
+  if (ipv6) {
+    for (auto* const write : {ipconv::appendShortIpv6, ipconv::appendFullIpv6}) {
+      const auto back = ipconv::readIpv6(ipconv::textOf(write, ipv6.value()));
+      expect(back && back.value() == ipv6.value(),
+             "a written IPv6 text reads back to another value");
+    }
+  }
+  for (const int width : {32, 128}) {
+    const auto number = ipconv::readNumber(text, width);
+    expectPositionInText(number, text, "readNumber");
+    if (number) {
+      const auto back =
+          ipconv::readNumber(ipconv::textOf(ipconv::appendDecimal, number.value()), width);
+      expect(back && back.value() == number.value(),
+             "a number's decimal text reads back to another value");
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -569,5 +633,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checkDecimalValue(text);
   checkBigInteger(text);
   checkValueBytes(text);
+  checkStandardReadings(text);
   return 0;
 }
