@@ -9,7 +9,10 @@
 #include <string_view>
 
 #include "convert/conversions.h"
+#include "convert/network.h"
 #include "convert/result.h"
+#include "convert/standard_reading.h"
+#include "convert/write_text.h"
 #include "show.h"
 #include "stream_failure.h"
 #include "version.h"
@@ -26,8 +29,10 @@ void printHelp(std::ostream& out) {
          "  or:  ipconv CONVERSION VALUE...\n"
          "  or:  ipconv CONVERSION [-]\n"
          "  or:  ipconv show [--json] [ADDRESS...]\n"
+         "  or:  ipconv aggregate [VALUE...]\n"
          "  or:  ipconv --help | --version\n"
-         "Convert IP address texts, with the results the menu's entries give.\n"
+         "Convert IP address texts, with the results the menu's entries give, and work\n"
+         "with prefixes and ranges of addresses.\n"
          "\n"
          "Values are read in their standard spellings: IPv4 dotted quads; IPv6 as\n"
          "RFC 4291 writes it, compressed or not, with a dotted quad for the last 32\n"
@@ -50,11 +55,22 @@ void printHelp(std::ostream& out) {
     out << number << "  " << name << conversion.description << '\n';
   }
   out << "\n"
+         "A prefix is ADDRESS/LENGTH (192.168.1.0/24, 2001:db8::/32), a range\n"
+         "FIRST-LAST (10.0.0.1-10.0.0.6); IPv6 results are written as RFC 5952 says.\n"
+         "Netmasks and their lengths are IPv4's only.\n"
+         "\n"
          "show prints every form of each IPv4 or IPv6 ADDRESS (of each line of\n"
          "standard input when none is given): for IPv4 its decimal and binary texts and\n"
          "its mapped and 6to4 IPv6 addresses; for IPv6 its full and short (RFC 5952)\n"
          "texts, decimal and binary texts, and the IPv4 address that a mapped or 6to4\n"
-         "address carries. With --json it writes one JSON object per address.\n"
+         "address carries. For a prefix it adds its network: netmask, wildcard and\n"
+         "broadcast (IPv4), first and last address, host range (IPv4) and the counts\n"
+         "of addresses and hosts. With --json it writes one JSON object per address.\n"
+         "\n"
+         "aggregate reads addresses, prefixes and ranges of both families (the VALUEs,\n"
+         "or the lines of standard input when none is given) and prints the fewest\n"
+         "prefixes that cover exactly the addresses they stand for, sorted, IPv4\n"
+         "first, one a line, each with its length (1.2.3.4/32).\n"
          "\n"
          "  -h, --help     display this help and exit\n"
          "  -V, --version  output version information and exit\n"
@@ -64,7 +80,9 @@ void printHelp(std::ostream& out) {
          "\n"
          "Examples:\n"
          "  ipconv ipv4-to-decimal 192.168.1.1      prints 3232235777\n"
-         "  ipconv 7 < addresses | paste addresses -\n";
+         "  ipconv 7 < addresses | paste addresses -\n"
+         "  ipconv range-to-cidr 10.0.0.1-10.0.0.6\n"
+         "  ipconv aggregate < blocklist > blocklist.min\n";
 }
 
 int usageError(std::ostream& err, const std::string& problem) {
@@ -177,6 +195,37 @@ class Run {
     writeLines();
   }
 
+  // One value for aggregate: the addresses it stands for join `set`, or
+  // it gets a diagnostic. A blank input line stands for nothing; a blank
+  // argument is refused.
+  void collect(RangeSet& set, std::string_view value, std::size_t line) {
+    if (value.empty() && line > 0) {
+      return;
+    }
+    const Result<Range> range = readAddressRange(value);
+    if (!range) {
+      refuse(value, line, range.refusal());
+      return;
+    }
+    set.add(range.value());
+  }
+
+  // The fewest prefixes that cover a merged set, one a line, written a
+  // block at a time.
+  void writePrefixes(const RangeSet& set) {
+    constexpr std::size_t kBlockBytes = std::size_t{1} << 16U;
+    result_.clear();
+    set.forEachPrefix([this](const Prefix& prefix) {
+      appendPrefix(result_, prefix);
+      result_ += '\n';
+      if (result_.size() >= kBlockBytes) {
+        writeLines();
+        result_.clear();
+      }
+    });
+    writeLines();
+  }
+
   // Calls `each(value, lineNumber)` for every line of standard input, until
   // the input ends or fails, or output fails.
   template <typename Each>
@@ -257,12 +306,11 @@ class Run {
   std::string result_;
 };
 
-// The values after the command: the arguments, or else (and for a lone
-// "-") the lines of standard input.
+// Calls `each(run, value, lineNumber)` for the values after the command:
+// the arguments (line number 0), or else (and for a lone "-") the lines of
+// standard input.
 template <typename Each>
-int forEachValue(const std::vector<std::string>& values, const CommandLineStreams& streams,
-                 Each each) {
-  Run run(streams);
+void visitValues(Run& run, const std::vector<std::string>& values, Each each) {
   if (values.empty() || (values.size() == 1 && values[0] == "-")) {
     run.forEachInputLine([&](std::string_view value, std::size_t line) { each(run, value, line); });
   } else {
@@ -270,6 +318,27 @@ int forEachValue(const std::vector<std::string>& values, const CommandLineStream
       each(run, trimmed(values[i]), 0);
     }
   }
+}
+
+template <typename Each>
+int forEachValue(const std::vector<std::string>& values, const CommandLineStreams& streams,
+                 Each each) {
+  Run run(streams);
+  visitValues(run, values, each);
+  return run.finish();
+}
+
+// Every address, prefix and range given, as the fewest prefixes that cover
+// exactly their union. What is held grows with the number of values, never
+// with the number of addresses they stand for.
+int aggregate(const std::vector<std::string>& values, const CommandLineStreams& streams) {
+  Run run(streams);
+  RangeSet set;
+  visitValues(run, values, [&set](Run& each, std::string_view value, std::size_t line) {
+    each.collect(set, value, line);
+  });
+  set.merge();
+  run.writePrefixes(set);
   return run.finish();
 }
 
@@ -301,6 +370,9 @@ int runCommandLine(const std::vector<std::string>& allArgs, const CommandLineStr
                         [json](Run& run, std::string_view address, std::size_t line) {
                           run.show(address, line, json);
                         });
+  }
+  if (first == "aggregate") {
+    return aggregate(values, streams);
   }
   if (const Conversion* conversion = findConversion(first)) {
     return forEachValue(values, streams,
