@@ -5,7 +5,9 @@
 #include <arpa/inet.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
+#include <cstring>
 #include <fstream>
 #include <ios>
 #include <random>
@@ -19,6 +21,7 @@
 #include "convert/conversions.h"
 #include "gtest/gtest.h"
 #include "menu.h"
+#include "support/expected_text.h"
 
 namespace {
 
@@ -185,18 +188,23 @@ TEST(Options, VersionAndHelpGoToStandardOutput) {
 }
 
 // A stream buffer that gives `text`, then fails as a file that cannot be
-// read does: its underflow throws, and the stream sets its bad state.
+// read does: its underflow throws with errno set to `error`, and the stream
+// sets its bad state.
 class FailingInput : public std::streambuf {
  public:
-  explicit FailingInput(std::string text) : text_(std::move(text)) {
+  explicit FailingInput(std::string text, int error = EIO) : text_(std::move(text)), error_(error) {
     setg(text_.data(), text_.data(), text_.data() + text_.size());
   }
 
  protected:
-  int_type underflow() override { throw std::ios_base::failure("read error"); }
+  int_type underflow() override {
+    errno = error_;
+    throw std::ios_base::failure("read error");
+  }
 
  private:
   std::string text_;
+  int error_;
 };
 
 // A stream buffer that takes `room` bytes and then fails every write, as
@@ -231,6 +239,75 @@ TEST(StreamFaults, MenuEndsOnAReadErrorAtEitherPrompt) {
     EXPECT_EQ(ipconv::runMenu(in, out, err), 1);
     EXPECT_EQ(err.str().rfind("ipconv: cannot read standard input", 0), 0U) << err.str();
     EXPECT_LT(out.str().size(), 4096U);
+  }
+}
+
+// A read that fails in the middle of a value, or before its first byte,
+// at a value prompt: the menu says nothing about that value, neither a
+// result nor an error line, only why it could not read, and ends.
+TEST(StreamFaults, MenuSaysOnlyTheReadErrorForAValueCutShort) {
+  using ipconv::test::kExpectedEntries;
+  using ipconv::test::menuAndPrompt;
+  const auto prompt = [](std::size_t entry) {
+    return std::string(kExpectedEntries.at(entry - 1).prompt);
+  };
+  struct Row {
+    const char* note;
+    std::string input;  // what comes before the failure
+    std::string out;    // all that the menu prints
+  };
+  const std::vector<Row> rows = {
+      {"digits on the choice's line", "8 123", menuAndPrompt() + prompt(8)},
+      {"digits on a line of their own", "8\n99999", menuAndPrompt() + prompt(8)},
+      {"an address with no end yet", "5\n10.0.0.1", menuAndPrompt() + prompt(5)},
+      {"no byte of the value yet", "1 ", menuAndPrompt() + prompt(1)},
+      {"bits, too few for an error line", "12\n" + std::string(64, '1'),
+       menuAndPrompt() + prompt(12)},
+      {"after a whole conversion", "5 10.0.0.1\n7 ::",
+       menuAndPrompt() + prompt(5) + "Converted to Decimal: 167772161\n" + menuAndPrompt() +
+           prompt(7)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.note);
+    FailingInput buffer(row.input, ECONNRESET);
+    std::istream in(&buffer);
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(ipconv::runMenu(in, out, err), 1);
+    EXPECT_EQ(out.str(), row.out);
+    EXPECT_EQ(err.str(),
+              "ipconv: cannot read standard input: " + std::string(strerror(ECONNRESET)) + "\n");
+  }
+}
+
+// The same for the lines of standard input: a line that a read failure
+// cuts short is not converted, and the reason comes from errno.
+TEST(StreamFaults, ALineCutShortByAReadErrorIsNotConverted) {
+  struct Row {
+    std::vector<std::string> args;
+    std::string input;
+    std::string out;
+  };
+  const std::vector<Row> rows = {
+      {{"5"}, "10.0.0.1\n10.0.0.2", "167772161\n"},
+      {{"5"}, "10.0.0.1\n", "167772161\n"},
+      {{"7"}, "::1\n::", "1\n"},
+      {{"show", "--json"}, "1.2.3.4\n::1", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.args.front() + " " + row.input);
+    FailingInput buffer(row.input, ECONNRESET);
+    std::istream in(&buffer);
+    const CliRun run = runInProcess(row.args, in);
+    if (row.args.front() == "show") {
+      EXPECT_EQ(run.out.find("::1"), std::string::npos) << run.out;
+      EXPECT_NE(run.out.find("1.2.3.4"), std::string::npos) << run.out;
+    } else {
+      EXPECT_EQ(run.out, row.out);
+    }
+    EXPECT_EQ(run.err,
+              "ipconv: cannot read standard input: " + std::string(strerror(ECONNRESET)) + "\n");
+    EXPECT_EQ(run.status, 1);
   }
 }
 
