@@ -148,7 +148,8 @@ int runMenu(std::istream& in, std::ostream& out, std::ostream& err) {
       }
     }
     if (!out) {
-      return reportStreamFailure(err, kWriteFailure, errno);
+      const int error = errno;
+      return reportWriteFailure(err, error, lastWriteFoundNoReader(error));
     }
     if (pass == Pass::kEndOfInput) {
       return 0;
