@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "convert/address_convert.h"
-#include "support/menu_conversions.h"
 #include "support/expected_text.h"
+#include "support/menu_conversions.h"
 #include "support/outcome.h"
 
 namespace ipconv::test {

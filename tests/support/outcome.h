@@ -16,8 +16,7 @@
 namespace ipconv::test {
 
 inline std::string refusalText(const Refusal& refusal) {
-  return (isOutOfRange(refusal) ? "out of range: " : "Error: ") +
-         std::string(refusal.message);
+  return (isOutOfRange(refusal) ? "out of range: " : "Error: ") + std::string(refusal.message);
 }
 
 inline std::string valueText(const std::string& value) { return value; }
