@@ -545,3 +545,24 @@ TEST(LongLines, InShow) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every byte, in the middle of a refused value: printable ASCII shows as
+// itself, every other byte (controls, DEL, 0x80 to 0xff) and the backslash
+// as \xHH, so that no value can drive the terminal that reads a diagnostic.
+TEST(Refusals, EveryByteIsShownPrintably) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (int byte = 0; byte < 256; ++byte) {
+    const char c = static_cast<char>(byte);
+    const bool plain = byte >= 0x20 && byte < 0x7f && c != '\\';
+    const std::string shown =
+        plain ? std::string(1, c) : std::string("\\x") + kHex[byte >> 4] + kHex[byte & 15];
+    SCOPED_TRACE("byte " + std::to_string(byte));
+    const CliRun run = runInProcess({"ipv4-to-ipv6", std::string("1") + c + "2"});
+    EXPECT_EQ(run.err.rfind("ipconv: '1" + shown + "2': ", 0), 0U) << run.err;
+    EXPECT_EQ(run.status, 1);
+  }
+}
+
+}  // namespace
