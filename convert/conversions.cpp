@@ -27,26 +27,26 @@ std::optional<Refusal> readThenWrite(std::string_view text, std::string& out) {
 
 // ---- The standard readings that a conversion narrows or reinterprets.
 
-Result<Ipv4> readMapped(std::string_view text) {
+// An IPv6 address in any spelling, and the IPv4 address that `carried`
+// finds in it; `notCarrying` refuses one outside the block it looks in.
+Result<Ipv4> readCarried(std::string_view text, std::optional<Ipv4> (*carried)(Ipv6),
+                         std::string_view notCarrying) {
   const Result<Ipv6> address = readIpv6(text);
   if (!address) {
     return address.refusal();
   }
-  if (const auto carried = mappedIpv4(address.value())) {
-    return *carried;
+  if (const auto ipv4 = carried(address.value())) {
+    return *ipv4;
   }
-  return Refusal{message::kNotMapped};
+  return Refusal{notCarrying};
+}
+
+Result<Ipv4> readMapped(std::string_view text) {
+  return readCarried(text, mappedIpv4, message::kNotMapped);
 }
 
 Result<Ipv4> readSixToFour(std::string_view text) {
-  const Result<Ipv6> address = readIpv6(text);
-  if (!address) {
-    return address.refusal();
-  }
-  if (const auto carried = sixToFourIpv4(address.value())) {
-    return *carried;
-  }
-  return Refusal{message::kNot6to4};
+  return readCarried(text, sixToFourIpv4, message::kNot6to4);
 }
 
 template <typename Value, int width, Result<Uint128> (*read)(std::string_view, int)>

@@ -1,7 +1,8 @@
 // IPv6 texts as RFC 4291 section 2.2 spells them, read in one pass: each
-// group is checked and added as it goes by, and "::" is widened at the end.
+// group is checked and kept as it goes by, and "::" is widened at the end.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "convert/messages.h"
@@ -21,9 +22,95 @@ int hexValue(char c) {
   return -1;
 }
 
-Refusal shifted(Refusal refusal, std::size_t offset) {
-  refusal.position += offset;
-  return refusal;
+// "::" may also stand after the eighth group, so "nowhere" is past it.
+constexpr std::size_t kNoGap = 9;
+
+// The groups read so far, in text order, and where "::" stands among them.
+struct Groups {
+  std::uint16_t values[8] = {};
+  std::size_t count = 0;
+  std::size_t gap = kNoGap;
+  std::size_t gapAt = 0;  // the 1-based position of the "::"
+};
+
+// The hex digits from `at` on, at most five of them: a fifth means a group
+// too long. `end` is where they stop.
+struct HexRun {
+  std::size_t end;
+  unsigned value;
+};
+
+HexRun readHexRun(std::string_view text, std::size_t at) {
+  unsigned value = 0;
+  int digit = 0;
+  const std::size_t limit = at + 5;
+  for (; at < text.size() && at < limit && (digit = hexValue(text[at])) >= 0; ++at) {
+    value = value * 16 + static_cast<unsigned>(digit);
+  }
+  return {at, value};
+}
+
+// A dotted quad from `start` to the end of the text: the last two groups.
+// Refuses one that is not the last 32 bits ("1.2.3.4::", a quad after five
+// groups and no "::", or after seven), and the quad's own faults in place.
+std::optional<Refusal> readDottedTail(std::string_view text, std::size_t start, Groups& groups) {
+  if (groups.count > 6) {
+    return Refusal{message::kTooManyGroups, start + 1};
+  }
+  if (groups.gap == kNoGap && groups.count != 6) {
+    return Refusal{message::kDottedTooEarly, start + 1};
+  }
+  const Result<Ipv4> quad = readIpv4(text.substr(start));
+  if (!quad) {
+    Refusal refusal = quad.refusal();
+    refusal.position += refusal.position > 0 ? start : 0;
+    return refusal;
+  }
+  groups.values[groups.count++] = static_cast<std::uint16_t>(quad.value().bits >> 16U);
+  groups.values[groups.count++] = static_cast<std::uint16_t>(quad.value().bits);
+  return std::nullopt;
+}
+
+// The ':' after a group at `at`, or "::"; moves `at` past it. Refuses
+// another character, a single ':' that ends the text and a second "::".
+std::optional<Refusal> readSeparator(std::string_view text, std::size_t& at, Groups& groups) {
+  if (text[at] != ':') {
+    return Refusal{message::kUnexpected, at + 1};
+  }
+  if (++at == text.size()) {
+    return Refusal{message::kTrailingColon, at};
+  }
+  if (text[at] == ':') {
+    if (groups.gap != kNoGap) {
+      return Refusal{message::kSecondDoubleColon, at};
+    }
+    groups.gap = groups.count;
+    groups.gapAt = at;
+    ++at;
+  }
+  return std::nullopt;
+}
+
+// Eight groups, or fewer and "::" for one or more zero groups between.
+Result<Ipv6> widened(const Groups& groups, std::size_t size) {
+  if (groups.gap == kNoGap && groups.count < 8) {
+    return Refusal{message::kTooFewGroups, size + 1};
+  }
+  if (groups.gap != kNoGap && groups.count == 8) {
+    return Refusal{message::kEmptyDoubleColon, groups.gapAt};
+  }
+  const std::size_t zeros = 8 - groups.count;
+  Uint128 bits = 0;
+  for (std::size_t i = 0; i < 8; ++i) {
+    std::uint16_t group = 0;
+    if (i < groups.gap) {
+      group = groups.values[i];
+    } else if (i >= groups.gap + zeros) {
+      group = groups.values[i - zeros];
+    }
+    bits = (bits << 16U) | group;
+  }
+  return Ipv6{bits};
 }
 
 }  // namespace
@@ -40,88 +127,43 @@ Result<Ipv6> readIpv6(std::string_view text) {
   if (size == 0) {
     return Refusal{message::kEmpty};
   }
-  std::uint16_t groups[8] = {};
-  std::size_t count = 0;
-  constexpr std::size_t kNoGap = 9;  // "::" may stand after the eighth group too
-  std::size_t gap = kNoGap;          // where "::" stands among the groups
-  std::size_t gapAt = 0;
+  Groups groups;
   std::size_t at = 0;
   if (text[0] == ':') {
     if (size == 1 || text[1] != ':') {
       return Refusal{message::kLeadingColon, 1};
     }
-    gap = 0;
-    gapAt = 1;
+    groups.gap = 0;
+    groups.gapAt = 1;
     at = 2;
   }
   while (at < size) {
-    const std::size_t start = at;
-    unsigned value = 0;
-    for (int digit = 0; at < size && (digit = hexValue(text[at])) >= 0; ++at) {
-      if (at - start == 4) {
-        // "1.2.3.4" has no five-digit run, so this is no dotted quad.
-        return Refusal{message::kGroupTooLong, at + 1};
-      }
-      value = value * 16 + static_cast<unsigned>(digit);
+    const HexRun run = readHexRun(text, at);
+    if (run.end - at > 4) {
+      return Refusal{message::kGroupTooLong, at + 5};
     }
-    if (at < size && text[at] == '.') {
-      // A dotted quad ends the text and stands for its last two groups.
-      if (count > 6 || (gap == kNoGap && count != 6)) {
-        return Refusal{count > 6 ? message::kTooManyGroups : message::kDottedTooEarly, start + 1};
+    if (run.end < size && text[run.end] == '.') {
+      if (const auto refusal = readDottedTail(text, at, groups)) {
+        return *refusal;
       }
-      const Result<Ipv4> quad = readIpv4(text.substr(start));
-      if (!quad) {
-        return shifted(quad.refusal(), start);
-      }
-      groups[count++] = static_cast<std::uint16_t>(quad.value().bits >> 16U);
-      groups[count++] = static_cast<std::uint16_t>(quad.value().bits);
       break;
     }
-    if (at == start) {
+    if (run.end == at) {
       return Refusal{message::kExpectedGroup, at + 1};
     }
-    if (count == 8) {
-      return Refusal{message::kTooManyGroups, start + 1};
+    if (groups.count == 8) {
+      return Refusal{message::kTooManyGroups, at + 1};
     }
-    groups[count++] = static_cast<std::uint16_t>(value);
+    groups.values[groups.count++] = static_cast<std::uint16_t>(run.value);
+    at = run.end;
     if (at == size) {
       break;
     }
-    if (text[at] != ':') {
-      return Refusal{message::kUnexpected, at + 1};
-    }
-    if (++at == size) {
-      return Refusal{message::kTrailingColon, at};
-    }
-    if (text[at] == ':') {
-      if (gap != kNoGap) {
-        return Refusal{message::kSecondDoubleColon, at};
-      }
-      gap = count;
-      gapAt = at;
-      ++at;
+    if (const auto refusal = readSeparator(text, at, groups)) {
+      return *refusal;
     }
   }
-  if (gap == kNoGap) {
-    if (count < 8) {
-      return Refusal{message::kTooFewGroups, size + 1};
-    }
-  } else if (count == 8) {
-    return Refusal{message::kEmptyDoubleColon, gapAt};
-  }
-  // The groups after "::" move to the end; the zeros between are "::".
-  Uint128 bits = 0;
-  const std::size_t zeros = 8 - count;
-  for (std::size_t i = 0; i < 8; ++i) {
-    std::uint16_t group = 0;
-    if (i < gap) {
-      group = groups[i];
-    } else if (i >= gap + zeros) {
-      group = groups[i - zeros];
-    }
-    bits = (bits << 16U) | group;
-  }
-  return Ipv6{bits};
+  return widened(groups, size);
 }
 
 Result<Address> readAddress(std::string_view text) {

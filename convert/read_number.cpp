@@ -6,6 +6,43 @@
 #include "convert/standard_reading.h"
 
 namespace ipconv {
+namespace {
+
+int digitValue(char c, unsigned radix) {
+  if (c >= '0' && c <= '9') {
+    return c - '0';
+  }
+  const auto lower = static_cast<char>(c | 0x20);
+  if (radix == 16 && lower >= 'a' && lower <= 'f') {
+    return lower - 'a' + 10;
+  }
+  return -1;
+}
+
+// The digits of `text` from `first` on, in `radix` (10 or 16). Once the
+// value is too large the rest is still read, so that a bad character is
+// named wherever it stands ("99999999999x" is refused at the x).
+Result<Uint128> readDigits(std::string_view text, std::size_t first, unsigned radix, int width) {
+  const Uint128 largest =
+      width >= 128 ? kUint128Max : (Uint128{1} << static_cast<unsigned>(width)) - 1;
+  Uint128 value = 0;
+  bool tooLarge = false;
+  for (std::size_t at = first; at < text.size(); ++at) {
+    const int digit = digitValue(text[at], radix);
+    if (digit < 0) {
+      return Refusal{radix == 16 ? message::kNotHexDigit : message::kNotDecimalDigit, at + 1};
+    }
+    const auto d = static_cast<unsigned>(digit);
+    tooLarge = tooLarge || value > (largest - d) / radix;
+    value = value * radix + d;
+  }
+  if (tooLarge) {
+    return Refusal{width >= 128 ? message::kAbove128Bits : message::kAbove32Bits};
+  }
+  return value;
+}
+
+}  // namespace
 
 // Decimal digits, or "0x"/"0X" and hex digits; leading zeros are decimal
 // ("010" is ten) and never make the number too large. Refuses: "" (empty),
@@ -15,43 +52,13 @@ Result<Uint128> readNumber(std::string_view text, int width) {
   if (text.empty()) {
     return Refusal{message::kEmpty};
   }
-  const Uint128 largest =
-      width >= 128 ? kUint128Max : (Uint128{1} << static_cast<unsigned>(width)) - 1;
-  const Refusal tooLarge{width >= 128 ? message::kAbove128Bits : message::kAbove32Bits};
-  // Once too large, the rest is still read, so that a bad character is
-  // named wherever it stands ("99999999999x" is refused at the x).
-  Uint128 value = 0;
-  bool overflow = false;
   if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
     if (text.size() == 2) {
       return Refusal{message::kNoHexDigits, 3};
     }
-    for (std::size_t at = 2; at < text.size(); ++at) {
-      const char c = text[at];
-      const auto lower = static_cast<char>(c | 0x20);
-      unsigned digit = 0;
-      if (c >= '0' && c <= '9') {
-        digit = static_cast<unsigned>(c - '0');
-      } else if (lower >= 'a' && lower <= 'f') {
-        digit = static_cast<unsigned>(lower - 'a' + 10);
-      } else {
-        return Refusal{message::kNotHexDigit, at + 1};
-      }
-      overflow = overflow || value > (largest >> 4U);
-      value = (value << 4U) | digit;
-    }
-    return overflow ? Result<Uint128>(tooLarge) : value;
+    return readDigits(text, 2, 16, width);
   }
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    const char c = text[at];
-    if (c < '0' || c > '9') {
-      return Refusal{message::kNotDecimalDigit, at + 1};
-    }
-    const auto digit = static_cast<unsigned>(c - '0');
-    overflow = overflow || value > (largest - digit) / 10;
-    value = value * 10 + digit;
-  }
-  return overflow ? Result<Uint128>(tooLarge) : value;
+  return readDigits(text, 0, 10, width);
 }
 
 // The length is judged first: a text of another length is no binary text
