@@ -9,28 +9,36 @@ CMAKE_ARGS ?=
 .PHONY: all deps configure build run test clean
 .PHONY: sanitize fuzz lint
 
+# CMake's own Makefiles, which `cmake --build` runs, need not announce every
+# directory they enter.
+MAKEFLAGS += --no-print-directory
+
 all: build
 
 deps:
 	@scripts/install-deps base
 
+# The tests, without the benchmarks: those are built and run by `make bench`
+# (and CI) in a directory of their own, and need Google Benchmark.
 configure: deps
 	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DIPCONV_WERROR=ON \
-	  -DIPCONV_TESTS=ON -DIPCONV_BENCH=ON $(CMAKE_ARGS) >/dev/null
+	  -DIPCONV_TESTS=ON -DIPCONV_BENCH=OFF $(CMAKE_ARGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # Running needs only the program, so a first `make run` configures without
 # the tests and benchmarks and so without GoogleTest and Google Benchmark;
-# `make test` turns them on later in the same directory. A configuration
-# already there is kept as it is, and only ipconv is built.
+# `make test` turns the tests on later in the same directory. A
+# configuration already there is kept as it is, and only ipconv is built.
+# Standard output is the dialogue's alone: what installing and building
+# say, their progress included, goes to standard error.
 run:
-	@scripts/install-deps program
+	@scripts/install-deps program >&2
 	@test -f $(BUILD_DIR)/CMakeCache.txt || cmake -S . -B $(BUILD_DIR) \
 	  -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DIPCONV_WERROR=ON -DIPCONV_TESTS=OFF -DIPCONV_BENCH=OFF \
 	  $(CMAKE_ARGS) >/dev/null
-	@cmake --build $(BUILD_DIR) -j $(JOBS) --target ipconv
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target ipconv >&2
 	@./$(BUILD_DIR)/console/ipconv
 
 test: build
@@ -141,8 +149,8 @@ lint:
 	git ls-files '*.cpp' '*.h' '*.hpp' '*.cc' | xargs clang-format --dry-run --Werror
 	@echo "lint: clean"
 
-# Benchmarks, in a Release build of their own (`make build` only compiles
-# them): the conversion micro-benchmarks beside inet_pton/inet_ntop, then a
+# Benchmarks, in a Release build of their own, the only one that compiles
+# them: the conversion micro-benchmarks beside inet_pton/inet_ntop, then a
 # 20,000-conversion dialogue against its I/O floor, whole runs on huge
 # tokens and the filter over a million addresses against fgets + inet_pton,
 # timed with hyperfine, with their peak memory. docs/performance.md
