@@ -1,6 +1,5 @@
 #include "command_line.h"
 
-#include <cerrno>
 #include <charconv>
 #include <istream>
 #include <iterator>

@@ -11,14 +11,15 @@ namespace ipconv {
 
 bool lastWriteFoundNoReader(int error) {
 #ifdef _WIN32
-  // The C runtime turns the system's "the pipe is being closed" (232) into
-  // EINVAL and "the pipe has been ended" (109) into EPIPE; the system's own
-  // code tells the closed pipe apart from a real EINVAL.
+  // The C runtime turns the system's "the pipe is being closed" (232) and
+  // "no process is on the other end of the pipe" (233, as Wine says it)
+  // into EINVAL, and "the pipe has been ended" (109) into EPIPE; the
+  // system's own code tells the closed pipe apart from a real EINVAL.
   if (error != EPIPE && error != EINVAL) {
     return false;
   }
   const auto isPipeEnd = [](unsigned long code) {
-    return code == ERROR_NO_DATA || code == ERROR_BROKEN_PIPE;
+    return code == ERROR_NO_DATA || code == ERROR_PIPE_NOT_CONNECTED || code == ERROR_BROKEN_PIPE;
   };
   return error == EPIPE || isPipeEnd(_doserrno) || isPipeEnd(GetLastError());
 #else

@@ -376,9 +376,6 @@ class ConnectionReset : public testing::TestWithParam<ResetRow> {};
 // says why it could not read, with the reason from the system, and ends
 // with status 1.
 TEST_P(ConnectionReset, EndsWithTheReadErrorAloneForTheValueCutShort) {
-  if (underAnotherBuild()) {
-    GTEST_SKIP() << "a socket as standard input is a POSIX matter";
-  }
   const ResetRow& row = GetParam();
   const Connection connection = connectOnLoopback();
   ASSERT_GE(connection.program, 0);
@@ -415,9 +412,22 @@ TEST_P(ConnectionReset, EndsWithTheReadErrorAloneForTheValueCutShort) {
   close(connection.program);
   posix_spawn_file_actions_destroy(&actions);
 
-  EXPECT_EQ(ipconv::test::readFile(dir / "out"), row.expected);
-  EXPECT_EQ(ipconv::test::readFile(dir / "err"),
-            "ipconv: cannot read standard input: Connection reset by peer\n");
+  // A Windows build ends its lines with CR LF, and its C runtime words the
+  // reason its own way.
+  const auto lf = [](std::string text) {
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) {
+      text.erase(at, 1);
+    }
+    return text;
+  };
+  EXPECT_EQ(lf(ipconv::test::readFile(dir / "out")), row.expected);
+  const std::string err = lf(ipconv::test::readFile(dir / "err"));
+  if (underAnotherBuild()) {
+    EXPECT_EQ(err.rfind(kRead + ": ", 0), 0U) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+  } else {
+    EXPECT_EQ(err, kRead + ": Connection reset by peer\n");
+  }
   EXPECT_EQ(status, 1);
   fs::remove_all(dir);
 }
