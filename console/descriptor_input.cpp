@@ -13,7 +13,7 @@
 
 namespace ipconv {
 
-std::streamsize DescriptorInput::readOnce(char_type* into, std::streamsize count) {
+std::streamsize DescriptorInput::readOnce(char_type* into, std::streamsize count) const {
   for (;;) {
 #ifdef _WIN32
     const int got =

@@ -26,7 +26,7 @@ class DescriptorInput : public std::streambuf {
   int_type underflow() override;
 
  private:
-  std::streamsize readOnce(char_type* into, std::streamsize count);
+  std::streamsize readOnce(char_type* into, std::streamsize count) const;
 
   int descriptor_;
   char_type byte_ = 0;  // the get area of a read through underflow()

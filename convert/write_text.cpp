@@ -93,8 +93,9 @@ void appendDecimal(std::string& out, Uint128 value) {
       *--first = kDigitPairs[pair];
     }
     if (rest >= 10) {
-      *--first = kDigitPairs[2 * rest + 1];
-      *--first = kDigitPairs[2 * rest];
+      const std::uint32_t pair = 2 * rest;
+      *--first = kDigitPairs[pair + 1];
+      *--first = kDigitPairs[pair];
     } else {
       *--first = static_cast<char>('0' + rest);
     }

@@ -438,6 +438,7 @@ class TricklingInput : public std::streambuf {
 constexpr std::size_t kLongestLine = 65536;
 
 // Blanks of every kind the filter trims, `count` of them.
+// cppcheck-suppress constParameter ; drawing a number changes the engine
 std::string blanks(std::mt19937& random, std::size_t count) {
   static constexpr char kBlanks[] = {' ', '\t', '\r', '\v', '\f'};
   std::string text(count, ' ');

@@ -130,6 +130,7 @@ TEST_P(AtATerminal, EachLineIsAnsweredAtOnce) {
   std::vector<std::string> words = ipconv::test::commandWords(IPCONV_DEFAULT_EXE);
   words.insert(words.end(), row.args.begin(), row.args.end());
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& word : words) {
     argv.push_back(word.data());
   }
