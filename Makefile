@@ -93,7 +93,7 @@ SANITIZE_DIR ?= build-asan
 FUZZ_DIR ?= build-fuzz
 TIDY_DIR ?= build-tidy
 FUZZ_SECONDS ?= 90
-FUZZ_TARGETS = conversions dialogue command_line
+FUZZ_TARGETS = conversions dialogue command_line aggregate
 
 # A sanitizer report makes the process fail: in a unit test through its
 # exit status, in the executable also through the dialogue runner, which
@@ -152,7 +152,8 @@ lint:
 # Benchmarks, in a Release build of their own, the only one that compiles
 # them: the conversion micro-benchmarks beside inet_pton/inet_ntop, then a
 # 20,000-conversion dialogue against its I/O floor, whole runs on huge
-# tokens and the filter over a million addresses against fgets + inet_pton,
+# tokens, the filter over a million addresses against fgets + inet_pton,
+# and aggregate over 1.3 million prefixes against Python's ipaddress,
 # timed with hyperfine, with their peak memory. docs/performance.md
 # tells how to read them.
 BENCH_DIR ?= build-bench
@@ -168,3 +169,4 @@ bench:
 	  $(BENCH_DIR)/bench/io_floor
 	bench/whole-program $(BENCH_DIR)/console/ipconv
 	bench/whole-filter $(BENCH_DIR)/console/ipconv $(BENCH_DIR)/bench/filter_floor
+	bench/whole-aggregate $(BENCH_DIR)/console/ipconv

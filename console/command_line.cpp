@@ -9,7 +9,10 @@
 #include <string_view>
 
 #include "convert/conversions.h"
+#include "convert/network.h"
 #include "convert/result.h"
+#include "convert/standard_reading.h"
+#include "convert/write_text.h"
 #include "line_reader.h"
 #include "output_buffer.h"
 #include "show.h"
@@ -28,8 +31,10 @@ void printHelp(std::ostream& out) {
          "  or:  ipconv CONVERSION VALUE...\n"
          "  or:  ipconv CONVERSION [-]\n"
          "  or:  ipconv show [--json] [ADDRESS...]\n"
+         "  or:  ipconv aggregate [VALUE...]\n"
          "  or:  ipconv --help | --version\n"
-         "Convert IP address texts, with the results the menu's entries give.\n"
+         "Convert IP address texts, with the results the menu's entries give, and work\n"
+         "with prefixes and ranges of addresses.\n"
          "\n"
          "Values are read in their standard spellings: IPv4 dotted quads; IPv6 as\n"
          "RFC 4291 writes it, compressed or not, with a dotted quad for the last 32\n"
@@ -52,11 +57,22 @@ void printHelp(std::ostream& out) {
     out << number << "  " << name << conversion.description << '\n';
   }
   out << "\n"
+         "A prefix is ADDRESS/LENGTH (192.168.1.0/24, 2001:db8::/32), a range\n"
+         "FIRST-LAST (10.0.0.1-10.0.0.6); IPv6 results are written as RFC 5952 says.\n"
+         "Netmasks and their lengths are IPv4's only.\n"
+         "\n"
          "show prints every form of each IPv4 or IPv6 ADDRESS (of each line of\n"
          "standard input when none is given): for IPv4 its decimal and binary texts and\n"
          "its mapped and 6to4 IPv6 addresses; for IPv6 its full and short (RFC 5952)\n"
          "texts, decimal and binary texts, and the IPv4 address that a mapped or 6to4\n"
-         "address carries. With --json it writes one JSON object per address.\n"
+         "address carries. For a prefix it adds its network: netmask, wildcard and\n"
+         "broadcast (IPv4), first and last address, host range (IPv4) and the counts\n"
+         "of addresses and hosts. With --json it writes one JSON object per address.\n"
+         "\n"
+         "aggregate reads addresses, prefixes and ranges of both families (the VALUEs,\n"
+         "or the lines of standard input when none is given) and prints the fewest\n"
+         "prefixes that cover exactly the addresses they stand for, sorted, IPv4\n"
+         "first, one a line, each with its length (1.2.3.4/32).\n"
          "\n"
          "  -h, --help     display this help and exit\n"
          "  -V, --version  output version information and exit\n"
@@ -66,7 +82,9 @@ void printHelp(std::ostream& out) {
          "\n"
          "Examples:\n"
          "  ipconv ipv4-to-decimal 192.168.1.1      prints 3232235777\n"
-         "  ipconv 7 < addresses | paste addresses -\n";
+         "  ipconv 7 < addresses | paste addresses -\n"
+         "  ipconv range-to-cidr 10.0.0.1-10.0.0.6\n"
+         "  ipconv aggregate < blocklist > blocklist.min\n";
 }
 
 int usageError(std::ostream& err, const std::string& problem) {
@@ -201,6 +219,32 @@ class Run {
   // Appends whole lines to the output.
   void write(std::string_view lines) { out_.text() += lines; }
 
+  // One value for aggregate: the addresses it stands for join `set`, or
+  // it gets a diagnostic. A blank input line stands for nothing; a blank
+  // argument is refused.
+  void collect(RangeSet& set, std::string_view value, std::size_t line) {
+    if (value.empty() && line > 0) {
+      return;
+    }
+    const Result<Range> range = readAddressRange(value);
+    if (!range) {
+      refuse(value, line, range.refusal());
+      return;
+    }
+    set.add(range.value());
+  }
+
+  // The fewest prefixes that cover a merged set, one a line, written a
+  // block at a time (a line at a time to a terminal).
+  void writePrefixes(const RangeSet& set) {
+    set.forEachPrefix([this](const Prefix& prefix) {
+      std::string& text = out_.text();
+      appendPrefix(text, prefix);
+      text += '\n';
+      valueDone();
+    });
+  }
+
   // Calls `each(value, lineNumber)` for every line of standard input, until
   // the input ends or fails, or output fails. A line too long to be a value
   // is refused here, and `tooLong(lineNumber)` writes what stands for it.
@@ -304,13 +348,12 @@ class Run {
   std::string result_;
 };
 
-// The values after the command: the arguments, or else (and for a lone
-// "-") the lines of standard input. `tooLong(run, line)` writes what stands
-// for an input line too long to be a value.
+// Calls `each(run, value, lineNumber)` for the values after the command:
+// the arguments (line number 0), or else (and for a lone "-") the lines of
+// standard input. `tooLong(run, lineNumber)` writes what stands for an input
+// line too long to be a value, which the run has refused.
 template <typename Each, typename TooLong>
-int forEachValue(const std::vector<std::string>& values, const CommandLineStreams& streams,
-                 Each each, TooLong tooLong) {
-  Run run(streams);
+void visitValues(Run& run, const std::vector<std::string>& values, Each each, TooLong tooLong) {
   if (values.empty() || (values.size() == 1 && values[0] == "-")) {
     run.forEachInputLine([&](std::string_view value, std::size_t line) { each(run, value, line); },
                          [&](std::size_t line) { tooLong(run, line); });
@@ -320,6 +363,30 @@ int forEachValue(const std::vector<std::string>& values, const CommandLineStream
       run.valueDone();
     }
   }
+}
+
+template <typename Each, typename TooLong>
+int forEachValue(const std::vector<std::string>& values, const CommandLineStreams& streams,
+                 Each each, TooLong tooLong) {
+  Run run(streams);
+  visitValues(run, values, each, tooLong);
+  return run.finish();
+}
+
+// Every address, prefix and range given, as the fewest prefixes that cover
+// exactly their union. What is held grows with the number of values, never
+// with the number of addresses they stand for.
+int aggregate(const std::vector<std::string>& values, const CommandLineStreams& streams) {
+  Run run(streams);
+  RangeSet set;
+  visitValues(
+      run, values,
+      [&set](Run& each, std::string_view value, std::size_t line) {
+        each.collect(set, value, line);
+      },
+      [](Run& /*each*/, std::size_t /*line*/) {});
+  set.merge();
+  run.writePrefixes(set);
   return run.finish();
 }
 
@@ -361,6 +428,9 @@ int runCommandLine(const std::vector<std::string>& allArgs, const CommandLineStr
             run.write(kLineTooLongJson);
           }
         });
+  }
+  if (first == "aggregate") {
+    return aggregate(values, streams);
   }
   if (const Conversion* conversion = findConversion(first)) {
     return forEachValue(

@@ -1,10 +1,12 @@
 #include "show.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 
 #include "convert/address.h"
+#include "convert/network.h"
 #include "convert/standard_reading.h"
 #include "convert/write_text.h"
 
@@ -40,6 +42,45 @@ void addIpv6Fields(std::vector<ShowField>& fields, Ipv6 address) {
   }
 }
 
+void addAddressFields(std::vector<ShowField>& fields, const Address& address) {
+  fields.push_back({"", "version", address.is4() ? "4" : "6"});
+  if (address.is4()) {
+    addIpv4Fields(fields, address.v4());
+  } else {
+    addIpv6Fields(fields, address.v6());
+  }
+}
+
+std::string dottedQuadOf(Uint128 bits) {
+  return textOf(appendDottedQuad, Ipv4{static_cast<std::uint32_t>(bits)});
+}
+
+// Netmask, wildcard, broadcast and the host range are IPv4's; an IPv6
+// prefix has no broadcast address, and every one of its addresses is a
+// host. A /31 and a /32 have no broadcast address either (RFC 3021).
+void addNetworkFields(std::vector<ShowField>& fields, const Prefix& prefix) {
+  const Range all = rangeOf(prefix);
+  const bool is4 = prefix.address.is4();
+  fields.push_back({"Network", "network", textOf(appendPrefix, Prefix{all.first, prefix.length})});
+  fields.push_back({"", "prefix_length", std::to_string(prefix.length)});
+  if (is4) {
+    fields.push_back({"Netmask", "netmask", dottedQuadOf(netmask(32, prefix.length))});
+    fields.push_back({"Wildcard", "wildcard", dottedQuadOf(hostMask(32, prefix.length))});
+    if (prefix.length <= 30) {
+      fields.push_back({"Broadcast", "broadcast", textOf(appendAddress, all.last)});
+    }
+  }
+  fields.push_back({"First", "first", textOf(appendAddress, all.first)});
+  fields.push_back({"Last", "last", textOf(appendAddress, all.last)});
+  const Range hosts = hostRange(prefix);
+  if (is4) {
+    fields.push_back({"HostMin", "host_min", textOf(appendAddress, hosts.first)});
+    fields.push_back({"HostMax", "host_max", textOf(appendAddress, hosts.last)});
+  }
+  fields.push_back({"Addresses", "addresses", textOf(appendRangeSize, all)});
+  fields.push_back({"Hosts", "hosts", textOf(appendRangeSize, hosts)});
+}
+
 // A JSON string: quotes, backslashes and every byte outside printable
 // ASCII escaped, so that any input line makes valid JSON.
 void appendJsonString(std::string& out, std::string_view text) {
@@ -71,18 +112,21 @@ void appendMember(std::string& out, std::string_view key, std::string_view value
 }  // namespace
 
 Result<std::vector<ShowField>> showFields(std::string_view input) {
-  const Result<Address> address = readAddress(input);
-  if (!address) {
-    return address.refusal();
-  }
   std::vector<ShowField> fields;
-  const Address& value = address.value();
-  fields.push_back({"", "version", value.is4() ? "4" : "6"});
-  if (value.is4()) {
-    addIpv4Fields(fields, value.v4());
-  } else {
-    addIpv6Fields(fields, value.v6());
+  if (input.find('/') == std::string_view::npos) {
+    const Result<Address> address = readAddress(input);
+    if (!address) {
+      return address.refusal();
+    }
+    addAddressFields(fields, address.value());
+    return fields;
   }
+  const Result<Prefix> prefix = readPrefix(input);
+  if (!prefix) {
+    return prefix.refusal();
+  }
+  addAddressFields(fields, prefix.value().address);
+  addNetworkFields(fields, prefix.value());
   return fields;
 }
 

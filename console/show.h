@@ -1,5 +1,5 @@
-// What `ipconv show` says about one address: a list of fields, each with
-// the label of its text line and the key of its JSON member.
+// What `ipconv show` says about one address or prefix: a list of fields,
+// each with the label of its text line and the key of its JSON member.
 #ifndef IPCONV_CONSOLE_SHOW_H
 #define IPCONV_CONSOLE_SHOW_H
 
@@ -17,7 +17,9 @@ struct ShowField {
   std::string text;
 };
 
-// Every form of an IPv4 or IPv6 address in any standard spelling.
+// Every form of an IPv4 or IPv6 address in any standard spelling; for a
+// prefix (ADDRESS/LENGTH), every form of its address as written, then its
+// network: mask, ends, hosts and counts.
 Result<std::vector<ShowField>> showFields(std::string_view input);
 
 // The text block: one "Label:  text" line per field, the texts in one

@@ -3,7 +3,7 @@
 // An IPv4 address is its 32 bits, an IPv6 address its 128 bits, the first
 // byte or group most significant. `Address` holds either, so that sorting,
 // ranges and prefixes work the same for both families; `Prefix` is an
-// address and a length.
+// address and a length, `Range` a first and a last address.
 #ifndef IPCONV_CONVERT_ADDRESS_H
 #define IPCONV_CONVERT_ADDRESS_H
 
@@ -104,6 +104,21 @@ struct Prefix {
     return a.address == b.address && a.length == b.length;
   }
 };
+
+// A run of consecutive addresses, as in 10.0.0.1-10.0.0.6: both ends
+// included, of one family, first <= last.
+struct Range {
+  Address first;
+  Address last;
+
+  friend constexpr bool operator==(const Range& a, const Range& b) {
+    return a.first == b.first && a.last == b.last;
+  }
+  friend constexpr bool operator!=(const Range& a, const Range& b) { return !(a == b); }
+};
+
+// The addresses of a prefix, host bits ignored.
+constexpr Range rangeOf(const Prefix& prefix) { return {prefix.network(), prefix.last()}; }
 
 // The IPv4 address that an IPv6 address carries: the low 32 bits of an
 // IPv4-mapped address (::ffff:0:0/96), or bits 16 to 47 of a 6to4 address

@@ -1,5 +1,6 @@
 #include "convert/conversions.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -7,6 +8,7 @@
 #include "convert/address.h"
 #include "convert/menu_reading.h"
 #include "convert/messages.h"
+#include "convert/network.h"
 #include "convert/standard_reading.h"
 #include "convert/write_text.h"
 
@@ -58,12 +60,62 @@ Result<Value> readAs(std::string_view text) {
   return Value{static_cast<decltype(Value::bits)>(bits.value())};
 }
 
+// Netmasks and their lengths are IPv4's: IPv6 writes prefix lengths only.
+Result<int> readIpv4Length(std::string_view text) { return readPrefixLength(text, 32); }
+
+// Refuses, besides what readIpv4 refuses, a mask whose ones have a gap,
+// at the byte that holds the first one after the gap: "255.0.255.0" at 7;
+// and an IPv6 text as a whole ("ffff:ff00::"), which readIpv4 would only
+// find no digit in.
+Result<int> readNetmask(std::string_view text) {
+  if (text.find(':') != std::string_view::npos) {
+    return Refusal{message::kIpv6Netmask};
+  }
+  const Result<Ipv4> mask = readIpv4(text);
+  if (!mask) {
+    return mask.refusal();
+  }
+  if (const auto length = maskLength(mask.value().bits, 32)) {
+    return *length;
+  }
+  const int byte = strayMaskBit(mask.value().bits, 32) / 8;
+  std::size_t at = 0;
+  for (int dots = 0; dots < byte; ++at) {
+    dots += text[at] == '.' ? 1 : 0;
+  }
+  return Refusal{message::kNotContiguous, at + 1};
+}
+
 // ---- Writers of the values' bits.
 
 void appendIpv4Decimal(std::string& out, Ipv4 address) { appendDecimal(out, address.bits); }
 void appendIpv6Decimal(std::string& out, Ipv6 address) { appendDecimal(out, address.bits); }
 void appendIpv4Binary(std::string& out, Ipv4 address) { appendBinary(out, address.bits, 32); }
 void appendIpv6Binary(std::string& out, Ipv6 address) { appendBinary(out, address.bits, 128); }
+
+// ---- Writers of networks.
+
+void appendNetworkRange(std::string& out, const Prefix& prefix) {
+  appendRange(out, rangeOf(prefix));
+}
+
+void appendCoveringPrefixes(std::string& out, const Range& range) {
+  const std::size_t start = out.size();
+  forEachPrefixOf(range, [&out, start](const Prefix& prefix) {
+    if (out.size() > start) {
+      out += ' ';
+    }
+    appendPrefix(out, prefix);
+  });
+}
+
+void appendIpv4Netmask(std::string& out, int length) {
+  appendDottedQuad(out, Ipv4{static_cast<std::uint32_t>(netmask(32, length))});
+}
+
+void appendLength(std::string& out, int length) {
+  appendDecimal(out, static_cast<Uint128>(length));
+}
 
 }  // namespace
 
@@ -99,6 +151,14 @@ const std::array<Conversion, kConversionCount> kConversions = {{
   {12, "binary-to-ipv6", "128-character binary text to IPv6",
    readThenWrite<menu::readBinary128, appendFullIpv6>,
    readThenWrite<readAs<Ipv6, 128, readBinary>, appendFullIpv6>},
+  {0, "cidr-to-range", "Prefix ADDRESS/LENGTH to its range FIRST-LAST", nullptr,
+   readThenWrite<readPrefix, appendNetworkRange>},
+  {0, "range-to-cidr", "Range FIRST-LAST to the fewest prefixes that cover it", nullptr,
+   readThenWrite<readRange, appendCoveringPrefixes>},
+  {0, "prefix-to-netmask", "IPv4 prefix length (0 to 32) to its netmask", nullptr,
+   readThenWrite<readIpv4Length, appendIpv4Netmask>},
+  {0, "netmask-to-prefix", "IPv4 netmask to its prefix length", nullptr,
+   readThenWrite<readNetmask, appendLength>},
 }};
 // clang-format on
 

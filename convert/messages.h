@@ -69,6 +69,23 @@ inline constexpr std::string_view kNotBinaryDigit = "not a binary digit";
 inline constexpr std::string_view kNot32Bits = "not 32 binary digits long";
 inline constexpr std::string_view kNot128Bits = "not 128 binary digits long";
 
+// Prefixes (ADDRESS/LENGTH), ranges (FIRST-LAST) and netmasks.
+inline constexpr std::string_view kNoAddressBeforeSlash = "no address before '/'";
+inline constexpr std::string_view kNoSlash = "no '/' and prefix length after the address";
+inline constexpr std::string_view kNoLength = "no prefix length after '/'";
+inline constexpr std::string_view kLengthSign = "a sign before the prefix length";
+inline constexpr std::string_view kLengthLeadingZero = "a leading zero in the prefix length";
+inline constexpr std::string_view kLengthAbove32 = "prefix length above 32";
+inline constexpr std::string_view kLengthAbove128 = "prefix length above 128";
+inline constexpr std::string_view kNoAddressBeforeDash = "no address before '-'";
+inline constexpr std::string_view kNoDash = "no '-' and last address after the first";
+inline constexpr std::string_view kNoAddressAfterDash = "no address after '-'";
+inline constexpr std::string_view kLastOtherFamily =
+    "the last address is not of the first's family";
+inline constexpr std::string_view kLastBelowFirst = "the last address is below the first";
+inline constexpr std::string_view kNotContiguous = "not a contiguous netmask";
+inline constexpr std::string_view kIpv6Netmask = "an IPv6 text, not an IPv4 netmask";
+
 }  // namespace ipconv::message
 
 #endif  // IPCONV_CONVERT_MESSAGES_H

@@ -10,6 +10,10 @@
 //   numbers  unsigned decimal (leading zeros decimal) or "0x"/"0X"
 //            hexadecimal, and nothing else.
 //   binary   exactly 32 or 128 characters '0' or '1'.
+//   prefixes ADDRESS/LENGTH, the length 0 to 32 for IPv4 and 0 to 128 for
+//            IPv6, in decimal without a sign or a leading zero; host bits
+//            may be set (192.168.1.77/24).
+//   ranges   FIRST-LAST, two addresses of one family, FIRST <= LAST.
 #ifndef IPCONV_CONVERT_STANDARD_READING_H
 #define IPCONV_CONVERT_STANDARD_READING_H
 
@@ -32,6 +36,18 @@ Result<Uint128> readNumber(std::string_view text, int width);
 
 // A binary text of exactly `width` (32 or 128) characters.
 Result<Uint128> readBinary(std::string_view text, int width);
+
+// A prefix length of at most `width` (32 or 128) bits, as it stands after
+// the '/' of a prefix (read_prefix.cpp).
+Result<int> readPrefixLength(std::string_view text, int width);
+
+Result<Prefix> readPrefix(std::string_view text);
+Result<Range> readRange(std::string_view text);
+
+// Whichever of the three a text is, as the addresses it stands for: a
+// prefix when it holds a '/' (host bits ignored), a range when it holds a
+// '-', else one address.
+Result<Range> readAddressRange(std::string_view text);
 
 }  // namespace ipconv
 

@@ -192,10 +192,35 @@ void appendAddress(std::string& out, const Address& address) {
   }
 }
 
+// The length is 0 to 128: its digits need no 128-bit division.
 void appendPrefix(std::string& out, const Prefix& prefix) {
   appendAddress(out, prefix.address);
   out += '/';
-  appendDecimal(out, static_cast<Uint128>(prefix.length));
+  const auto length = static_cast<unsigned>(prefix.length);
+  if (length >= 100) {
+    out += static_cast<char>('0' + length / 100);
+  }
+  if (length >= 10) {
+    out += static_cast<char>('0' + length / 10 % 10);
+  }
+  out += static_cast<char>('0' + length % 10);
+}
+
+void appendRange(std::string& out, const Range& range) {
+  appendAddress(out, range.first);
+  out += '-';
+  appendAddress(out, range.last);
+}
+
+void appendRangeSize(std::string& out, const Range& range) {
+  const Uint128 sizeLessOne = range.last.bits - range.first.bits;
+  if (sizeLessOne != kUint128Max) {
+    appendDecimal(out, sizeLessOne + 1);
+    return;
+  }
+  // 2^128 - 1 ends in 5, so adding one changes only the last digit.
+  appendDecimal(out, kUint128Max);
+  ++out.back();
 }
 
 std::string textOf(void (*append)(std::string&, const Address&), const Address& address) {
@@ -207,6 +232,12 @@ std::string textOf(void (*append)(std::string&, const Address&), const Address& 
 std::string textOf(void (*append)(std::string&, const Prefix&), const Prefix& prefix) {
   std::string out;
   append(out, prefix);
+  return out;
+}
+
+std::string textOf(void (*append)(std::string&, const Range&), const Range& range) {
+  std::string out;
+  append(out, range);
   return out;
 }
 

@@ -41,6 +41,13 @@ void appendAddress(std::string& out, const Address& address);
 // ADDRESS/LENGTH, the address written as appendAddress writes it.
 void appendPrefix(std::string& out, const Prefix& prefix);
 
+// FIRST-LAST, both written as appendAddress writes them.
+void appendRange(std::string& out, const Range& range);
+
+// How many addresses a range holds, in decimal: 1 to 2^128. The whole
+// IPv6 space holds one more than the largest Uint128.
+void appendRangeSize(std::string& out, const Range& range);
+
 template <typename Value>
 std::string textOf(void (*append)(std::string&, Value), Value value) {
   std::string out;
@@ -51,6 +58,7 @@ std::string textOf(void (*append)(std::string&, Value), Value value) {
 // The overloads that take a reference, and the width of a binary text.
 std::string textOf(void (*append)(std::string&, const Address&), const Address& address);
 std::string textOf(void (*append)(std::string&, const Prefix&), const Prefix& prefix);
+std::string textOf(void (*append)(std::string&, const Range&), const Range& range);
 std::string binaryText(Uint128 value, int width);
 
 }  // namespace ipconv

@@ -1,7 +1,8 @@
 // Any bytes as the standard input of the command-line filter, run
-// in-process. The first byte picks what runs: one of the twelve conversions
-// (by name or by menu number, alternately) or `show`; the rest is the
-// input. Beyond not crashing, the filter must keep its promises to scripts:
+// in-process. The first byte picks what runs: one of the conversions (by
+// name or by menu number, alternately; by name alone for those outside the
+// menu) or `show`; the rest is the input. Beyond not crashing, the filter
+// must keep its promises to scripts:
 //   - one output line for every input line, in order: the conversion's
 //     result for the line without its surrounding blanks, or an empty line;
 //   - one diagnostic for every refused line, naming its line number, and
@@ -131,7 +132,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       pick < 2 * ipconv::kConversionCount ? &ipconv::kConversions.at(pick / 2) : nullptr;
   std::string name = "show";
   if (conversion != nullptr) {
-    name = pick % 2 == 0 ? std::string(conversion->command) : std::to_string(conversion->number);
+    // A conversion outside the menu has no number to be called by.
+    const bool byNumber = pick % 2 == 1 && conversion->number > 0;
+    name = byNumber ? std::to_string(conversion->number) : std::string(conversion->command);
   }
   std::istringstream in{std::string(input)};
   std::ostringstream out;

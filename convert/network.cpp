@@ -1,0 +1,114 @@
+#include "convert/network.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace ipconv {
+namespace {
+
+// The bits below the lowest set bit; 128 for zero.
+int trailingZeros(Uint128 bits) {
+  const auto low = static_cast<std::uint64_t>(bits);
+  if (low != 0) {
+    return __builtin_ctzll(low);
+  }
+  const auto high = static_cast<std::uint64_t>(bits >> 64U);
+  return high != 0 ? 64 + __builtin_ctzll(high) : 128;
+}
+
+// The bits up to and with the highest set bit; 0 for zero.
+int bitLength(Uint128 bits) {
+  const auto high = static_cast<std::uint64_t>(bits >> 64U);
+  if (high != 0) {
+    return 128 - __builtin_clzll(high);
+  }
+  const auto low = static_cast<std::uint64_t>(bits);
+  return low != 0 ? 64 - __builtin_clzll(low) : 0;
+}
+
+// The clear bits of a mask, within its width.
+Uint128 clearBits(Uint128 mask, int width) { return ~mask & hostMask(width, 0); }
+
+// Whether `next`, which starts no earlier than `joined` does, overlaps it
+// or starts right after its end. The end may be the family's last address,
+// so the test never adds one to it.
+template <typename Bits>
+bool touches(const RangeSet::Span<Bits>& joined, const RangeSet::Span<Bits>& next) {
+  return next.first <= joined.last || next.first - 1 == joined.last;
+}
+
+// Sorts by first address, then joins each run of spans that overlap or
+// touch into its first span, and drops the rest.
+template <typename Bits>
+void sortAndJoin(std::vector<RangeSet::Span<Bits>>& spans) {
+  std::sort(spans.begin(), spans.end(),
+            [](const RangeSet::Span<Bits>& a, const RangeSet::Span<Bits>& b) {
+              return a.first < b.first;
+            });
+  std::size_t kept = 0;
+  for (const RangeSet::Span<Bits>& span : spans) {
+    if (kept > 0 && touches(spans[kept - 1], span)) {
+      spans[kept - 1].last = std::max(spans[kept - 1].last, span.last);
+    } else {
+      spans[kept++] = span;
+    }
+  }
+  spans.resize(kept);
+}
+
+}  // namespace
+
+Uint128 netmask(int width, int length) { return ~hostMask(width, length) & hostMask(width, 0); }
+
+// The clear bits of a contiguous mask are the low ones, so one more than
+// them is a power of two (or zero, when all 128 bits are clear).
+std::optional<int> maskLength(Uint128 mask, int width) {
+  const Uint128 clear = clearBits(mask, width);
+  if ((clear & (clear + 1)) != 0) {
+    return std::nullopt;
+  }
+  return width - bitLength(clear);
+}
+
+int strayMaskBit(Uint128 mask, int width) {
+  const int firstClear = bitLength(clearBits(mask, width)) - 1;  // from the bottom
+  const Uint128 below = mask & hostMask(width, width - firstClear);
+  return width - bitLength(below);
+}
+
+Range hostRange(const Prefix& prefix) {
+  const Range all = rangeOf(prefix);
+  if (!prefix.address.is4() || prefix.length >= 31) {
+    return all;
+  }
+  return {Address{Family::kIpv4, all.first.bits + 1}, Address{Family::kIpv4, all.last.bits - 1}};
+}
+
+// The prefix has as many host bits as both allow: the zeros that end
+// range.first (its alignment), and the largest power of two that the
+// range's size holds. The size of a whole IPv6 space is 2^128, one more
+// than any Uint128, and then the alignment decides alone.
+Prefix firstPrefixOf(const Range& range) {
+  const int width = range.first.width();
+  const Uint128 first = range.first.bits;
+  const Uint128 sizeLessOne = range.last.bits - first;
+  const int aligned = std::min(trailingZeros(first), width);
+  const int fits = sizeLessOne == kUint128Max ? 128 : bitLength(sizeLessOne + 1) - 1;
+  return Prefix{range.first, width - std::min(aligned, fits)};
+}
+
+void RangeSet::add(const Range& range) {
+  if (range.first.is4()) {
+    ipv4_.push_back({static_cast<std::uint32_t>(range.first.bits),
+                     static_cast<std::uint32_t>(range.last.bits)});
+  } else {
+    ipv6_.push_back({range.first.bits, range.last.bits});
+  }
+}
+
+void RangeSet::merge() {
+  sortAndJoin(ipv4_);
+  sortAndJoin(ipv6_);
+}
+
+}  // namespace ipconv
