@@ -134,7 +134,9 @@ fuzz:
 # useStlAlgorithm asks for std::accumulate in place of short loops that
 # shift and add, which read better as they are; constParameterCallback
 # asks for const on callbacks whose signature is fixed by their caller
-# (benchmark::State& for Google Benchmark).
+# (benchmark::State& for Google Benchmark). cppcheck is told that the
+# compiler has unsigned __int128, as GCC and clang do, or it would stop at
+# convert/uint128.h's check for one.
 lint:
 	@scripts/install-deps base analysis
 	@cmake -S . -B $(TIDY_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
@@ -145,7 +147,7 @@ lint:
 	  --project=$(TIDY_DIR)/compile_commands.json --library=googletest \
 	  --cppcheck-build-dir=$(TIDY_DIR)/cppcheck -j $(JOBS) --quiet \
 	  --suppress=missingIncludeSystem --suppress=useStlAlgorithm \
-	  --suppress=constParameterCallback
+	  --suppress=constParameterCallback -D__SIZEOF_INT128__=16
 	git ls-files '*.cpp' '*.h' '*.hpp' '*.cc' | xargs clang-format --dry-run --Werror
 	@echo "lint: clean"
 
