@@ -9,28 +9,36 @@ CMAKE_ARGS ?=
 .PHONY: all deps configure build run test clean
 .PHONY: sanitize fuzz lint
 
+# CMake's own Makefiles, which `cmake --build` runs, need not announce every
+# directory they enter.
+MAKEFLAGS += --no-print-directory
+
 all: build
 
 deps:
 	@scripts/install-deps base
 
+# The tests, without the benchmarks: those are built and run by `make bench`
+# (and CI) in a directory of their own, and need Google Benchmark.
 configure: deps
 	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DIPCONV_WERROR=ON \
-	  -DIPCONV_TESTS=ON -DIPCONV_BENCH=ON $(CMAKE_ARGS) >/dev/null
+	  -DIPCONV_TESTS=ON -DIPCONV_BENCH=OFF $(CMAKE_ARGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # Running needs only the program, so a first `make run` configures without
 # the tests and benchmarks and so without GoogleTest and Google Benchmark;
-# `make test` turns them on later in the same directory. A configuration
-# already there is kept as it is, and only ipconv is built.
+# `make test` turns the tests on later in the same directory. A
+# configuration already there is kept as it is, and only ipconv is built.
+# Standard output is the dialogue's alone: what installing and building
+# say, their progress included, goes to standard error.
 run:
-	@scripts/install-deps program
+	@scripts/install-deps program >&2
 	@test -f $(BUILD_DIR)/CMakeCache.txt || cmake -S . -B $(BUILD_DIR) \
 	  -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DIPCONV_WERROR=ON -DIPCONV_TESTS=OFF -DIPCONV_BENCH=OFF \
 	  $(CMAKE_ARGS) >/dev/null
-	@cmake --build $(BUILD_DIR) -j $(JOBS) --target ipconv
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target ipconv >&2
 	@./$(BUILD_DIR)/console/ipconv
 
 test: build
@@ -126,7 +134,9 @@ fuzz:
 # useStlAlgorithm asks for std::accumulate in place of short loops that
 # shift and add, which read better as they are; constParameterCallback
 # asks for const on callbacks whose signature is fixed by their caller
-# (benchmark::State& for Google Benchmark).
+# (benchmark::State& for Google Benchmark). cppcheck is told that the
+# compiler has unsigned __int128, as GCC and clang do, or it would stop at
+# convert/uint128.h's check for one.
 lint:
 	@scripts/install-deps base analysis
 	@cmake -S . -B $(TIDY_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
@@ -137,12 +147,12 @@ lint:
 	  --project=$(TIDY_DIR)/compile_commands.json --library=googletest \
 	  --cppcheck-build-dir=$(TIDY_DIR)/cppcheck -j $(JOBS) --quiet \
 	  --suppress=missingIncludeSystem --suppress=useStlAlgorithm \
-	  --suppress=constParameterCallback
+	  --suppress=constParameterCallback -D__SIZEOF_INT128__=16
 	git ls-files '*.cpp' '*.h' '*.hpp' '*.cc' | xargs clang-format --dry-run --Werror
 	@echo "lint: clean"
 
-# Benchmarks, in a Release build of their own (`make build` only compiles
-# them): the conversion micro-benchmarks beside inet_pton/inet_ntop, then a
+# Benchmarks, in a Release build of their own, the only one that compiles
+# them: the conversion micro-benchmarks beside inet_pton/inet_ntop, then a
 # 20,000-conversion dialogue against its I/O floor, whole runs on huge
 # tokens, the filter over a million addresses against a tuned C filter
 # and Python, and aggregate over 1.3 million prefixes against Python's

@@ -1,10 +1,10 @@
 #include "command_line.h"
 
-#include <cerrno>
 #include <charconv>
 #include <istream>
 #include <iterator>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -13,6 +13,8 @@
 #include "convert/result.h"
 #include "convert/standard_reading.h"
 #include "convert/write_text.h"
+#include "line_reader.h"
+#include "output_buffer.h"
 #include "show.h"
 #include "stream_failure.h"
 #include "version.h"
@@ -134,36 +136,55 @@ std::string shown(std::string_view value) {
   return out;
 }
 
+// What a line too long to be a value is refused with: no part of it is
+// shown, since no part of it is kept. In JSON its "input" is null.
+constexpr std::string_view kLineTooLong = "line too long (over 65536 bytes)\n";
+constexpr std::string_view kLineTooLongJson =
+    "{\"input\":null,\"error\":\"line too long (over 65536 bytes)\"}\n";
+static_assert(LineReader::kLongestLine == 65536, "the messages name the longest line");
+
 // Blanks around a value, and the CR of a CR LF line end, are not part of it.
+// Most lines have none, and are taken as they are after a look at each end.
+constexpr bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
 std::string_view trimmed(std::string_view text) {
-  constexpr std::string_view kBlanks = " \t\r\v\f";
-  const std::size_t first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) {
-    return {};
+  const char* first = text.data();
+  const char* last = first + text.size();
+  while (first != last && isBlank(*first)) {
+    ++first;
   }
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+  while (last != first && isBlank(last[-1])) {
+    --last;
+  }
+  return {first, static_cast<std::size_t>(last - first)};
 }
 
 // The state of one run: its streams, and whether any value was refused.
+//
+// Results and diagnostics are collected and written in large blocks, or
+// line by line to a terminal. Diagnostics go out with the block of results
+// they belong to, so that after a write fails nothing more is converted or
+// reported than that failure.
 class Run {
  public:
-  explicit Run(const CommandLineStreams& streams) : io_(streams) {}
+  explicit Run(const CommandLineStreams& streams)
+      : io_(streams),
+        out_(streams.out, streams.outIsTerminal),
+        err_(streams.err, streams.errIsTerminal) {}
 
   // One value of a conversion: its result line, or an empty line and a
   // diagnostic. `line` is the value's input line number, 0 for an argument;
   // a blank input line gives a blank line, a blank argument is refused.
   void convert(const Conversion& conversion, std::string_view value, std::size_t line) {
-    if (value.empty() && line > 0) {
-      endLine();
-      return;
+    std::string& text = out_.text();
+    if (!value.empty() || line == 0) {
+      if (const auto refusal = conversion.standard(value, text)) {
+        refuse(value, line, *refusal);
+      }
     }
-    result_.clear();
-    if (const auto refusal = conversion.standard(value, result_)) {
-      refuse(value, line, *refusal);
-    } else {
-      io_.out << result_;
-    }
-    endLine();
+    text += '\n';
   }
 
   // Every form of one address, as a block of aligned lines with a blank
@@ -195,6 +216,9 @@ class Run {
     writeLines();
   }
 
+  // Appends whole lines to the output.
+  void write(std::string_view lines) { out_.text() += lines; }
+
   // One value for aggregate: the addresses it stands for join `set`, or
   // it gets a diagnostic. A blank input line stands for nothing; a blank
   // argument is refused.
@@ -211,48 +235,63 @@ class Run {
   }
 
   // The fewest prefixes that cover a merged set, one a line, written a
-  // block at a time.
+  // block at a time (a line at a time to a terminal).
   void writePrefixes(const RangeSet& set) {
-    constexpr std::size_t kBlockBytes = std::size_t{1} << 16U;
-    result_.clear();
     set.forEachPrefix([this](const Prefix& prefix) {
-      appendPrefix(result_, prefix);
-      result_ += '\n';
-      if (result_.size() >= kBlockBytes) {
-        writeLines();
-        result_.clear();
-      }
+      std::string& text = out_.text();
+      appendPrefix(text, prefix);
+      text += '\n';
+      valueDone();
     });
-    writeLines();
   }
 
   // Calls `each(value, lineNumber)` for every line of standard input, until
-  // the input ends or fails, or output fails.
-  template <typename Each>
-  void forEachInputLine(Each each) {
-    std::string text;
-    std::size_t number = 0;
-    errno = 0;
-    while (std::getline(io_.in, text)) {
-      each(trimmed(text), ++number);
-      if (!io_.out) {
-        return;
+  // the input ends or fails, or output fails. A line too long to be a value
+  // is refused here, and `tooLong(lineNumber)` writes what stands for it.
+  template <typename Each, typename TooLong>
+  void forEachInputLine(Each each, TooLong tooLong) {
+    LineReader reader(io_.in);
+    for (std::size_t number = 1; !outputFailed(); ++number) {
+      switch (reader.next()) {
+        case LineReader::Next::kLine:
+          each(trimmed(reader.line()), number);
+          break;
+        case LineReader::Next::kTooLong:
+          refuseTooLong(number);
+          tooLong(number);
+          break;
+        case LineReader::Next::kEnd:
+          return;
+        case LineReader::Next::kFailed:
+          readFailed_ = true;
+          readErrno_ = reader.error();
+          return;
       }
-    }
-    if (io_.in.bad()) {
-      readFailed_ = true;
-      readErrno_ = errno;
+      valueDone();
     }
   }
 
-  [[nodiscard]] bool outputFailed() const { return !io_.out; }
+  template <typename Each>
+  void forEachInputLine(Each each) {
+    forEachInputLine(each, [](std::size_t /*line*/) {});
+  }
+
+  // After each value: what is due goes out.
+  void valueDone() {
+    if (out_.due()) {
+      writeBoth();
+    } else if (err_.due()) {
+      err_.write();
+    }
+  }
+
+  [[nodiscard]] bool outputFailed() const { return out_.failed(); }
 
   // The exit status, after the last of the output has gone out.
   int finish() {
-    io_.err.flush();
-    io_.out.flush();
-    if (!io_.out) {
-      return reportStreamFailure(io_.err, kWriteFailure, errno);
+    writeBoth();
+    if (out_.failed()) {
+      return reportWriteFailure(io_.err, out_.error(), out_.readerGone());
     }
     if (readFailed_) {
       return reportStreamFailure(io_.err, kReadFailure, readErrno_);
@@ -261,70 +300,76 @@ class Run {
   }
 
  private:
-  // One diagnostic, handed over whole: standard error may be unbuffered.
-  // A list of refused values costs little more than a list of accepted
-  // ones, so the text is built in a buffer that is kept from line to line.
+  // Results first: the diagnostics of results that could not be written
+  // are dropped with them.
+  void writeBoth() {
+    if (out_.write()) {
+      err_.write();
+    } else {
+      err_.discard();
+    }
+  }
+
   void refuse(std::string_view value, std::size_t line, const Refusal& refusal) {
+    std::string& text = startDiagnostic(line);
+    appendShown(text, value);
+    text += ": ";
+    appendReason(text, refusal);
+    text += '\n';
+  }
+
+  void refuseTooLong(std::size_t line) { startDiagnostic(line) += kLineTooLong; }
+
+  // "ipconv: line 3: ", or "ipconv: " for an argument.
+  std::string& startDiagnostic(std::size_t line) {
     anyRefused_ = true;
-    diagnostic_ = "ipconv: ";
+    std::string& text = err_.text();
+    text += "ipconv: ";
     if (line > 0) {
       char number[24];
       auto* const end = std::to_chars(std::begin(number), std::end(number), line).ptr;
-      diagnostic_ += "line ";
-      diagnostic_.append(std::begin(number), end);
-      diagnostic_ += ": ";
+      text += "line ";
+      text.append(std::begin(number), end);
+      text += ": ";
     }
-    appendShown(diagnostic_, value);
-    diagnostic_ += ": ";
-    appendReason(diagnostic_, refusal);
-    diagnostic_ += '\n';
-    io_.err.write(diagnostic_.data(), static_cast<std::streamsize>(diagnostic_.size()));
-  }
-
-  void endLine() {
-    if (io_.outIsTerminal) {
-      io_.out << std::endl;
-    } else {
-      io_.out << '\n';
-    }
+    return text;
   }
 
   // result_ holds whole lines, each ending in '\n'.
-  void writeLines() {
-    io_.out.write(result_.data(), static_cast<std::streamsize>(result_.size()));
-    if (io_.outIsTerminal) {
-      io_.out.flush();
-    }
-  }
+  void writeLines() { out_.text() += result_; }
 
   const CommandLineStreams& io_;
+  OutputBuffer out_;
+  OutputBuffer err_;
   bool anyRefused_ = false;
   bool readFailed_ = false;
   int readErrno_ = 0;
   std::size_t blocksShown_ = 0;
-  std::string diagnostic_;
   std::string result_;
 };
 
 // Calls `each(run, value, lineNumber)` for the values after the command:
 // the arguments (line number 0), or else (and for a lone "-") the lines of
-// standard input.
-template <typename Each>
-void visitValues(Run& run, const std::vector<std::string>& values, Each each) {
+// standard input. `tooLong(run, lineNumber)` writes what stands for an input
+// line too long to be a value, which the run has refused.
+template <typename Each, typename TooLong>
+void visitValues(Run& run, const std::vector<std::string>& values, Each each, TooLong tooLong) {
   if (values.empty() || (values.size() == 1 && values[0] == "-")) {
-    run.forEachInputLine([&](std::string_view value, std::size_t line) { each(run, value, line); });
+    run.forEachInputLine([&](std::string_view value, std::size_t line) { each(run, value, line); },
+                         [&](std::size_t line) { tooLong(run, line); });
   } else {
     for (std::size_t i = 0; i < values.size() && !run.outputFailed(); ++i) {
       each(run, trimmed(values[i]), 0);
+      run.valueDone();
     }
   }
 }
 
-template <typename Each>
+template <typename Each, typename TooLong>
 int forEachValue(const std::vector<std::string>& values, const CommandLineStreams& streams,
-                 Each each) {
+                 Each each, TooLong tooLong) {
   Run run(streams);
-  visitValues(run, values, each);
+  visitValues(run, values, each, tooLong);
   return run.finish();
 }
 
@@ -334,9 +379,12 @@ int forEachValue(const std::vector<std::string>& values, const CommandLineStream
 int aggregate(const std::vector<std::string>& values, const CommandLineStreams& streams) {
   Run run(streams);
   RangeSet set;
-  visitValues(run, values, [&set](Run& each, std::string_view value, std::size_t line) {
-    each.collect(set, value, line);
-  });
+  visitValues(
+      run, values,
+      [&set](Run& each, std::string_view value, std::size_t line) {
+        each.collect(set, value, line);
+      },
+      [](Run& /*each*/, std::size_t /*line*/) {});
   set.merge();
   run.writePrefixes(set);
   return run.finish();
@@ -354,31 +402,43 @@ int runCommandLine(const std::vector<std::string>& allArgs, const CommandLineStr
   const std::string& first = args.front();
   std::vector<std::string> values(args.begin() + 1, args.end());
   if (!optionsEnded && (first == "-h" || first == "--help")) {
-    printHelp(streams.out);
-    return Run(streams).finish();
+    std::ostringstream help;
+    printHelp(help);
+    Run run(streams);
+    run.write(help.str());
+    return run.finish();
   }
   if (!optionsEnded && (first == "-V" || first == "--version")) {
-    streams.out << "ipconv " IPCONV_VERSION "\n";
-    return Run(streams).finish();
+    Run run(streams);
+    run.write("ipconv " IPCONV_VERSION "\n");
+    return run.finish();
   }
   if (first == "show") {
     const bool json = !values.empty() && values.front() == "--json";
     if (json) {
       values.erase(values.begin());
     }
-    return forEachValue(values, streams,
-                        [json](Run& run, std::string_view address, std::size_t line) {
-                          run.show(address, line, json);
-                        });
+    return forEachValue(
+        values, streams,
+        [json](Run& run, std::string_view address, std::size_t line) {
+          run.show(address, line, json);
+        },
+        [json](Run& run, std::size_t /*line*/) {
+          if (json) {
+            run.write(kLineTooLongJson);
+          }
+        });
   }
   if (first == "aggregate") {
     return aggregate(values, streams);
   }
   if (const Conversion* conversion = findConversion(first)) {
-    return forEachValue(values, streams,
-                        [conversion](Run& run, std::string_view value, std::size_t line) {
-                          run.convert(*conversion, value, line);
-                        });
+    return forEachValue(
+        values, streams,
+        [conversion](Run& run, std::string_view value, std::size_t line) {
+          run.convert(*conversion, value, line);
+        },
+        [](Run& run, std::size_t /*line*/) { run.write("\n"); });
   }
   if (!optionsEnded && first.size() > 1 && first[0] == '-') {
     return usageError(streams.err, "unrecognized option " + shown(first));

@@ -10,11 +10,14 @@
 
 namespace ipconv {
 
+// Output goes out in large blocks, except to a terminal, where each line
+// goes out as soon as it is complete.
 struct CommandLineStreams {
   std::istream& in;
   std::ostream& out;
   std::ostream& err;
-  bool outIsTerminal;  // then every line is flushed as it is written
+  bool outIsTerminal;
+  bool errIsTerminal = false;
 };
 
 // `args` are the arguments after the program's name, at least one.

@@ -16,6 +16,7 @@
 #endif
 
 #include "command_line.h"
+#include "descriptor_input.h"
 #include "menu.h"
 
 int main(int argc, char* argv[]) {
@@ -36,16 +37,15 @@ int main(int argc, char* argv[]) {
     if (argc <= 1) {
       return ipconv::runMenu(std::cin, std::cout, std::cerr);
     }
-    // A filter writes in large blocks; reading its input must not flush,
-    // and diagnostics about a list of values need not go out one by one.
-    std::cin.tie(nullptr);
+    // The command line reads standard input itself, in blocks, and writes
+    // in blocks of its own, or line by line to a terminal.
     std::cerr.tie(nullptr);
-    if (IPCONV_ISATTY(IPCONV_FILENO(stderr)) == 0) {
-      std::cerr.unsetf(std::ios_base::unitbuf);
-    }
+    ipconv::DescriptorInput input(IPCONV_FILENO(stdin));
+    std::istream in(&input);
     const std::vector<std::string> args(argv + 1, argv + argc);
     const bool outIsTerminal = IPCONV_ISATTY(IPCONV_FILENO(stdout)) != 0;
-    return ipconv::runCommandLine(args, {std::cin, std::cout, std::cerr, outIsTerminal});
+    const bool errIsTerminal = IPCONV_ISATTY(IPCONV_FILENO(stderr)) != 0;
+    return ipconv::runCommandLine(args, {in, std::cout, std::cerr, outIsTerminal, errIsTerminal});
   } catch (const std::exception& failure) {
     // Only something like exhausted memory gets here. The menu says so on
     // standard output, which is where it writes everything else.

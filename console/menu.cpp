@@ -85,7 +85,7 @@ void clearInputBuffer(std::istream& in) {
   in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
 }
 
-enum class Pass { kGoOn, kEndOfInput };
+enum class Pass { kGoOn, kEndOfInput, kReadFailed };
 
 // One entry's dialogue: prompt, one token, then the result or error line.
 Pass runConversion(std::size_t index, std::istream& in, std::ostream& out) {
@@ -93,6 +93,11 @@ Pass runConversion(std::size_t index, std::istream& in, std::ostream& out) {
   out << words.prompt;
   std::string token;
   in >> token;
+  // A read that failed may have cut the token short, or left it empty: it
+  // is no value the user gave, so nothing is said about it.
+  if (in.bad()) {
+    return Pass::kReadFailed;
+  }
   // Nothing left to read at the prompt: stop as at the choice prompt
   // rather than convert a value that was never typed.
   if (token.empty() && in.eof()) {
@@ -138,12 +143,13 @@ int runMenu(std::istream& in, std::ostream& out, std::ostream& err) {
       pass = Pass::kEndOfInput;
     } else {
       pass = runConversion(static_cast<std::size_t>(choice - 1), in, out);
-      if (in.bad()) {
+      if (pass == Pass::kReadFailed) {
         return reportStreamFailure(err, kReadFailure, errno);
       }
     }
     if (!out) {
-      return reportStreamFailure(err, kWriteFailure, errno);
+      const int error = errno;
+      return reportWriteFailure(err, error, lastWriteFoundNoReader(error));
     }
     if (pass == Pass::kEndOfInput) {
       return 0;

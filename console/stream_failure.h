@@ -21,6 +21,19 @@ inline int reportStreamFailure(std::ostream& err, const char* what, int error) {
   return 1;
 }
 
+// Whether the write that just failed with `error` (its errno) found its
+// reader gone, as when `| head -1` has read enough. Ask right after the
+// failed call: on Windows the answer is in the C runtime's and the
+// system's last error, which a later call may change.
+bool lastWriteFoundNoReader(int error);
+
+// A reader that went away is no fault to report: where the system has
+// SIGPIPE it ends the program quietly before any write fails; elsewhere
+// (Windows) the program ends as quietly, with status 1.
+inline int reportWriteFailure(std::ostream& err, int error, bool readerGone) {
+  return readerGone ? 1 : reportStreamFailure(err, kWriteFailure, error);
+}
+
 }  // namespace ipconv
 
 #endif  // IPCONV_CONSOLE_STREAM_FAILURE_H

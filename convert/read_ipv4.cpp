@@ -11,7 +11,8 @@ namespace ipconv {
 
 // Refuses: "" (empty), "1.2.3" (too few bytes), "1.2.3.4.5" (too many),
 // "1..2.3", "1.2.3." and "+1.2.3.4" (a digit expected), "1.2.3.0004"
-// (four digits), "1.2.3.256" (above 255), "1.2.3.4 " and "1,2.3.4".
+// (four digits), "1.2.3.256" (above 255), "1,2.3.4" (a dot expected) and
+// "1.2.3.4 " (anything after the fourth byte).
 Result<Ipv4> readIpv4(std::string_view text) {
   if (text.empty()) {
     return Refusal{message::kEmpty};
@@ -46,7 +47,7 @@ Result<Ipv4> readIpv4(std::string_view text) {
     bits = (bits << 8U) | byte;
   }
   if (at != size) {
-    return Refusal{text[at] == '.' ? message::kTooManyBytes : message::kExpectedDot, at + 1};
+    return Refusal{text[at] == '.' ? message::kTooManyBytes : message::kUnexpected, at + 1};
   }
   return Ipv4{bits};
 }

@@ -75,18 +75,37 @@ void appendSixToFourText(std::string& out, Ipv4 address) {
 // Nine digits a round, each round a division of the value by 10^9 in 32-bit
 // limbs: the compiler's own 128-bit division is a library call that takes
 // several times as long. Within a round the digits come two at a time
-// from a table.
+// from a table. A value of 32 bits, as every IPv4 address is, needs no
+// rounds: its digits come two at a time straight from it.
 void appendDecimal(std::string& out, Uint128 value) {
   static constexpr char kDigitPairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
+  char digits[45];  // five rounds of nine, written from the end
+  char* first = std::end(digits);
+  if (value >> 32U == 0) {
+    auto rest = static_cast<std::uint32_t>(value);
+    while (rest >= 100) {
+      const std::uint32_t pair = 2 * (rest % 100);
+      rest /= 100;
+      *--first = kDigitPairs[pair + 1];
+      *--first = kDigitPairs[pair];
+    }
+    if (rest >= 10) {
+      const std::uint32_t pair = 2 * rest;
+      *--first = kDigitPairs[pair + 1];
+      *--first = kDigitPairs[pair];
+    } else {
+      *--first = static_cast<char>('0' + rest);
+    }
+    out.append(first, static_cast<std::size_t>(std::end(digits) - first));
+    return;
+  }
   constexpr std::uint32_t kChunk = 1000000000;
   std::uint32_t limbs[4] = {
       static_cast<std::uint32_t>(value >> 96U), static_cast<std::uint32_t>(value >> 64U),
       static_cast<std::uint32_t>(value >> 32U), static_cast<std::uint32_t>(value)};
-  char digits[45];  // five rounds of nine, written from the end
-  char* first = std::end(digits);
   do {
     std::uint64_t remainder = 0;
     for (std::uint32_t& limb : limbs) {
@@ -106,7 +125,7 @@ void appendDecimal(std::string& out, Uint128 value) {
   while (first + 1 != std::end(digits) && *first == '0') {
     ++first;  // the last round's leading zeros
   }
-  out.append(first, std::end(digits));
+  out.append(first, static_cast<std::size_t>(std::end(digits) - first));
 }
 
 void appendBinary(std::string& out, Uint128 value, int width) {

@@ -5,7 +5,10 @@
 #include <arpa/inet.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <ios>
 #include <random>
@@ -19,6 +22,7 @@
 #include "convert/conversions.h"
 #include "gtest/gtest.h"
 #include "menu.h"
+#include "support/expected_text.h"
 
 namespace {
 
@@ -185,18 +189,23 @@ TEST(Options, VersionAndHelpGoToStandardOutput) {
 }
 
 // A stream buffer that gives `text`, then fails as a file that cannot be
-// read does: its underflow throws, and the stream sets its bad state.
+// read does: its underflow throws with errno set to `error`, and the stream
+// sets its bad state.
 class FailingInput : public std::streambuf {
  public:
-  explicit FailingInput(std::string text) : text_(std::move(text)) {
+  explicit FailingInput(std::string text, int error = EIO) : text_(std::move(text)), error_(error) {
     setg(text_.data(), text_.data(), text_.data() + text_.size());
   }
 
  protected:
-  int_type underflow() override { throw std::ios_base::failure("read error"); }
+  int_type underflow() override {
+    errno = error_;
+    throw std::ios_base::failure("read error");
+  }
 
  private:
   std::string text_;
+  int error_;
 };
 
 // A stream buffer that takes `room` bytes and then fails every write, as
@@ -231,6 +240,75 @@ TEST(StreamFaults, MenuEndsOnAReadErrorAtEitherPrompt) {
     EXPECT_EQ(ipconv::runMenu(in, out, err), 1);
     EXPECT_EQ(err.str().rfind("ipconv: cannot read standard input", 0), 0U) << err.str();
     EXPECT_LT(out.str().size(), 4096U);
+  }
+}
+
+// A read that fails in the middle of a value, or before its first byte,
+// at a value prompt: the menu says nothing about that value, neither a
+// result nor an error line, only why it could not read, and ends.
+TEST(StreamFaults, MenuSaysOnlyTheReadErrorForAValueCutShort) {
+  using ipconv::test::kExpectedEntries;
+  using ipconv::test::menuAndPrompt;
+  const auto prompt = [](std::size_t entry) {
+    return std::string(kExpectedEntries.at(entry - 1).prompt);
+  };
+  struct Row {
+    const char* note;
+    std::string input;  // what comes before the failure
+    std::string out;    // all that the menu prints
+  };
+  const std::vector<Row> rows = {
+      {"digits on the choice's line", "8 123", menuAndPrompt() + prompt(8)},
+      {"digits on a line of their own", "8\n99999", menuAndPrompt() + prompt(8)},
+      {"an address with no end yet", "5\n10.0.0.1", menuAndPrompt() + prompt(5)},
+      {"no byte of the value yet", "1 ", menuAndPrompt() + prompt(1)},
+      {"bits, too few for an error line", "12\n" + std::string(64, '1'),
+       menuAndPrompt() + prompt(12)},
+      {"after a whole conversion", "5 10.0.0.1\n7 ::",
+       menuAndPrompt() + prompt(5) + "Converted to Decimal: 167772161\n" + menuAndPrompt() +
+           prompt(7)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.note);
+    FailingInput buffer(row.input, ECONNRESET);
+    std::istream in(&buffer);
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(ipconv::runMenu(in, out, err), 1);
+    EXPECT_EQ(out.str(), row.out);
+    EXPECT_EQ(err.str(),
+              "ipconv: cannot read standard input: " + std::string(strerror(ECONNRESET)) + "\n");
+  }
+}
+
+// The same for the lines of standard input: a line that a read failure
+// cuts short is not converted, and the reason comes from errno.
+TEST(StreamFaults, ALineCutShortByAReadErrorIsNotConverted) {
+  struct Row {
+    std::vector<std::string> args;
+    std::string input;
+    std::string out;
+  };
+  const std::vector<Row> rows = {
+      {{"5"}, "10.0.0.1\n10.0.0.2", "167772161\n"},
+      {{"5"}, "10.0.0.1\n", "167772161\n"},
+      {{"7"}, "::1\n::", "1\n"},
+      {{"show", "--json"}, "1.2.3.4\n::1", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.args.front() + " " + row.input);
+    FailingInput buffer(row.input, ECONNRESET);
+    std::istream in(&buffer);
+    const CliRun run = runInProcess(row.args, in);
+    if (row.args.front() == "show") {
+      EXPECT_EQ(run.out.find("::1"), std::string::npos) << run.out;
+      EXPECT_NE(run.out.find("1.2.3.4"), std::string::npos) << run.out;
+    } else {
+      EXPECT_EQ(run.out, row.out);
+    }
+    EXPECT_EQ(run.err,
+              "ipconv: cannot read standard input: " + std::string(strerror(ECONNRESET)) + "\n");
+    EXPECT_EQ(run.status, 1);
   }
 }
 
@@ -322,6 +400,170 @@ TEST(Refusals, ALongValueIsCutInItsDiagnostic) {
   const CliRun run = runInProcess({"ipv4-to-decimal", value});
   EXPECT_EQ(run.err, "ipconv: '" + value.substr(0, 64) +
                          "'... (1000 bytes): a byte has more than 3 digits (at 4)\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A stream buffer that hands out its text a few bytes or a few hundred
+// thousand at a time, as a pipe does, so that lines end anywhere in a read
+// and lines longer than a read come in pieces.
+class TricklingInput : public std::streambuf {
+ public:
+  TricklingInput(std::string text, std::uint32_t seed) : text_(std::move(text)), random_(seed) {}
+
+ protected:
+  std::streamsize xsgetn(char* into, std::streamsize count) override {
+    const std::size_t left = text_.size() - taken_;
+    std::size_t size = std::min<std::size_t>(static_cast<std::size_t>(count), left);
+    size = std::min<std::size_t>(size, 1 + random_() % (random_() % 2 == 0 ? 16 : 300000));
+    std::copy_n(text_.data() + taken_, size, into);
+    taken_ += size;
+    return static_cast<std::streamsize>(size);
+  }
+  int_type underflow() override {
+    return taken_ == text_.size() ? traits_type::eof() : traits_type::to_int_type(text_[taken_]);
+  }
+  int_type uflow() override {
+    return taken_ == text_.size() ? traits_type::eof() : traits_type::to_int_type(text_[taken_++]);
+  }
+
+ private:
+  std::string text_;
+  std::size_t taken_ = 0;
+  std::mt19937 random_;
+};
+
+constexpr std::size_t kLongestLine = 65536;
+
+// Blanks of every kind the filter trims, `count` of them.
+// cppcheck-suppress constParameter ; drawing a number changes the engine
+std::string blanks(std::mt19937& random, std::size_t count) {
+  static constexpr char kBlanks[] = {' ', '\t', '\r', '\v', '\f'};
+  std::string text(count, ' ');
+  for (char& c : text) {
+    c = kBlanks[random() % 5];
+  }
+  return text;
+}
+
+// Lines of every length around the longest that is held (65536 bytes):
+// addresses with blanks around them, blank lines, and lines of any other
+// bytes. A line longer than 65536 bytes, whatever it holds, gives an empty
+// output line and "line too long"; every other line is converted or left
+// blank as usual. The input comes whole and in pieces of any size.
+TEST(LongLines, AreRefusedAndTheOutputStaysAligned) {
+  std::mt19937 random(20261216);
+  const std::vector<std::size_t> edges = {0,
+                                          1,
+                                          kLongestLine - 1,
+                                          kLongestLine,
+                                          kLongestLine + 1,
+                                          2 * kLongestLine,
+                                          3 * kLongestLine + 7,
+                                          1000000};
+  for (int round = 0; round < 60; ++round) {
+    std::string input;
+    std::string expectedOut;
+    std::string expectedErr;
+    const std::size_t count = 1 + random() % 12;
+    for (std::size_t number = 1; number <= count; ++number) {
+      const std::size_t length =
+          random() % 2 == 0 ? edges[random() % edges.size()] : random() % (3 * kLongestLine);
+      std::string line;
+      std::string value;
+      switch (random() % 3) {
+        case 0: {  // an address amid blanks
+          const auto address = static_cast<std::uint32_t>(random());
+          value = std::to_string(address >> 24U) + "." + std::to_string((address >> 16U) & 255U) +
+                  "." + std::to_string((address >> 8U) & 255U) + "." +
+                  std::to_string(address & 255U);
+          const std::size_t padding = length > value.size() ? length - value.size() : 0;
+          const std::size_t before = padding == 0 ? 0 : random() % (padding + 1);
+          line = blanks(random, before) + value + blanks(random, padding - before);
+          value = std::to_string(address);
+          break;
+        }
+        case 1:  // blanks alone
+          line = blanks(random, length);
+          break;
+        default:  // no address, but if short enough refused as usual
+          line = std::string(std::max<std::size_t>(length, 1), 'x');
+          value = "?";
+          break;
+      }
+      input += line + "\n";
+      if (line.size() > kLongestLine) {
+        expectedOut += "\n";
+        expectedErr +=
+            "ipconv: line " + std::to_string(number) + ": line too long (over 65536 bytes)\n";
+      } else if (value == "?") {
+        expectedOut += "\n";
+        expectedErr += "ipconv: line " + std::to_string(number) + ": '" + line.substr(0, 64) + "'" +
+                       (line.size() > 64 ? "... (" + std::to_string(line.size()) + " bytes)" : "") +
+                       ": expected a decimal digit (at 1)\n";
+      } else {
+        expectedOut += value + "\n";
+      }
+    }
+    // A last line without its newline counts as well.
+    if (random() % 3 == 0 && input.size() > 1 && input[input.size() - 2] != '\n') {
+      input.pop_back();
+    }
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::istringstream whole(input);
+    TricklingInput pieces(input, static_cast<std::uint32_t>(round));
+    std::istream trickled(&pieces);
+    for (std::istream* in : {static_cast<std::istream*>(&whole), &trickled}) {
+      const CliRun run = runInProcess({"ipv4-to-decimal"}, *in);
+      EXPECT_TRUE(run.out == expectedOut) << "output of " << run.out.size() << " bytes";
+      EXPECT_EQ(run.err, expectedErr);
+      EXPECT_EQ(run.status, expectedErr.empty() ? 0 : 1);
+    }
+  }
+}
+
+// show has no output line to keep for a line too long: in text it says so
+// on standard error only; in JSON Lines it writes an error object whose
+// input, of which nothing was kept, is null.
+TEST(LongLines, InShow) {
+  const std::string tooLong(kLongestLine + 1, '1');
+  const std::string input = "1.2.3.4\n" + tooLong + "\n::1\n";
+  const std::string diagnostic = "ipconv: line 2: line too long (over 65536 bytes)\n";
+  const CliRun text = runInProcess({"show"}, input);
+  EXPECT_EQ(text.out, runInProcess({"show", "1.2.3.4", "::1"}).out);
+  EXPECT_EQ(text.err, diagnostic);
+  EXPECT_EQ(text.status, 1);
+  const CliRun json = runInProcess({"show", "--json"}, input);
+  const std::vector<std::string> objects = lines(json.out);
+  ASSERT_EQ(objects.size(), 3U);
+  EXPECT_EQ(objects[0], lines(runInProcess({"show", "--json", "1.2.3.4"}).out).at(0));
+  EXPECT_EQ(objects[1], R"json({"input":null,"error":"line too long (over 65536 bytes)"})json");
+  EXPECT_EQ(objects[2], lines(runInProcess({"show", "--json", "::1"}).out).at(0));
+  EXPECT_EQ(json.err, diagnostic);
+  EXPECT_EQ(json.status, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Every byte, in the middle of a refused value: printable ASCII shows as
+// itself, every other byte (controls, DEL, 0x80 to 0xff) and the backslash
+// as \xHH, so that no value can drive the terminal that reads a diagnostic.
+TEST(Refusals, EveryByteIsShownPrintably) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (int byte = 0; byte < 256; ++byte) {
+    const char c = static_cast<char>(byte);
+    const bool plain = byte >= 0x20 && byte < 0x7f && c != '\\';
+    const std::string shown =
+        plain ? std::string(1, c) : std::string("\\x") + kHex[byte >> 4] + kHex[byte & 15];
+    SCOPED_TRACE("byte " + std::to_string(byte));
+    const CliRun run = runInProcess({"ipv4-to-ipv6", std::string("1") + c + "2"});
+    EXPECT_EQ(run.err.rfind("ipconv: '1" + shown + "2': ", 0), 0U) << run.err;
+    EXPECT_EQ(run.status, 1);
+  }
 }
 
 }  // namespace

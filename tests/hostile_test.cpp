@@ -6,7 +6,10 @@
 // The command defaults to the native build; IPCONV_DIALOGUE_COMMAND (words
 // split at blanks) runs the same inputs on another build, as for the
 // dialogue transcripts. CRLF line ends in the output are read as LF.
+#include <unistd.h>
+
 #include <array>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -226,6 +229,63 @@ TEST(Whitespace, Table) {
        "form feed between choice and token"},
   };
   expectRows(rows);
+}
+
+// Lines far longer than any value, fed through a pipe as the program reads
+// them: 1 GiB (64 MiB under another build, which runs slower) between two
+// addresses, and as much with no newline at all, as `head -c 1G /dev/zero`
+// gives. Such a line is refused as too long, with its line number and an
+// empty output line, the lines around it are converted, and the program's
+// memory stays small: it keeps no more of a line than the longest value.
+TEST(LongLines, AreReadPastInSmallMemory) {
+  const bool anotherBuild = std::getenv("IPCONV_DIALOGUE_COMMAND") != nullptr;
+  const std::size_t size = anotherBuild ? std::size_t{64} << 20U : std::size_t{1} << 30U;
+  struct Row {
+    const char* note;
+    std::string before;
+    char fill;
+    std::string after;
+    std::string out;
+    std::string err;
+  };
+  const std::vector<Row> rows = {
+      {"between two addresses", "10.0.0.1\n", 'x', "\n10.0.0.2\n", "167772161\n\n167772162\n",
+       "ipconv: line 2: line too long (over 65536 bytes)\n"},
+      {"NUL bytes and no newline", "", '\0', "", "\n",
+       "ipconv: line 1: line too long (over 65536 bytes)\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.note);
+    const ipconv::test::ProgramRun run = ipconv::test::runProgramFedBy(
+        IPCONV_DEFAULT_EXE, {"ipv4-to-decimal"}, [&row, size](int pipe) {
+          const auto put = [pipe](const std::string& bytes) {
+            for (std::size_t done = 0; done < bytes.size();) {
+              const ssize_t wrote = write(pipe, bytes.data() + done, bytes.size() - done);
+              if (wrote <= 0) {
+                return false;
+              }
+              done += static_cast<std::size_t>(wrote);
+            }
+            return true;
+          };
+          const std::string block(std::size_t{1} << 20U, row.fill);
+          bool open = put(row.before);
+          for (std::size_t sent = 0; open && sent < size; sent += block.size()) {
+            open = put(block);
+          }
+          if (open) {
+            put(row.after);
+          }
+        });
+    EXPECT_EQ(run.out, row.out);
+    EXPECT_EQ(run.err, row.err);
+    EXPECT_EQ(run.status, 1);
+#ifndef __SANITIZE_ADDRESS__  // its shadow memory alone is larger
+    if (!anotherBuild) {      // Wine's own memory would be measured
+      EXPECT_LT(run.peakKiB, 8000) << "peak resident memory in KiB";
+    }
+#endif
+  }
 }
 
 // A short dialogue cut after every byte: the executable must say exactly

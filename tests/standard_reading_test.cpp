@@ -160,7 +160,7 @@ TEST(ReadIpv4, RefusalsSayWhatAndWhere) {
           {"1.2.3.0004", message::kByteTooLong, 10, "four digits, though its value is small"},
           {"1.2.3.256", message::kByteAbove255[3], 7, "the last byte too large"},
           {"300.2.3.4", message::kByteAbove255[0], 1, "the first byte too large"},
-          {"1.2.3.4 ", message::kExpectedDot, 8, "a blank after it"},
+          {"1.2.3.4 ", message::kUnexpected, 8, "a blank after it"},
           {"1,2.3.4", message::kExpectedDot, 2, "another separator"},
           {"a.b.c.d", message::kExpectedDigit, 1, "letters"},
       });

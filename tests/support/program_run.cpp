@@ -2,13 +2,16 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <vector>
 
@@ -31,6 +34,31 @@ std::string withoutCarriageReturnsBeforeNewlines(const std::string& text) {
   return out;
 }
 
+// Starts `words` with its streams as `actions` sets them, and waits for it.
+// `whileRunning` runs after the start, before the wait.
+ProgramRun spawnAndWait(
+    const std::vector<std::string>& words, const posix_spawn_file_actions_t& actions,
+    const std::function<void()>& whileRunning = [] {}) {
+  std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
+  for (const std::string& word : words) {
+    argv.push_back(const_cast<char*>(word.c_str()));
+  }
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  ProgramRun result;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    whileRunning();
+    int status = 0;
+    rusage usage{};
+    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.peakKiB = usage.ru_maxrss;
+  }
+  return result;
+}
+
 // Files, not pipes, carry the streams: no size of input or output can
 // deadlock the test, and the program sees a real end of input.
 ProgramRun runOnce(const std::vector<std::string>& words, const std::string& input) {
@@ -50,20 +78,7 @@ ProgramRun runOnce(const std::vector<std::string>& words, const std::string& inp
                                    0644);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
-  std::vector<char*> argv;
-  argv.reserve(words.size() + 1);
-  for (const std::string& word : words) {
-    argv.push_back(const_cast<char*>(word.c_str()));
-  }
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  ProgramRun result;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
+  ProgramRun result = spawnAndWait(words, actions);
   posix_spawn_file_actions_destroy(&actions);
   result.out = withoutCarriageReturnsBeforeNewlines(readFile(outPath));
   result.err = withoutCarriageReturnsBeforeNewlines(readFile(errPath));
@@ -91,7 +106,59 @@ bool isFailedLaunch(const ProgramRun& result) {
   return true;
 }
 
+ProgramRun runFedOnce(const std::vector<std::string>& words,
+                      const std::function<void(int pipe)>& feed) {
+  static int serial = 0;
+  const fs::path dir = fs::temp_directory_path() / ("ipconv-fed-" + std::to_string(::getpid()) +
+                                                    "-" + std::to_string(serial++));
+  fs::create_directories(dir);
+  int pipeEnds[2] = {-1, -1};
+  if (pipe(pipeEnds) != 0) {
+    return {};
+  }
+  // A program that stops reading early must not end the test: its writes
+  // into the pipe then fail instead.
+  std::signal(SIGPIPE, SIG_IGN);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], 0);
+  posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+  posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+  posix_spawn_file_actions_addopen(&actions, 1, (dir / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 2, (dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  bool fed = false;
+  ProgramRun result = spawnAndWait(words, actions, [&] {
+    close(pipeEnds[0]);
+    feed(pipeEnds[1]);
+    close(pipeEnds[1]);
+    fed = true;
+  });
+  if (!fed) {
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  result.out = withoutCarriageReturnsBeforeNewlines(readFile(dir / "out"));
+  result.err = withoutCarriageReturnsBeforeNewlines(readFile(dir / "err"));
+  fs::remove_all(dir);
+  return result;
+}
+
 }  // namespace
+
+ProgramRun runProgramFedBy(const std::string& defaultCommand, const std::vector<std::string>& args,
+                           const std::function<void(int pipe)>& feed) {
+  std::vector<std::string> words = commandWords(defaultCommand);
+  words.insert(words.end(), args.begin(), args.end());
+  ProgramRun result = runFedOnce(words, feed);
+  const bool otherBuild = std::getenv("IPCONV_DIALOGUE_COMMAND") != nullptr;
+  for (int retry = 0; otherBuild && retry < 3 && isFailedLaunch(result); ++retry) {
+    result = runFedOnce(words, feed);
+  }
+  return result;
+}
 
 std::vector<std::string> commandWords(const std::string& defaultCommand) {
   const char* overridden = std::getenv("IPCONV_DIALOGUE_COMMAND");

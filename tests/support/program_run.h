@@ -4,6 +4,7 @@
 #define IPCONV_TESTS_SUPPORT_PROGRAM_RUN_H
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,9 +14,10 @@ namespace ipconv::test {
 // What a run wrote, CR LF line ends read as LF (a Windows console build
 // ends its lines so), and how it ended.
 struct ProgramRun {
-  std::string out;  // standard output
-  std::string err;  // standard error
-  int status = -1;  // exit status, or 128 + signal
+  std::string out;   // standard output
+  std::string err;   // standard error
+  int status = -1;   // exit status, or 128 + signal
+  long peakKiB = 0;  // the largest its resident memory grew, in KiB (ru_maxrss)
 };
 
 // Pipes `input` into the program, started with `args`, and waits for it.
@@ -24,6 +26,12 @@ struct ProgramRun {
 // hold to the same dialogue.
 ProgramRun runProgram(const std::string& defaultCommand, const std::string& input,
                       const std::vector<std::string>& args = {});
+
+// Like runProgram, but standard input is a pipe into which `feed` writes,
+// beside the running program, as much as it likes: an input too large to
+// keep in a file or in memory. The pipe is closed when `feed` returns.
+ProgramRun runProgramFedBy(const std::string& defaultCommand, const std::vector<std::string>& args,
+                           const std::function<void(int pipe)>& feed);
 
 // The words of the command under test: `defaultCommand`, or those of
 // IPCONV_DIALOGUE_COMMAND when it is set.

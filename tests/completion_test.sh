@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The bash completion, run as bash runs it: the words of a command line in
+# COMP_WORDS, the function's answer in COMPREPLY.
+# Usage: completion_test.sh PATH/TO/ipconv.bash-completion
+set -u
+# shellcheck source=/dev/null
+source "$1"
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+cd "$dir" || exit 1
+touch mixed.txt mix-2 other
+mkdir mixdir
+failed=0
+
+expect() {  # expect "WANTED" WORD...: completing the last word gives WANTED
+  local wanted=$1
+  shift
+  COMP_WORDS=("$@")
+  COMP_CWORD=$(($# - 1))
+  COMPREPLY=()
+  _ipconv
+  local got=""
+  if [ ${#COMPREPLY[@]} -gt 0 ]; then
+    got=$(printf '%s\n' "${COMPREPLY[@]}" | sort | tr '\n' ' ')
+  fi
+  if [ "$got" != "$wanted" ]; then
+    echo "completing '$*': got '$got', wanted '$wanted'"
+    failed=1
+  fi
+}
+
+expect "ipv4-to-decimal " ipconv ipv4-to-d
+expect "6to4-to-ipv4 " ipconv 6
+expect "--help --version " ipconv --
+expect "" ipconv 5 10.0
+expect "" ipconv show mix
+# A file name after a redirection, wherever it stands.
+expect "mix-2 mixdir mixed.txt " ipconv 5 "<" mix
+expect "other " ipconv ipv4-to-decimal ">" o
+expect "mixed.txt " ipconv "<" mixe
+expect "mixed.txt " ipconv 7 ">>" mixe
+exit "$failed"

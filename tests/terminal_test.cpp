@@ -1,0 +1,221 @@
+// The command line where a person reads it: standard output and standard
+// error on pseudo-terminals. Each line typed must be answered before the
+// next one is sent: the result line at once, and a diagnostic at once when
+// standard error is a terminal, even while results to a file wait for a
+// whole block. The input comes from the terminal, or from a pipe that a
+// program keeps open (as `tail -f log | ipconv 5` does).
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "support/program_run.h"
+
+extern char** environ;  // NOLINT(readability-redundant-declaration)
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// A pseudo-terminal that neither echoes what is typed nor turns "\n" into
+// "\r\n", and still reads line by line with ^D for the end of input.
+struct Terminal {
+  int master = -1;
+  int slave = -1;
+
+  Terminal() {
+    termios settings{};
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) == 0 &&
+        tcgetattr(slave, &settings) == 0) {
+      settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+      settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+      tcsetattr(slave, TCSANOW, &settings);
+    }
+  }
+  ~Terminal() {
+    close(master);
+    close(slave);
+  }
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+};
+
+// Reads `fd` into `seen` until `text` has come, or until the time is up:
+// then the program kept back what it should have written.
+bool readUntil(int fd, std::string& seen, const std::string& text) {
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (seen.find(text) == std::string::npos && Clock::now() < deadline) {
+    pollfd ready{fd, POLLIN, 0};
+    if (poll(&ready, 1, 50) == 1) {
+      char bytes[4096];
+      const ssize_t got = read(fd, bytes, sizeof bytes);
+      if (got <= 0) {
+        break;
+      }
+      seen.append(bytes, static_cast<std::size_t>(got));
+    }
+  }
+  return seen.find(text) != std::string::npos;
+}
+
+void send(int fd, const std::string& text) {
+  ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+}
+
+enum class Input { kTerminal, kPipe };
+enum class Output { kTerminal, kFile };
+
+struct Row {
+  const char* note;
+  std::vector<std::string> args;
+  Input in;
+  Output out;
+  // Each step: a line sent, then what must come on standard output (among
+  // the rest of what it answers) and on standard error before the next is
+  // sent.
+  struct Step {
+    std::string line;
+    std::string out;
+    std::string err;
+  };
+  std::vector<Step> steps;
+  int status;
+};
+
+void PrintTo(const Row& row, std::ostream* out) { *out << row.note; }
+
+class AtATerminal : public testing::TestWithParam<Row> {};
+
+TEST_P(AtATerminal, EachLineIsAnsweredAtOnce) {
+  const Row& row = GetParam();
+  std::signal(SIGPIPE, SIG_IGN);
+  Terminal outTerminal;
+  Terminal errTerminal;
+  ASSERT_GE(outTerminal.master, 0);
+  ASSERT_GE(errTerminal.master, 0);
+  int pipeEnds[2] = {-1, -1};
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  const fs::path outFile =
+      fs::temp_directory_path() / ("ipconv-terminal-" + std::to_string(::getpid()));
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (row.in == Input::kTerminal) {
+    posix_spawn_file_actions_adddup2(&actions, outTerminal.slave, 0);
+  } else {
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], 0);
+  }
+  if (row.out == Output::kTerminal) {
+    posix_spawn_file_actions_adddup2(&actions, outTerminal.slave, 1);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+  }
+  posix_spawn_file_actions_adddup2(&actions, errTerminal.slave, 2);
+  for (const int fd : {outTerminal.master, errTerminal.master, pipeEnds[0], pipeEnds[1]}) {
+    posix_spawn_file_actions_addclose(&actions, fd);
+  }
+  std::vector<std::string> words = ipconv::test::commandWords(IPCONV_DEFAULT_EXE);
+  words.insert(words.end(), row.args.begin(), row.args.end());
+  std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
+  for (std::string& word : words) {
+    argv.push_back(word.data());
+  }
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeEnds[0]);
+
+  const int typed = row.in == Input::kTerminal ? outTerminal.master : pipeEnds[1];
+  std::string out;
+  std::string err;
+  for (const Row::Step& step : row.steps) {
+    SCOPED_TRACE("after " + step.line);
+    send(typed, step.line + "\n");
+    if (row.out == Output::kTerminal) {
+      EXPECT_TRUE(readUntil(outTerminal.master, out, step.out)) << out;
+      out.clear();
+    }
+    EXPECT_TRUE(readUntil(errTerminal.master, err, step.err)) << err;
+    EXPECT_EQ(err, step.err);
+    err.clear();
+  }
+  // The end of input: ^D at the start of a line, or the pipe closed.
+  if (row.in == Input::kTerminal) {
+    send(typed, "\x04");
+  }
+  close(pipeEnds[1]);
+
+  const auto deadline = Clock::now() + std::chrono::seconds(20);
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (Clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), row.status);
+  if (row.out == Output::kFile) {
+    std::string whole;
+    for (const Row::Step& step : row.steps) {
+      whole += step.out;
+    }
+    EXPECT_EQ(ipconv::test::readFile(outFile), whole);
+  }
+  fs::remove(outFile);
+}
+
+const std::string kBad = "ipconv: line 2: 'bad': expected a decimal digit (at 1)\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AtATerminal,
+    testing::Values(
+        Row{"filter_typed",
+            {"5"},
+            Input::kTerminal,
+            Output::kTerminal,
+            {{"10.0.0.1", "167772161\n", ""},
+             {"bad", "\n", kBad},
+             {" 10.0.0.2", "167772162\n", ""}},
+            1},
+        Row{"filter_from_a_pipe",
+            {"ipv4-to-decimal", "-"},
+            Input::kPipe,
+            Output::kTerminal,
+            {{"10.0.0.1", "167772161\n", ""}, {"bad", "\n", kBad}, {"10.0.0.2", "167772162\n", ""}},
+            1},
+        Row{"show_typed",
+            {"show"},
+            Input::kTerminal,
+            Output::kTerminal,
+            {{"1.2.3.4", "16909060\n", ""},
+             {"bad", "", "ipconv: line 2: 'bad': expected a decimal digit (at 1)\n"},
+             {"::1", "0000:0000:0000:0000:0000:0000:0000:0001\n", ""}},
+            1},
+        // Results to a file wait for a block; diagnostics to a terminal
+        // do not.
+        Row{"diagnostics_only",
+            {"5"},
+            Input::kPipe,
+            Output::kFile,
+            {{"10.0.0.1", "167772161\n", ""}, {"bad", "\n", kBad}, {"10.0.0.2", "167772162\n", ""}},
+            1}),
+    [](const testing::TestParamInfo<Row>& param) { return std::string(param.param.note); });
+
+}  // namespace
