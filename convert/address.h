@@ -41,8 +41,8 @@ struct Ipv6 {
   }
   static constexpr Ipv6 fromGroups(const Ipv6Groups& groups) {
     Uint128 bits = 0;
-    for (const std::uint16_t group : groups) {
-      bits = (bits << 16U) | group;
+    for (const std::uint16_t value : groups) {
+      bits = (bits << 16U) | value;
     }
     return Ipv6{bits};
   }

@@ -86,14 +86,20 @@ Ipv4 ipv4OfGroups(std::uint16_t high, std::uint16_t low) {
 }
 
 // Reads a run of '0'/'1' characters, most significant first; any other
-// byte is refused.
+// byte is refused. 64 bits at a time: shifting each bit into 128 makes
+// every step wait for the one before it.
 Result<Uint128> readBits(std::string_view bits) {
   Uint128 value = 0;
-  for (const char c : bits) {
-    if (c != '0' && c != '1') {
-      return Refusal{message::kNotBinary};
+  for (std::size_t start = 0; start < bits.size(); start += 64) {
+    const std::string_view chunk = bits.substr(start, 64);
+    std::uint64_t word = 0;
+    for (const char c : chunk) {
+      if (c != '0' && c != '1') {
+        return Refusal{message::kNotBinary};
+      }
+      word = (word << 1U) | static_cast<unsigned>(c - '0');
     }
-    value = (value << 1U) | static_cast<unsigned>(c - '0');
+    value = (value << chunk.size()) | word;
   }
   return value;
 }

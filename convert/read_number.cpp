@@ -1,5 +1,6 @@
 // Numbers and binary texts as the command line takes them.
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "convert/messages.h"
@@ -25,6 +26,10 @@ int digitValue(char c, unsigned radix) {
 Result<Uint128> readDigits(std::string_view text, std::size_t first, unsigned radix, int width) {
   const Uint128 largest =
       width >= 128 ? kUint128Max : (Uint128{1} << static_cast<unsigned>(width)) - 1;
+  // Divided once here: a 128-bit division is a library call, too dear
+  // for every digit.
+  const Uint128 limit = largest / radix;
+  const auto lastDigit = static_cast<unsigned>(largest % radix);
   Uint128 value = 0;
   bool tooLarge = false;
   for (std::size_t at = first; at < text.size(); ++at) {
@@ -33,7 +38,7 @@ Result<Uint128> readDigits(std::string_view text, std::size_t first, unsigned ra
       return Refusal{radix == 16 ? message::kNotHexDigit : message::kNotDecimalDigit, at + 1};
     }
     const auto d = static_cast<unsigned>(digit);
-    tooLarge = tooLarge || value > (largest - d) / radix;
+    tooLarge = tooLarge || value > limit || (value == limit && d > lastDigit);
     value = value * radix + d;
   }
   if (tooLarge) {
@@ -67,13 +72,20 @@ Result<Uint128> readBinary(std::string_view text, int width) {
   if (text.size() != static_cast<std::size_t>(width)) {
     return Refusal{width == 32 ? message::kNot32Bits : message::kNot128Bits};
   }
+  // 64 bits at a time: shifting each bit into 128 makes every step wait
+  // for the one before it.
   Uint128 value = 0;
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    const char c = text[at];
-    if (c != '0' && c != '1') {
-      return Refusal{message::kNotBinaryDigit, at + 1};
+  for (std::size_t start = 0; start < text.size(); start += 64) {
+    const std::string_view chunk = text.substr(start, 64);
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < chunk.size(); ++i) {
+      const char c = chunk[i];
+      if (c != '0' && c != '1') {
+        return Refusal{message::kNotBinaryDigit, start + i + 1};
+      }
+      word = (word << 1U) | static_cast<unsigned>(c - '0');
     }
-    value = (value << 1U) | static_cast<unsigned>(c - '0');
+    value = (value << chunk.size()) | word;
   }
   return value;
 }

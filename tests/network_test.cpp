@@ -124,6 +124,7 @@ TEST(RangeToPrefixes, EveryRangeInA256WindowMatchesTheBruteForce) {
   }
 }
 
+// cppcheck-suppress constParameter ; drawing a number changes the engine
 Uint128 random128(std::mt19937_64& random) { return (Uint128{random()} << 64U) | random(); }
 
 // A random value of a random number of bits, so that small and large
