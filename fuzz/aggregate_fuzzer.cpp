@@ -23,6 +23,7 @@
 
 #include "command_line.h"
 #include "convert/address_convert.h"
+#include "input_lines.h"
 
 namespace {
 
@@ -30,31 +31,9 @@ using ipconv::Address;
 using ipconv::Prefix;
 using ipconv::Range;
 
-[[noreturn]] void fail(const std::string& what) {
-  std::fprintf(stderr, "property failed: %s\n", what.c_str());
-  std::abort();
-}
-
-// The lines as a reader of lines sees them: a last line without its
-// newline counts, an empty end after the last newline does not.
-std::vector<std::string_view> linesOf(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    lines.push_back(text.substr(0, end));
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-  }
-  return lines;
-}
-
-std::string_view withoutBlanks(std::string_view line) {
-  constexpr std::string_view kBlanks = " \t\r\v\f";
-  const std::size_t first = line.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) {
-    return {};
-  }
-  return line.substr(first, line.find_last_not_of(kBlanks) - first + 1);
-}
+using ipconv::fuzz::fail;
+using ipconv::fuzz::inputLines;
+using ipconv::fuzz::withoutBlanks;
 
 // The union of the ranges as disjoint ranges that do not touch, in order:
 // each range joins the last one kept when it starts inside it or right
@@ -84,7 +63,7 @@ std::vector<Prefix> readOutput(const std::string& out) {
   if (!out.empty() && out.back() != '\n') {
     fail("the output does not end with a newline");
   }
-  for (const std::string_view line : linesOf(out)) {
+  for (const std::string_view line : inputLines(out)) {
     const auto prefix = ipconv::readPrefix(line);
     if (!prefix) {
       fail("an output line is no prefix: " + std::string(line));
@@ -145,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ostringstream err;
   const int status = ipconv::runCommandLine({"aggregate"}, {in, out, err, false});
   const std::string errors = err.str();
-  for (const std::string_view line : linesOf(input)) {
+  for (const std::string_view line : inputLines(input)) {
     ++number;
     const std::string_view value = withoutBlanks(line);
     if (value.empty()) {

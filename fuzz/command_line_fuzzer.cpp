@@ -21,35 +21,14 @@
 
 #include "command_line.h"
 #include "convert/conversions.h"
+#include "input_lines.h"
 #include "show.h"
 
 namespace {
 
-[[noreturn]] void fail(const std::string& what) {
-  std::fprintf(stderr, "property failed: %s\n", what.c_str());
-  std::abort();
-}
-
-// The lines of the input as a reader of lines sees them: a last line
-// without its newline counts, an empty end after the last newline does not.
-std::vector<std::string_view> inputLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    lines.push_back(text.substr(0, end));
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-  }
-  return lines;
-}
-
-std::string_view withoutBlanks(std::string_view line) {
-  constexpr std::string_view kBlanks = " \t\r\v\f";
-  const std::size_t first = line.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) {
-    return {};
-  }
-  return line.substr(first, line.find_last_not_of(kBlanks) - first + 1);
-}
+using ipconv::fuzz::fail;
+using ipconv::fuzz::inputLines;
+using ipconv::fuzz::withoutBlanks;
 
 std::size_t countLines(const std::string& text) {
   std::size_t count = 0;

@@ -15,6 +15,7 @@
 #include "convert/address_convert.h"
 #include "convert/messages.h"
 #include "gtest/gtest.h"
+#include "refusal_table.h"
 #include "show.h"
 
 namespace {
@@ -477,23 +478,7 @@ TEST(ShowNetwork, TheAddressKeepsItsHostBits) {
 
 // ---- The readings' refusals: what and where, in the whole text.
 
-struct RefusalRow {
-  const char* text;
-  std::string_view message;
-  std::size_t position;
-  const char* note;
-};
-
-template <typename Read>
-void expectRefusals(Read read, const std::vector<RefusalRow>& rows) {
-  for (const RefusalRow& row : rows) {
-    SCOPED_TRACE(std::string("'") + row.text + "' (" + row.note + ")");
-    const auto result = read(row.text);
-    ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.refusal().message, row.message);
-    EXPECT_EQ(result.refusal().position, row.position);
-  }
-}
+using ipconv::test::expectRefusals;
 
 namespace message = ipconv::message;
 
