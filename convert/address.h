@@ -59,8 +59,11 @@ struct Address {
   Uint128 bits = 0;
 
   constexpr Address() = default;
+  // Implicit, so that either family's value passes where an Address goes.
+  // cppcheck-suppress noExplicitConstructor
   constexpr Address(Ipv4 address) : bits(address.bits) {}  // NOLINT(google-explicit-constructor)
-  constexpr Address(Ipv6 address)                          // NOLINT(google-explicit-constructor)
+  // cppcheck-suppress noExplicitConstructor
+  constexpr Address(Ipv6 address)  // NOLINT(google-explicit-constructor)
       : family(Family::kIpv6), bits(address.bits) {}
   constexpr Address(Family f, Uint128 b) : family(f), bits(b) {}
 
