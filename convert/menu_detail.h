@@ -6,23 +6,11 @@
 #include <optional>
 #include <string_view>
 
+#include "convert/hex_digit.h"
+
 namespace ipconv::menu::detail {
 
 inline bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Value of one hexadecimal digit in either case, or -1 for any other byte.
-inline int hexDigitValue(char c) {
-  if (isDecimalDigit(c)) {
-    return c - '0';
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  return -1;
-}
 
 // One to four hexadecimal digits, an IPv6 group as typed, and its value,
 // checked and read in one pass. Rejects: "", "12345", "g", "+1", "1 ".
@@ -32,11 +20,11 @@ inline std::optional<std::uint16_t> readGroup(std::string_view text) {
   }
   unsigned value = 0;
   for (const char c : text) {
-    const int digit = hexDigitValue(c);
-    if (digit < 0) {
+    const unsigned digit = hexDigitValue(c);
+    if (digit == kNotHexDigit) {
       return std::nullopt;
     }
-    value = value * 16 + static_cast<unsigned>(digit);
+    value = value * 16 + digit;
   }
   return static_cast<std::uint16_t>(value);
 }

@@ -242,7 +242,7 @@ Result<Ipv6> readBigInteger(std::string_view token) {
     badCharacter = message::kBadRadixDigit;
   }
   for (const char c : digits) {
-    if (static_cast<unsigned>(detail::hexDigitValue(c)) >= radix) {
+    if (hexDigitValue(c) >= radix) {
       return Refusal{badCharacter};
     }
   }
@@ -258,7 +258,7 @@ Result<Ipv6> readBigInteger(std::string_view token) {
   }
   Uint128 value = 0;
   for (const char c : digits) {
-    value = value * radix + static_cast<unsigned>(detail::hexDigitValue(c));
+    value = value * radix + hexDigitValue(c);
   }
   return Ipv6{value};
 }

@@ -1,31 +1,16 @@
 // IPv6 texts as RFC 4291 section 2.2 spells them, read in one pass: each
 // group is checked and kept as it goes by, and "::" is widened at the end.
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
+#include "convert/hex_digit.h"
 #include "convert/messages.h"
 #include "convert/standard_reading.h"
 
 namespace ipconv {
 namespace {
-
-// Each byte's value as a hex digit, or 16 for a byte that is none: one
-// load instead of two range checks a character.
-constexpr std::array<std::uint8_t, 256> kHexValues = [] {
-  std::array<std::uint8_t, 256> values{};
-  for (std::uint8_t& value : values) {
-    value = 16;
-  }
-  for (std::uint8_t digit = 0; digit < 16; ++digit) {
-    const char lower = "0123456789abcdef"[digit];
-    values[static_cast<unsigned char>(lower)] = digit;
-    values[static_cast<unsigned char>(lower >= 'a' ? lower - 0x20 : lower)] = digit;
-  }
-  return values;
-}();
 
 // "::" may also stand after the eighth group, so "nowhere" is past it.
 constexpr std::size_t kNoGap = 9;
@@ -58,8 +43,8 @@ HexRun readHexRun(std::string_view text, std::size_t at) {
   const std::size_t start = at;
   unsigned value = 0;
   for (; at < text.size(); ++at) {
-    const unsigned digit = kHexValues[static_cast<unsigned char>(text[at])];
-    if (digit > 15) {
+    const unsigned digit = hexDigitValue(text[at]);
+    if (digit == kNotHexDigit) {
       break;
     }
     if (at - start == 4) {
@@ -82,9 +67,7 @@ std::optional<Refusal> readDottedTail(std::string_view text, std::size_t start, 
   }
   const Result<Ipv4> quad = readIpv4(text.substr(start));
   if (!quad) {
-    Refusal refusal = quad.refusal();
-    refusal.position += refusal.position > 0 ? start : 0;
-    return refusal;
+    return placedAt(quad.refusal(), start);
   }
   groups.add(quad.value().bits >> 16U);
   groups.add(quad.value().bits & 0xFFFFU);

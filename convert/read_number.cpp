@@ -3,22 +3,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "convert/hex_digit.h"
 #include "convert/messages.h"
 #include "convert/standard_reading.h"
 
 namespace ipconv {
 namespace {
-
-int digitValue(char c, unsigned radix) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  const auto lower = static_cast<char>(c | 0x20);
-  if (radix == 16 && lower >= 'a' && lower <= 'f') {
-    return lower - 'a' + 10;
-  }
-  return -1;
-}
 
 // The digits of `text` from `first` on, in `radix` (10 or 16). Once the
 // value is too large the rest is still read, so that a bad character is
@@ -33,13 +23,12 @@ Result<Uint128> readDigits(std::string_view text, std::size_t first, unsigned ra
   Uint128 value = 0;
   bool tooLarge = false;
   for (std::size_t at = first; at < text.size(); ++at) {
-    const int digit = digitValue(text[at], radix);
-    if (digit < 0) {
+    const unsigned digit = hexDigitValue(text[at]);
+    if (digit >= radix) {
       return Refusal{radix == 16 ? message::kNotHexDigit : message::kNotDecimalDigit, at + 1};
     }
-    const auto d = static_cast<unsigned>(digit);
-    tooLarge = tooLarge || value > limit || (value == limit && d > lastDigit);
-    value = value * radix + d;
+    tooLarge = tooLarge || value > limit || (value == limit && digit > lastDigit);
+    value = value * radix + digit;
   }
   if (tooLarge) {
     return Refusal{width >= 128 ? message::kAbove128Bits : message::kAbove32Bits};

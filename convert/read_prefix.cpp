@@ -11,13 +11,6 @@
 namespace ipconv {
 namespace {
 
-Refusal shifted(Refusal refusal, std::size_t offset) {
-  if (refusal.position > 0) {
-    refusal.position += offset;
-  }
-  return refusal;
-}
-
 // The refusal for a text that lacks its separator: the address's own
 // fault if it has one ("1.2.3" names the missing byte), else `missing`
 // just past the end.
@@ -83,7 +76,7 @@ Result<Prefix> readPrefix(std::string_view text) {
   }
   const Result<int> length = readPrefixLength(lengthText, address.value().width());
   if (!length) {
-    return shifted(length.refusal(), slash + 1);
+    return placedAt(length.refusal(), slash + 1);
   }
   return Prefix{address.value(), length.value()};
 }
@@ -110,7 +103,7 @@ Result<Range> readRange(std::string_view text) {
   }
   const Result<Address> last = readAddress(lastText);
   if (!last) {
-    return shifted(last.refusal(), dash + 1);
+    return placedAt(last.refusal(), dash + 1);
   }
   if (last.value().family != first.value().family) {
     return Refusal{message::kLastOtherFamily, dash + 2};
