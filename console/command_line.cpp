@@ -194,26 +194,24 @@ class Run {
       return;
     }
     const auto fields = showFields(address);
-    result_.clear();
+    std::string& text = out_.text();
     if (!fields) {
       refuse(address, line, fields.refusal());
       if (json) {
         std::string reason;
         appendReason(reason, fields.refusal());
-        appendShowJsonError(result_, address, reason);
-        writeLines();
+        appendShowJsonError(text, address, reason);
       }
       return;
     }
     if (json) {
-      appendShowJson(result_, address, fields.value());
+      appendShowJson(text, address, fields.value());
     } else {
       if (blocksShown_++ > 0) {
-        result_ += '\n';
+        text += '\n';
       }
-      appendShowLines(result_, fields.value());
+      appendShowLines(text, fields.value());
     }
-    writeLines();
   }
 
   // Appends whole lines to the output.
@@ -335,9 +333,6 @@ class Run {
     return text;
   }
 
-  // result_ holds whole lines, each ending in '\n'.
-  void writeLines() { out_.text() += result_; }
-
   const CommandLineStreams& io_;
   OutputBuffer out_;
   OutputBuffer err_;
@@ -345,7 +340,6 @@ class Run {
   bool readFailed_ = false;
   int readErrno_ = 0;
   std::size_t blocksShown_ = 0;
-  std::string result_;
 };
 
 // Calls `each(run, value, lineNumber)` for the values after the command:
