@@ -27,8 +27,6 @@
 #include "support/expected_text.h"
 #include "support/program_run.h"
 
-extern char** environ;  // NOLINT(readability-redundant-declaration)
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -57,6 +55,28 @@ struct Result {
 
 bool underAnotherBuild() { return std::getenv("IPCONV_DIALOGUE_COMMAND") != nullptr; }
 
+// Starts the program under test with `args`, its standard streams set up by
+// `actions`, and waits for it, killing it after a while: a hang is a fault
+// these tests guard against. Returns its status, 128 + signal when killed.
+int spawnAndWait(const std::vector<std::string>& args, const posix_spawn_file_actions_t& actions,
+                 const posix_spawnattr_t* attributes = nullptr) {
+  const pid_t pid = ipconv::test::spawnProgram(IPCONV_DEFAULT_EXE, args, actions, attributes);
+  if (pid < 0) {
+    return -1;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 // A hang is the fault this guards against, so the run is killed after a
 // while rather than waited for.
 Result run(const Case& c) {
@@ -82,30 +102,8 @@ Result run(const Case& c) {
                                    0644);
   posix_spawn_file_actions_addopen(&actions, 2, (dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
-  std::vector<std::string> words = ipconv::test::commandWords(IPCONV_DEFAULT_EXE);
-  words.insert(words.end(), c.args.begin(), c.args.end());
-  std::vector<char*> argv;
-  argv.reserve(words.size() + 1);
-  for (std::string& word : words) {
-    argv.push_back(word.data());
-  }
-  argv.push_back(nullptr);
-
   Result result;
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
+  result.status = spawnAndWait(c.args, actions);
   posix_spawn_file_actions_destroy(&actions);
   if (c.out == Out::kFile) {
     result.out = ipconv::test::readFile(dir / "out");
@@ -210,36 +208,6 @@ INSTANTIATE_TEST_SUITE_P(
 }  // namespace
 
 namespace {
-
-// Starts the program under test with `args`, its standard streams set up by
-// `actions`, and waits for it, killing it after a while: a hang is a fault
-// these tests guard against. Returns its status, 128 + signal when killed.
-int spawnAndWait(const std::vector<std::string>& args, const posix_spawn_file_actions_t& actions,
-                 const posix_spawnattr_t* attributes = nullptr) {
-  std::vector<std::string> words = ipconv::test::commandWords(IPCONV_DEFAULT_EXE);
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  argv.reserve(words.size() + 1);
-  for (std::string& word : words) {
-    argv.push_back(word.data());
-  }
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], &actions, attributes, argv.data(), environ) != 0) {
-    return -1;
-  }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
 
 struct ReaderGoneRow {
   const char* note;

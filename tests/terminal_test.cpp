@@ -22,8 +22,6 @@
 #include "gtest/gtest.h"
 #include "support/program_run.h"
 
-extern char** environ;  // NOLINT(readability-redundant-declaration)
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -127,16 +125,8 @@ TEST_P(AtATerminal, EachLineIsAnsweredAtOnce) {
   for (const int fd : {outTerminal.master, errTerminal.master, pipeEnds[0], pipeEnds[1]}) {
     posix_spawn_file_actions_addclose(&actions, fd);
   }
-  std::vector<std::string> words = ipconv::test::commandWords(IPCONV_DEFAULT_EXE);
-  words.insert(words.end(), row.args.begin(), row.args.end());
-  std::vector<char*> argv;
-  argv.reserve(words.size() + 1);
-  for (std::string& word : words) {
-    argv.push_back(word.data());
-  }
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+  const pid_t pid = ipconv::test::spawnProgram(IPCONV_DEFAULT_EXE, row.args, actions);
+  ASSERT_GT(pid, 0);
   posix_spawn_file_actions_destroy(&actions);
   close(pipeEnds[0]);
 

@@ -34,11 +34,10 @@ std::string withoutCarriageReturnsBeforeNewlines(const std::string& text) {
   return out;
 }
 
-// Starts `words` with its streams as `actions` sets them, and waits for it.
-// `whileRunning` runs after the start, before the wait.
-ProgramRun spawnAndWait(
-    const std::vector<std::string>& words, const posix_spawn_file_actions_t& actions,
-    const std::function<void()>& whileRunning = [] {}) {
+// Starts `words`, the command first, with its streams as `actions` sets
+// them. Its process id, or -1.
+pid_t spawnWords(const std::vector<std::string>& words, const posix_spawn_file_actions_t& actions,
+                 const posix_spawnattr_t* attributes) {
   std::vector<char*> argv;
   argv.reserve(words.size() + 1);
   for (const std::string& word : words) {
@@ -46,8 +45,16 @@ ProgramRun spawnAndWait(
   }
   argv.push_back(nullptr);
   pid_t pid = 0;
+  return posix_spawnp(&pid, argv[0], &actions, attributes, argv.data(), environ) == 0 ? pid : -1;
+}
+
+// Starts `words` with its streams as `actions` sets them, and waits for it.
+// `whileRunning` runs after the start, before the wait.
+ProgramRun spawnAndWait(
+    const std::vector<std::string>& words, const posix_spawn_file_actions_t& actions,
+    const std::function<void()>& whileRunning = [] {}) {
   ProgramRun result;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+  if (const pid_t pid = spawnWords(words, actions, nullptr); pid > 0) {
     whileRunning();
     int status = 0;
     rusage usage{};
@@ -147,6 +154,13 @@ ProgramRun runFedOnce(const std::vector<std::string>& words,
 }
 
 }  // namespace
+
+pid_t spawnProgram(const std::string& defaultCommand, const std::vector<std::string>& args,
+                   const posix_spawn_file_actions_t& actions, const posix_spawnattr_t* attributes) {
+  std::vector<std::string> words = commandWords(defaultCommand);
+  words.insert(words.end(), args.begin(), args.end());
+  return spawnWords(words, actions, attributes);
+}
 
 ProgramRun runProgramFedBy(const std::string& defaultCommand, const std::vector<std::string>& args,
                            const std::function<void(int pipe)>& feed) {

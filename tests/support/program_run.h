@@ -3,6 +3,11 @@
 #ifndef IPCONV_TESTS_SUPPORT_PROGRAM_RUN_H
 #define IPCONV_TESTS_SUPPORT_PROGRAM_RUN_H
 
+#ifndef _WIN32
+#include <spawn.h>
+#include <sys/types.h>
+#endif
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -36,6 +41,15 @@ ProgramRun runProgramFedBy(const std::string& defaultCommand, const std::vector<
 // The words of the command under test: `defaultCommand`, or those of
 // IPCONV_DIALOGUE_COMMAND when it is set.
 std::vector<std::string> commandWords(const std::string& defaultCommand);
+
+#ifndef _WIN32
+// Starts the program under test, `defaultCommand` or IPCONV_DIALOGUE_COMMAND
+// followed by `args`, with its streams as `actions` sets them. Its process
+// id, or -1 when it could not be started.
+pid_t spawnProgram(const std::string& defaultCommand, const std::vector<std::string>& args,
+                   const posix_spawn_file_actions_t& actions,
+                   const posix_spawnattr_t* attributes = nullptr);
+#endif
 
 // A whole file, as bytes.
 std::string readFile(const std::filesystem::path& path);
