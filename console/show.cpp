@@ -20,10 +20,8 @@ void addIpv4Fields(std::vector<ShowField>& fields, Ipv4 address) {
   fields.push_back({"IPv4", "address", textOf(appendDottedQuad, address)});
   fields.push_back({"Decimal", "decimal", textOf(appendDecimal, Uint128{address.bits})});
   fields.push_back({"Binary", "binary", binaryText(address.bits, 32)});
-  const Ipv6 mapped{(Uint128{0xFFFFU} << 32U) | address.bits};
-  fields.push_back({"IPv4-mapped IPv6", "mapped", textOf(appendShortIpv6, mapped)});
-  const Ipv6 sixToFour{(Uint128{0x2002U} << 112U) | (Uint128{address.bits} << 80U)};
-  fields.push_back({"6to4 IPv6", "6to4", textOf(appendShortIpv6, sixToFour)});
+  fields.push_back({"IPv4-mapped IPv6", "mapped", textOf(appendShortIpv6, mappedIpv6(address))});
+  fields.push_back({"6to4 IPv6", "6to4", textOf(appendShortIpv6, sixToFourIpv6(address))});
 }
 
 void addIpv6Fields(std::vector<ShowField>& fields, Ipv6 address) {

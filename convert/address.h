@@ -139,6 +139,13 @@ constexpr std::optional<Ipv4> sixToFourIpv4(Ipv6 address) {
   return Ipv4{static_cast<std::uint32_t>(address.bits >> 80U)};
 }
 
+// The IPv6 addresses that carry an IPv4 address: ::ffff:a.b.c.d, and the
+// 6to4 prefix's first address, 2002:aabb:ccdd::.
+constexpr Ipv6 mappedIpv6(Ipv4 address) { return Ipv6{(Uint128{0xFFFFU} << 32U) | address.bits}; }
+constexpr Ipv6 sixToFourIpv6(Ipv4 address) {
+  return Ipv6{(Uint128{0x2002U} << 112U) | (Uint128{address.bits} << 80U)};
+}
+
 }  // namespace ipconv
 
 #endif  // IPCONV_CONVERT_ADDRESS_H
