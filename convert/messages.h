@@ -59,6 +59,11 @@ inline constexpr std::string_view kDottedTooEarly = "a dotted quad only ends the
 inline constexpr std::string_view kNotMapped = "not an IPv4-mapped address (::ffff:0:0/96)";
 inline constexpr std::string_view kNot6to4 = "not a 6to4 address (2002::/16)";
 
+// Zone indexes (fe80::1%eth0): only show takes one.
+inline constexpr std::string_view kZoneIndex = "a zone index, which only show takes";
+inline constexpr std::string_view kIpv4Zone = "a zone index on an IPv4 address";
+inline constexpr std::string_view kNoZone = "no zone index after '%'";
+
 // Numbers and binary texts.
 inline constexpr std::string_view kNoHexDigits = "no hex digit after '0x'";
 inline constexpr std::string_view kNotDecimalDigit = "not a decimal digit";

@@ -111,16 +111,9 @@ Result<Ipv6> widened(const Groups& groups, std::size_t size) {
   return Ipv6{(groups.beforeGap << (16U * (8U - groups.gap))) | groups.bits};
 }
 
-}  // namespace
-
-// Refuses: "" (empty), ":1::" and "1:" (a single colon at either end),
-// "12345::" (five digits), "1::2::3" (a second "::"), ":::" and "1:g::"
-// (no group where one must stand), "1:2:3:4:5:6:7:8:9" (nine groups),
-// "1:2:3:4:5:6:7" (seven and no "::"), "1:2:3:4::5:6:7:8" ("::" for no
-// group), "1:2:3:4:5:6:7:1.2.3.4" and "1.2.3.4::" (a dotted quad that is
-// not the last 32 bits), "::1.2.3.256" (the quad's own faults) and
-// "fe80::1%eth0" (zones).
-Result<Ipv6> readIpv6(std::string_view text) {
+// The groups, "::" and a dotted tail, in one pass; readIpv6 names a zone
+// index where this stops at one.
+Result<Ipv6> readGroups(std::string_view text) {
   const std::size_t size = text.size();
   if (size == 0) {
     return Refusal{message::kEmpty};
@@ -162,6 +155,27 @@ Result<Ipv6> readIpv6(std::string_view text) {
     }
   }
   return widened(groups, size);
+}
+
+}  // namespace
+
+// Refuses: "" (empty), ":1::" and "1:" (a single colon at either end),
+// "12345::" (five digits), "1::2::3" (a second "::"), ":::" and "1:g::"
+// (no group where one must stand), "1:2:3:4:5:6:7:8:9" (nine groups),
+// "1:2:3:4:5:6:7" (seven and no "::"), "1:2:3:4::5:6:7:8" ("::" for no
+// group), "1:2:3:4:5:6:7:1.2.3.4" and "1.2.3.4::" (a dotted quad that is
+// not the last 32 bits), "::1.2.3.256" (the quad's own faults) and
+// "fe80::1%eth0" (a zone index, named as such wherever it stops the
+// reading: after a group, after "::" or after a dotted quad).
+Result<Ipv6> readIpv6(std::string_view text) {
+  Result<Ipv6> address = readGroups(text);
+  if (!address) {
+    const std::size_t at = address.refusal().position;
+    if (at > 0 && at <= text.size() && text[at - 1] == '%') {
+      return Refusal{message::kZoneIndex, at};
+    }
+  }
+  return address;
 }
 
 Result<Address> readAddress(std::string_view text) {

@@ -14,6 +14,9 @@
 //            IPv6, in decimal without a sign or a leading zero; host bits
 //            may be set (192.168.1.77/24).
 //   ranges   FIRST-LAST, two addresses of one family, FIRST <= LAST.
+//   zones    only where show reads: an IPv6 address or prefix with a zone
+//            index, as RFC 4007 section 11 writes it (fe80::1%eth0,
+//            fe80::1%eth0/64). Every other reading refuses a zone.
 #ifndef IPCONV_CONVERT_STANDARD_READING_H
 #define IPCONV_CONVERT_STANDARD_READING_H
 
@@ -48,6 +51,17 @@ Result<Range> readRange(std::string_view text);
 // prefix when it holds a '/' (host bits ignored), a range when it holds a
 // '-', else one address.
 Result<Range> readAddressRange(std::string_view text);
+
+// What show reads: an address, or a prefix when the text holds a '/'; an
+// IPv6 one may carry a zone index. The zone is kept as written: one or
+// more printable ASCII characters other than blanks, '%' and '/' (an
+// interface name or number; which ones exist is the host's business).
+struct ZonedPrefix {
+  Prefix prefix;           // an address alone is its own full-length prefix
+  bool hasLength = false;  // written as ADDRESS/LENGTH
+  std::string_view zone;   // within the text read; empty for none
+};
+Result<ZonedPrefix> readZonedPrefix(std::string_view text);
 
 }  // namespace ipconv
 

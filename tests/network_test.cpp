@@ -507,7 +507,7 @@ TEST(ReadPrefix, RefusalsSayWhatAndWhere) {
           {"10.0.0.0/8/8", message::kNotDecimalDigit, 11, "a second '/'"},
           {"10.0.0.256/8", message::kByteAbove255[3], 8, "the address's own fault"},
           {"2001:db8::g/32", message::kExpectedGroup, 11, "the IPv6 address's own fault"},
-          {"fe80::1%eth0/64", message::kUnexpected, 8, "a zone"},
+          {"fe80::1%eth0/64", message::kZoneIndex, 8, "a zone: only show takes one"},
       });
   const Prefix kept = ipconv::readPrefix("192.168.1.77/24").value();
   EXPECT_EQ(text(kept), "192.168.1.77/24") << "host bits are kept";

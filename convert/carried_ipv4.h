@@ -1,0 +1,119 @@
+// The IPv4 address that an IPv6 address carries, found from its value.
+//
+// An address that carries one is a different thing from the address it
+// carries: a guard that trusts the IPv6 address's type alone can be led
+// past by a private IPv4 address tucked into a NAT64, 6to4 or Teredo one.
+// So show names both, and these say which kind of carrier it is.
+#ifndef IPCONV_CONVERT_CARRIED_IPV4_H
+#define IPCONV_CONVERT_CARRIED_IPV4_H
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "convert/address.h"
+
+namespace ipconv {
+
+enum class Carrier : std::uint8_t { kMapped, kSixToFour, kNat64, kTeredo, kIsatap, kCompatible };
+
+struct CarriedIpv4 {
+  Ipv4 address;  // for Teredo, the client's
+  Carrier carrier = Carrier::kMapped;
+  Ipv4 teredoServer;             // Teredo only
+  std::uint16_t teredoPort = 0;  // Teredo only: the client's UDP port
+};
+
+// NAT64 (RFC 6052 and RFC 8215): the last 32 bits of the well-known prefix
+// 64:ff9b::/96, and of the local-use 64:ff9b:1::/48, which is taken as a
+// /96 within it. Refuses 64:ff9b::1:0:0, which is in neither.
+constexpr std::optional<Ipv4> nat64Ipv4(Ipv6 address) {
+  const bool wellKnown = (address.bits >> 32U) == (Uint128{0x64FF9BU} << 64U);
+  const bool localUse = (address.bits >> 80U) == ((Uint128{0x64FF9BU} << 16U) | 1U);
+  if (!wellKnown && !localUse) {
+    return std::nullopt;
+  }
+  return Ipv4{static_cast<std::uint32_t>(address.bits)};
+}
+
+// Teredo (RFC 4380), 2001::/32: the server is bits 32 to 63; the client's
+// address (the last 32 bits) and its port (bits 80 to 95) are stored
+// inverted, so that NATs that rewrite addresses in payloads leave them be.
+constexpr std::optional<CarriedIpv4> teredoIpv4(Ipv6 address) {
+  if ((address.bits >> 96U) != 0x20010000U) {
+    return std::nullopt;
+  }
+  CarriedIpv4 carried;
+  carried.address = Ipv4{~static_cast<std::uint32_t>(address.bits)};
+  carried.carrier = Carrier::kTeredo;
+  carried.teredoServer = Ipv4{static_cast<std::uint32_t>(address.bits >> 64U)};
+  carried.teredoPort = static_cast<std::uint16_t>(~address.group(5));
+  return carried;
+}
+
+// ISATAP (RFC 5214): any prefix, then the interface identifier 0000:5efe
+// or 0200:5efe (the latter with the universal bit set) and the address.
+constexpr std::optional<Ipv4> isatapIpv4(Ipv6 address) {
+  const std::uint16_t high = address.group(4);
+  if ((high != 0x0000U && high != 0x0200U) || address.group(5) != 0x5EFEU) {
+    return std::nullopt;
+  }
+  return Ipv4{static_cast<std::uint32_t>(address.bits)};
+}
+
+// IPv4-compatible (::a.b.c.d, RFC 4291, deprecated): the first 96 bits
+// zero; :: and ::1 are the unspecified and loopback addresses instead.
+constexpr std::optional<Ipv4> compatibleIpv4(Ipv6 address) {
+  if ((address.bits >> 32U) != 0 || address.bits <= 1) {
+    return std::nullopt;
+  }
+  return Ipv4{static_cast<std::uint32_t>(address.bits)};
+}
+
+// The first carrier that holds the address. Only ISATAP's identifier can
+// stand under another's prefix (6to4, NAT64's local-use one, Teredo); the
+// prefix, which routes the packet there, wins.
+constexpr std::optional<CarriedIpv4> carriedIpv4(Ipv6 address) {
+  const auto with = [](std::optional<Ipv4> ipv4, Carrier carrier) {
+    return ipv4 ? std::optional<CarriedIpv4>{CarriedIpv4{*ipv4, carrier, Ipv4{}, 0}} : std::nullopt;
+  };
+  if (auto carried = with(mappedIpv4(address), Carrier::kMapped)) {
+    return carried;
+  }
+  if (auto carried = with(sixToFourIpv4(address), Carrier::kSixToFour)) {
+    return carried;
+  }
+  if (auto carried = with(nat64Ipv4(address), Carrier::kNat64)) {
+    return carried;
+  }
+  if (auto carried = teredoIpv4(address)) {
+    return carried;
+  }
+  if (auto carried = with(isatapIpv4(address), Carrier::kIsatap)) {
+    return carried;
+  }
+  return with(compatibleIpv4(address), Carrier::kCompatible);
+}
+
+// "mapped", "6to4", "nat64", "teredo", "isatap", "compatible".
+constexpr std::string_view carrierName(Carrier carrier) {
+  switch (carrier) {
+    case Carrier::kMapped:
+      return "mapped";
+    case Carrier::kSixToFour:
+      return "6to4";
+    case Carrier::kNat64:
+      return "nat64";
+    case Carrier::kTeredo:
+      return "teredo";
+    case Carrier::kIsatap:
+      return "isatap";
+    case Carrier::kCompatible:
+      return "compatible";
+  }
+  return "";
+}
+
+}  // namespace ipconv
+
+#endif  // IPCONV_CONVERT_CARRIED_IPV4_H
