@@ -6,7 +6,10 @@
 #include <utility>
 
 #include "convert/address.h"
+#include "convert/address_type.h"
+#include "convert/carried_ipv4.h"
 #include "convert/network.h"
+#include "convert/reverse_dns.h"
 #include "convert/standard_reading.h"
 #include "convert/write_text.h"
 
@@ -19,33 +22,96 @@ constexpr std::size_t kColumn = sizeof "IPv4-mapped IPv6:  " - 1;
 void addIpv4Fields(std::vector<ShowField>& fields, Ipv4 address) {
   fields.push_back({"IPv4", "address", textOf(appendDottedQuad, address)});
   fields.push_back({"Decimal", "decimal", textOf(appendDecimal, Uint128{address.bits})});
+  fields.push_back({"Hex", "hex", textOf(appendIpv4Hex, address)});
   fields.push_back({"Binary", "binary", binaryText(address.bits, 32)});
   fields.push_back({"IPv4-mapped IPv6", "mapped", textOf(appendShortIpv6, mappedIpv6(address))});
   fields.push_back({"6to4 IPv6", "6to4", textOf(appendShortIpv6, sixToFourIpv6(address))});
 }
 
-void addIpv6Fields(std::vector<ShowField>& fields, Ipv6 address) {
+// The label of the carried address names its carrier; a Teredo address
+// carries its client's address, and its server's and port besides.
+std::string_view carriedLabel(Carrier carrier) {
+  switch (carrier) {
+    case Carrier::kMapped:
+      return "Mapped IPv4";
+    case Carrier::kSixToFour:
+      return "6to4 IPv4";
+    case Carrier::kNat64:
+      return "NAT64 IPv4";
+    case Carrier::kTeredo:
+      return "Teredo client";
+    case Carrier::kIsatap:
+      return "ISATAP IPv4";
+    case Carrier::kCompatible:
+      return "Compatible IPv4";
+  }
+  return "";
+}
+
+void addCarriedFields(std::vector<ShowField>& fields, const CarriedIpv4& carried) {
+  fields.push_back(
+      {carriedLabel(carried.carrier), "ipv4", textOf(appendDottedQuad, carried.address)});
+  fields.push_back({"", "ipv4_via", std::string(carrierName(carried.carrier))});
+  if (carried.carrier == Carrier::kTeredo) {
+    fields.push_back({"Teredo server", "teredo_server", textOf(appendDottedQuad, carried.teredoServer)});
+    fields.push_back({"Teredo port", "teredo_port", std::to_string(carried.teredoPort)});
+  }
+}
+
+void addIpv6Fields(std::vector<ShowField>& fields, Ipv6 address, std::string_view zone) {
   std::string shortText = textOf(appendShortIpv6, address);
   fields.push_back({"", "address", shortText});
   fields.push_back({"IPv6", "full", textOf(appendFullIpv6, address)});
   fields.push_back({"Short IPv6", "short", std::move(shortText)});
+  if (!zone.empty()) {
+    fields.push_back({"Zone", "zone", std::string(zone)});
+  }
   fields.push_back({"Decimal", "decimal", textOf(appendDecimal, address.bits)});
   fields.push_back({"Binary", "binary", binaryText(address.bits, 128)});
-  if (const auto carried = mappedIpv4(address)) {
-    fields.push_back({"Mapped IPv4", "ipv4", textOf(appendDottedQuad, *carried)});
-    fields.push_back({"", "ipv4_via", "mapped"});
-  } else if (const auto carried6to4 = sixToFourIpv4(address)) {
-    fields.push_back({"6to4 IPv4", "ipv4", textOf(appendDottedQuad, *carried6to4)});
-    fields.push_back({"", "ipv4_via", "6to4"});
+  if (const auto carried = carriedIpv4(address)) {
+    addCarriedFields(fields, *carried);
   }
 }
 
-void addAddressFields(std::vector<ShowField>& fields, const Address& address) {
+void addAddressFields(std::vector<ShowField>& fields, const Address& address,
+                      std::string_view zone) {
   fields.push_back({"", "version", address.is4() ? "4" : "6"});
   if (address.is4()) {
     addIpv4Fields(fields, address.v4());
   } else {
-    addIpv6Fields(fields, address.v6());
+    addIpv6Fields(fields, address.v6(), zone);
+  }
+}
+
+// "Private-Use (RFC 1918)" in the text; the name and the RFC apart in
+// JSON, where "Global Unicast" and "Mixed" have no "rfc".
+void addTypeFields(std::vector<ShowField>& fields, const AddressType& type,
+                   std::string_view label, std::string_view typeKey, std::string_view rfcKey,
+                   std::string_view globalLabel, std::string_view globalKey) {
+  std::string text(type.name);
+  if (!type.rfc.empty()) {
+    text.append(" (").append(type.rfc).append(")");
+  }
+  fields.push_back({label, "", std::move(text)});
+  fields.push_back({"", typeKey, std::string(type.name)});
+  if (!type.rfc.empty()) {
+    fields.push_back({"", rfcKey, std::string(type.rfc)});
+  }
+  fields.push_back({globalLabel, globalKey, type.global ? "yes" : "no"});
+}
+
+// What the address or prefix is: its reverse name (or zones), its type in
+// the registries, and for an IPv6 address that carries an IPv4 one, the
+// type of that too, since a guard must judge both.
+void addWhatItIsFields(std::vector<ShowField>& fields, const Prefix& prefix) {
+  fields.push_back({"PTR", "ptr", textOf(appendPtrZones, prefix)});
+  addTypeFields(fields, typeOf(prefix), "Type", "type", "rfc", "Global", "global");
+  if (prefix.address.is4()) {
+    return;
+  }
+  if (const auto carried = carriedIpv4(prefix.address.v6())) {
+    addTypeFields(fields, typeOf(Address(carried->address)), "IPv4 type", "ipv4_type",
+                  "ipv4_rfc", "IPv4 global", "ipv4_global");
   }
 }
 
@@ -110,21 +176,17 @@ void appendMember(std::string& out, std::string_view key, std::string_view value
 }  // namespace
 
 Result<std::vector<ShowField>> showFields(std::string_view input) {
+  const Result<ZonedPrefix> read = readZonedPrefix(input);
+  if (!read) {
+    return read.refusal();
+  }
+  const ZonedPrefix& zoned = read.value();
   std::vector<ShowField> fields;
-  if (input.find('/') == std::string_view::npos) {
-    const Result<Address> address = readAddress(input);
-    if (!address) {
-      return address.refusal();
-    }
-    addAddressFields(fields, address.value());
-    return fields;
+  addAddressFields(fields, zoned.prefix.address, zoned.zone);
+  if (zoned.hasLength) {
+    addNetworkFields(fields, zoned.prefix);
   }
-  const Result<Prefix> prefix = readPrefix(input);
-  if (!prefix) {
-    return prefix.refusal();
-  }
-  addAddressFields(fields, prefix.value().address);
-  addNetworkFields(fields, prefix.value());
+  addWhatItIsFields(fields, zoned.prefix);
   return fields;
 }
 
