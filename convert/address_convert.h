@@ -1,12 +1,14 @@
 // The conversion library's public face: address values, the standard
 // readings that turn text into them, the writers that turn them back into
-// text, the arithmetic of networks, and the table of conversions that the
-// menu and the command line share. Everything here is pure: no I/O, no state between calls, and no
+// text, the arithmetic of networks, the registered type of an address,
+// and the table of conversions that the menu and the command line share.
+// Everything here is pure: no I/O, no state between calls, and no
 // exception for any input; a refused text is a Refusal (result.h).
 #ifndef IPCONV_CONVERT_ADDRESS_CONVERT_H
 #define IPCONV_CONVERT_ADDRESS_CONVERT_H
 
 #include "convert/address.h"
+#include "convert/address_type.h"
 #include "convert/conversions.h"
 #include "convert/network.h"
 #include "convert/result.h"
