@@ -78,6 +78,60 @@ Result<unsigned> readByteLabel(std::string_view label) {
   return value;
 }
 
+// A label's value: a byte under in-addr.arpa, a nibble under ip6.arpa.
+// The refusal has no position; the caller knows where the label stands.
+Result<unsigned> readLabel(Family family, std::string_view label) {
+  if (family == Family::kIpv4) {
+    return readByteLabel(label);
+  }
+  const unsigned value = hexDigitValue(label[0]);
+  if (label.size() != 1 || value >= 16) {
+    return Refusal{message::kLabelNotNibble};
+  }
+  return value;
+}
+
+// The labels of a name, without the final dot, and the family that its
+// suffix names.
+struct Labels {
+  Family family;
+  std::string_view text;
+};
+
+// Refuses a name under neither suffix, and the suffix alone.
+Result<Labels> splitSuffix(std::string_view name) {
+  Labels labels{Family::kIpv4, name};
+  std::string_view suffix = kIpv4Suffix;
+  if (!endsWithNoCase(name, kIpv4Suffix)) {
+    labels.family = Family::kIpv6;
+    suffix = kIpv6Suffix;
+    if (!endsWithNoCase(name, kIpv6Suffix)) {
+      return Refusal{message::kNoPtrSuffix};
+    }
+  }
+  labels.text.remove_suffix(suffix.size());
+  if (labels.text.empty()) {
+    return Refusal{labels.family == Family::kIpv4 ? message::kIpv4Zone : message::kIpv6Zone};
+  }
+  if (labels.text.back() != '.') {
+    return Refusal{message::kNoPtrSuffix};
+  }
+  labels.text.remove_suffix(1);
+  return labels;
+}
+
+// Where the first label too many begins, 1-based, in labels that hold
+// more than `fullCount`: the last `fullCount` make the full name, and the
+// one too many stands just before them.
+std::size_t excessLabelAt(std::string_view labels, std::size_t fullCount) {
+  std::size_t dot = labels.size();
+  for (std::size_t seen = 0; seen < fullCount; ++seen) {
+    dot = labels.rfind('.', dot - 1);
+  }
+  const std::size_t before = labels.rfind('.', dot - 1);
+  return before == std::string_view::npos ? 1 : before + 2;
+}
+
 }  // namespace
 
 void appendPtrName(std::string& out, const Address& address) {
@@ -109,77 +163,41 @@ Result<Address> readPtrName(std::string_view text) {
   if (text.empty()) {
     return Refusal{message::kEmpty};
   }
-  std::string_view name = text;
-  if (name.back() == '.') {
-    name.remove_suffix(1);
+  const Result<Labels> split =
+      splitSuffix(text.back() == '.' ? text.substr(0, text.size() - 1) : text);
+  if (!split) {
+    return split.refusal();
   }
-  Family family = Family::kIpv4;
-  std::string_view suffix = kIpv4Suffix;
-  if (!endsWithNoCase(name, kIpv4Suffix)) {
-    family = Family::kIpv6;
-    suffix = kIpv6Suffix;
-    if (!endsWithNoCase(name, kIpv6Suffix)) {
-      return Refusal{message::kNoPtrSuffix};
-    }
-  }
-  const int bitsPerLabel = labelBits(family);
-  const auto fullCount =
-      static_cast<std::size_t>((family == Family::kIpv4 ? 32 : 128) / bitsPerLabel);
-  name.remove_suffix(suffix.size());
-  if (name.empty()) {
-    return Refusal{family == Family::kIpv4 ? message::kIpv4Zone : message::kIpv6Zone};
-  }
-  if (name.back() != '.') {
-    return Refusal{message::kNoPtrSuffix};
-  }
-  name.remove_suffix(1);
+  const auto [family, labels] = split.value();
+  const auto bitsPerLabel = static_cast<unsigned>(labelBits(family));
+  const std::size_t fullCount = (family == Family::kIpv4 ? 32U : 128U) / bitsPerLabel;
 
   // The labels' values, lowest first, shift in from the top as they come:
   // after all of them, the first read stands lowest.
   Uint128 bits = 0;
   std::size_t count = 0;
-  for (std::size_t start = 0; start <= name.size(); ++count) {
-    const std::size_t dot = name.find('.', start);
-    const std::size_t end = dot == std::string_view::npos ? name.size() : dot;
-    const std::string_view label = name.substr(start, end - start);
+  for (std::size_t start = 0; start <= labels.size(); ++count) {
+    const std::size_t dot = labels.find('.', start);
+    const std::size_t end = dot == std::string_view::npos ? labels.size() : dot;
+    const std::string_view label = labels.substr(start, end - start);
     if (label.empty()) {
       return Refusal{message::kEmptyLabel, start + 1};
     }
-    unsigned value = 0;
-    if (family == Family::kIpv4) {
-      const Result<unsigned> byte = readByteLabel(label);
-      if (!byte) {
-        return Refusal{byte.refusal().message, start + 1};
-      }
-      value = byte.value();
-    } else {
-      value = hexDigitValue(label[0]);
-      if (label.size() != 1 || value >= 16) {
-        return Refusal{message::kLabelNotNibble, start + 1};
-      }
+    const Result<unsigned> value = readLabel(family, label);
+    if (!value) {
+      return Refusal{value.refusal().message, start + 1};
     }
-    bits = (bits >> static_cast<unsigned>(bitsPerLabel)) |
-           (Uint128{value} << static_cast<unsigned>(128 - bitsPerLabel));
+    bits = (bits >> bitsPerLabel) | (Uint128{value.value()} << (128U - bitsPerLabel));
     start = end + 1;
   }
   if (count < fullCount) {
     return Refusal{family == Family::kIpv4 ? message::kIpv4Zone : message::kIpv6Zone};
   }
   if (count > fullCount) {
-    // The last `fullCount` labels make the full name; the one before them
-    // is the first too many, and ends at the dot found last here.
-    std::size_t dot = name.size();
-    for (std::size_t seen = 0; seen < fullCount; ++seen) {
-      dot = name.rfind('.', dot - 1);
-    }
-    const std::size_t excess = name.rfind('.', dot - 1);
-    const std::size_t at = excess == std::string_view::npos ? 1 : excess + 2;
-    return Refusal{family == Family::kIpv4 ? message::kTooManyBytes : message::kTooManyNibbles, at};
+    return Refusal{family == Family::kIpv4 ? message::kTooManyBytes : message::kTooManyNibbles,
+                   excessLabelAt(labels, fullCount)};
   }
-  if (family == Family::kIpv4) {
-    return Address{family, bits >> 96U};
-  }
-  return Address{family, bits};
+  return Address{family, family == Family::kIpv4 ? bits >> 96U : bits};
 }
 
 }  // namespace ipconv

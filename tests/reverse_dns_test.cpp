@@ -172,6 +172,7 @@ TEST(ReadPtrName, AcceptedSpellings) {
   }
 }
 
+// cppcheck-suppress constParameter ; drawing a number changes the engine
 Uint128 random128(std::mt19937_64& random) { return (Uint128{random()} << 64U) | random(); }
 
 // The name built from the address's bytes or nibbles with snprintf, apart
