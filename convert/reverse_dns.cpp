@@ -19,7 +19,7 @@ constexpr std::string_view kIpv6Suffix = "ip6.arpa";
 // A label stands for a byte of IPv4 and a nibble of IPv6.
 constexpr int labelBits(Family family) { return family == Family::kIpv4 ? 8 : 4; }
 
-// The name of the zone made of the top `labels` labels of `bits`: those
+// The name of the zone made of the top `labels` labels of `address`: those
 // labels, lowest first, then the family's suffix. No labels is the
 // suffix alone.
 void appendZone(std::string& out, const Address& address, int labels) {
