@@ -12,6 +12,7 @@
 #include "convert/conversions.h"
 #include "convert/network.h"
 #include "convert/result.h"
+#include "convert/reverse_dns.h"
 #include "convert/standard_reading.h"
 #include "convert/uint128.h"
 #include "convert/write_text.h"

@@ -9,6 +9,7 @@
 #include "convert/menu_reading.h"
 #include "convert/messages.h"
 #include "convert/network.h"
+#include "convert/reverse_dns.h"
 #include "convert/standard_reading.h"
 #include "convert/write_text.h"
 
@@ -159,6 +160,14 @@ const std::array<Conversion, kConversionCount> kConversions = {{
    readThenWrite<readIpv4Length, appendIpv4Netmask>},
   {0, "netmask-to-prefix", "IPv4 netmask to its prefix length", nullptr,
    readThenWrite<readNetmask, appendLength>},
+  {0, "ip-to-ptr", "Address or prefix to its reverse DNS name or zones", nullptr,
+   readThenWrite<readAddressOrPrefix, appendPtrZones>},
+  {0, "ptr-to-ip", "Reverse DNS name to its address", nullptr,
+   readThenWrite<readPtrName, appendAddress>},
+  {0, "ipv4-to-hex", "IPv4 to eight hex digits, as PXE file names use them", nullptr,
+   readThenWrite<readIpv4, appendIpv4Hex>},
+  {0, "hex-to-ipv4", "Eight hex digits to IPv4", nullptr,
+   readThenWrite<readIpv4Hex, appendDottedQuad>},
 }};
 // clang-format on
 

@@ -31,7 +31,7 @@ struct Conversion {
 // The twelve menu conversions first, in menu order (kConversions[i].number
 // is i + 1), then those of the command line alone.
 inline constexpr std::size_t kMenuConversionCount = 12;
-inline constexpr std::size_t kConversionCount = 16;
+inline constexpr std::size_t kConversionCount = 20;
 extern const std::array<Conversion, kConversionCount> kConversions;
 
 // The menu's last entry, after the conversions.

@@ -91,6 +91,22 @@ inline constexpr std::string_view kLastBelowFirst = "the last address is below t
 inline constexpr std::string_view kNotContiguous = "not a contiguous netmask";
 inline constexpr std::string_view kIpv6Netmask = "an IPv6 text, not an IPv4 netmask";
 
+// ---- Reverse DNS names and hex.
+
+// Names under in-addr.arpa and ip6.arpa (reverse_dns.h). Their labels run
+// lowest first, so their faults name labels, not the address's bytes.
+inline constexpr std::string_view kNoPtrSuffix = "no .in-addr.arpa or .ip6.arpa at the end";
+inline constexpr std::string_view kEmptyLabel = "an empty label";
+inline constexpr std::string_view kLabelNotByte = "a label is not a byte, 0 to 255";
+inline constexpr std::string_view kLabelLeadingZero = "a leading zero in a byte";
+inline constexpr std::string_view kLabelNotNibble = "a label is not one hex digit";
+inline constexpr std::string_view kIpv4Zone = "a zone, not a full name: fewer than 4 bytes";
+inline constexpr std::string_view kIpv6Zone = "a zone, not a full name: fewer than 32 hex digits";
+inline constexpr std::string_view kTooManyNibbles = "more than 32 hex digits";
+
+// IPv4 as eight hex digits, as PXE file names use it.
+inline constexpr std::string_view kNot8HexDigits = "not 8 hex digits long";
+
 }  // namespace ipconv::message
 
 #endif  // IPCONV_CONVERT_MESSAGES_H

@@ -79,4 +79,32 @@ Result<Uint128> readBinary(std::string_view text, int width) {
   return value;
 }
 
+// As readBinary, the length is judged first: "C0A801" and "192.168.1.1"
+// are no such text, whatever their characters. Then the digits' own
+// faults, placed in the whole text, "0x" included.
+Result<Ipv4> readIpv4Hex(std::string_view text) {
+  if (text.empty()) {
+    return Refusal{message::kEmpty};
+  }
+  std::size_t first = 0;
+  if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    if (text.size() == 2) {
+      return Refusal{message::kNoHexDigits, 3};
+    }
+    first = 2;
+  }
+  if (text.size() - first != 8) {
+    return Refusal{message::kNot8HexDigits};
+  }
+  std::uint32_t bits = 0;
+  for (std::size_t at = first; at < text.size(); ++at) {
+    const unsigned digit = hexDigitValue(text[at]);
+    if (digit >= 16) {
+      return Refusal{message::kNotHexDigit, at + 1};
+    }
+    bits = (bits << 4U) | digit;
+  }
+  return Ipv4{bits};
+}
+
 }  // namespace ipconv

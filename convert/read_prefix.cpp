@@ -81,6 +81,17 @@ Result<Prefix> readPrefix(std::string_view text) {
   return Prefix{address.value(), length.value()};
 }
 
+Result<Prefix> readAddressOrPrefix(std::string_view text) {
+  if (text.find('/') != std::string_view::npos) {
+    return readPrefix(text);
+  }
+  const Result<Address> address = readAddress(text);
+  if (!address) {
+    return address.refusal();
+  }
+  return Prefix{address.value(), address.value().width()};
+}
+
 // Refuses, besides the faults of either address: "10.0.0.1" (no last
 // address), "-10.0.0.1" and "10.0.0.1-" (an address missing),
 // "10.0.0.1-::1" (two families) and "10.0.0.9-10.0.0.1" (backwards); the

@@ -10,6 +10,8 @@
 //   numbers  unsigned decimal (leading zeros decimal) or "0x"/"0X"
 //            hexadecimal, and nothing else.
 //   binary   exactly 32 or 128 characters '0' or '1'.
+//   hex      IPv4 as exactly 8 hex digits in either case, "0x"/"0X"
+//            before them or not (C0A80101).
 //   prefixes ADDRESS/LENGTH, the length 0 to 32 for IPv4 and 0 to 128 for
 //            IPv6, in decimal without a sign or a leading zero; host bits
 //            may be set (192.168.1.77/24).
@@ -40,11 +42,18 @@ Result<Uint128> readNumber(std::string_view text, int width);
 // A binary text of exactly `width` (32 or 128) characters.
 Result<Uint128> readBinary(std::string_view text, int width);
 
+// An IPv4 address as 8 hex digits, as PXE file names write it.
+Result<Ipv4> readIpv4Hex(std::string_view text);
+
 // A prefix length of at most `width` (32 or 128) bits, as it stands after
 // the '/' of a prefix (read_prefix.cpp).
 Result<int> readPrefixLength(std::string_view text, int width);
 
 Result<Prefix> readPrefix(std::string_view text);
+
+// A prefix when the text holds a '/', else an address as the prefix of
+// its full length (10.0.0.1 is 10.0.0.1/32).
+Result<Prefix> readAddressOrPrefix(std::string_view text);
 Result<Range> readRange(std::string_view text);
 
 // Whichever of the three a text is, as the addresses it stands for: a

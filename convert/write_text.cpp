@@ -137,6 +137,13 @@ void appendBinary(std::string& out, Uint128 value, int width) {
   }
 }
 
+void appendIpv4Hex(std::string& out, Ipv4 address) {
+  static constexpr char kUpperHexDigits[] = "0123456789ABCDEF";
+  for (int shift = 28; shift >= 0; shift -= 4) {
+    out += kUpperHexDigits[(address.bits >> static_cast<unsigned>(shift)) & 0xFU];
+  }
+}
+
 void appendFullIpv6(std::string& out, Ipv6 address) {
   for (std::size_t i = 0; i < 8; ++i) {
     if (i > 0) {

@@ -27,6 +27,9 @@ void appendDecimal(std::string& out, Uint128 value);
 // leading zero written.
 void appendBinary(std::string& out, Uint128 value, int width);
 
+// C0A80101: eight upper-case hex digits, as PXE file names write IPv4.
+void appendIpv4Hex(std::string& out, Ipv4 address);
+
 // 2001:0db8:0000:0000:0000:0000:0000:0001: eight four-digit groups.
 void appendFullIpv6(std::string& out, Ipv6 address);
 
