@@ -53,7 +53,8 @@ void addCarriedFields(std::vector<ShowField>& fields, const CarriedIpv4& carried
       {carriedLabel(carried.carrier), "ipv4", textOf(appendDottedQuad, carried.address)});
   fields.push_back({"", "ipv4_via", std::string(carrierName(carried.carrier))});
   if (carried.carrier == Carrier::kTeredo) {
-    fields.push_back({"Teredo server", "teredo_server", textOf(appendDottedQuad, carried.teredoServer)});
+    fields.push_back(
+        {"Teredo server", "teredo_server", textOf(appendDottedQuad, carried.teredoServer)});
     fields.push_back({"Teredo port", "teredo_port", std::to_string(carried.teredoPort)});
   }
 }
@@ -85,9 +86,9 @@ void addAddressFields(std::vector<ShowField>& fields, const Address& address,
 
 // "Private-Use (RFC 1918)" in the text; the name and the RFC apart in
 // JSON, where "Global Unicast" and "Mixed" have no "rfc".
-void addTypeFields(std::vector<ShowField>& fields, const AddressType& type,
-                   std::string_view label, std::string_view typeKey, std::string_view rfcKey,
-                   std::string_view globalLabel, std::string_view globalKey) {
+void addTypeFields(std::vector<ShowField>& fields, const AddressType& type, std::string_view label,
+                   std::string_view typeKey, std::string_view rfcKey, std::string_view globalLabel,
+                   std::string_view globalKey) {
   std::string text(type.name);
   if (!type.rfc.empty()) {
     text.append(" (").append(type.rfc).append(")");
@@ -110,8 +111,8 @@ void addWhatItIsFields(std::vector<ShowField>& fields, const Prefix& prefix) {
     return;
   }
   if (const auto carried = carriedIpv4(prefix.address.v6())) {
-    addTypeFields(fields, typeOf(Address(carried->address)), "IPv4 type", "ipv4_type",
-                  "ipv4_rfc", "IPv4 global", "ipv4_global");
+    addTypeFields(fields, typeOf(Address(carried->address)), "IPv4 type", "ipv4_type", "ipv4_rfc",
+                  "IPv4 global", "ipv4_global");
   }
 }
 

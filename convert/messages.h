@@ -61,7 +61,7 @@ inline constexpr std::string_view kNot6to4 = "not a 6to4 address (2002::/16)";
 
 // Zone indexes (fe80::1%eth0): only show takes one.
 inline constexpr std::string_view kZoneIndex = "a zone index, which only show takes";
-inline constexpr std::string_view kIpv4Zone = "a zone index on an IPv4 address";
+inline constexpr std::string_view kZoneOnIpv4 = "a zone index on an IPv4 address";
 inline constexpr std::string_view kNoZone = "no zone index after '%'";
 
 // Numbers and binary texts.
@@ -100,8 +100,8 @@ inline constexpr std::string_view kEmptyLabel = "an empty label";
 inline constexpr std::string_view kLabelNotByte = "a label is not a byte, 0 to 255";
 inline constexpr std::string_view kLabelLeadingZero = "a leading zero in a byte";
 inline constexpr std::string_view kLabelNotNibble = "a label is not one hex digit";
-inline constexpr std::string_view kIpv4Zone = "a zone, not a full name: fewer than 4 bytes";
-inline constexpr std::string_view kIpv6Zone = "a zone, not a full name: fewer than 32 hex digits";
+inline constexpr std::string_view kIpv4PtrZone = "a zone, not a full name: fewer than 4 bytes";
+inline constexpr std::string_view kIpv6PtrZone = "a zone, not a full name: fewer than 32 hex digits";
 inline constexpr std::string_view kTooManyNibbles = "more than 32 hex digits";
 
 // IPv4 as eight hex digits, as PXE file names use it.

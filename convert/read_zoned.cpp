@@ -21,7 +21,7 @@ Result<ZonedPrefix> readZoned(std::string_view text, std::size_t percent) {
     if (!ipv4) {
       return ipv4.refusal();
     }
-    return Refusal{message::kIpv4Zone, percent + 1};
+    return Refusal{message::kZoneOnIpv4, percent + 1};
   }
   const Result<Ipv6> address = readIpv6(addressText);
   if (!address) {

@@ -111,7 +111,7 @@ Result<Labels> splitSuffix(std::string_view name) {
   }
   labels.text.remove_suffix(suffix.size());
   if (labels.text.empty()) {
-    return Refusal{labels.family == Family::kIpv4 ? message::kIpv4Zone : message::kIpv6Zone};
+    return Refusal{labels.family == Family::kIpv4 ? message::kIpv4PtrZone : message::kIpv6PtrZone};
   }
   if (labels.text.back() != '.') {
     return Refusal{message::kNoPtrSuffix};
@@ -191,7 +191,7 @@ Result<Address> readPtrName(std::string_view text) {
     start = end + 1;
   }
   if (count < fullCount) {
-    return Refusal{family == Family::kIpv4 ? message::kIpv4Zone : message::kIpv6Zone};
+    return Refusal{family == Family::kIpv4 ? message::kIpv4PtrZone : message::kIpv6PtrZone};
   }
   if (count > fullCount) {
     return Refusal{family == Family::kIpv4 ? message::kTooManyBytes : message::kTooManyNibbles,

@@ -167,7 +167,7 @@ TEST(ZonedPrefix, RefusesEachFaultWhereItStands) {
   ipconv::test::expectRefusals(
       ipconv::readZonedPrefix,
       {
-          {"1.2.3.4%eth0", message::kIpv4Zone, 8, "IPv4 has no zones"},
+          {"1.2.3.4%eth0", message::kZoneOnIpv4, 8, "IPv4 has no zones"},
           {"1.2.3%eth0", message::kTooFewBytes, 6, "the address first"},
           {"fe80::1%", message::kNoZone, 9, "nothing after '%'"},
           {"fe80::1%/64", message::kNoZone, 9, "nothing before '/'"},

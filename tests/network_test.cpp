@@ -391,6 +391,9 @@ std::string networkMembers(std::string_view input) {
   std::string out;
   bool network = false;
   for (const ipconv::ShowField& field : fields.value()) {
+    if (field.key == "ptr") {
+      break;  // what the prefix is comes after its network
+    }
     network = network || field.key == "network";
     if (network && !field.key.empty()) {
       out += (out.empty() ? "" : " ") + std::string(field.key) + "=" + field.text;
@@ -463,12 +466,17 @@ TEST(ShowNetwork, FieldsAtTheEdgesOfEachFamily) {
   }
 }
 
-// The address's own forms for a prefix are those of the address as written.
+// The address's own forms for a prefix are those of the address as written
+// (what it is, from "ptr" on, is the prefix's).
 TEST(ShowNetwork, TheAddressKeepsItsHostBits) {
   const auto prefixFields = ipconv::showFields("192.168.1.77/24");
   const auto addressFields = ipconv::showFields("192.168.1.77");
   ASSERT_TRUE(prefixFields.ok() && addressFields.ok());
-  const auto& own = addressFields.value();
+  std::vector<ipconv::ShowField> own = addressFields.value();
+  while (!own.empty() && own.back().key != "6to4") {
+    own.pop_back();
+  }
+  ASSERT_FALSE(own.empty());
   ASSERT_GT(prefixFields.value().size(), own.size());
   for (std::size_t i = 0; i < own.size(); ++i) {
     EXPECT_EQ(prefixFields.value()[i].key, own[i].key);

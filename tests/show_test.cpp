@@ -110,12 +110,22 @@ std::string refusalOf(std::string_view address) {
 // reading refuses a text that is no address: IPv4's unless it holds a ':'.
 TEST(ShowFields, EachKindShowsItsForms) {
   using Labels = std::vector<std::string>;
-  const Labels ipv4 = {"IPv4", "Decimal", "Binary", "IPv4-mapped IPv6", "6to4 IPv6"};
-  const Labels ipv6 = {"IPv6", "Short IPv6", "Decimal", "Binary"};
-  Labels mapped = ipv6;
-  mapped.emplace_back("Mapped IPv4");
-  Labels sixToFour = ipv6;
-  sixToFour.emplace_back("6to4 IPv4");
+  const Labels what = {"PTR", "Type", "Global"};
+  const auto join = [](Labels head, const Labels& tail) {
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+  };
+  const Labels ipv6Forms = {"IPv6", "Short IPv6", "Decimal", "Binary"};
+  const Labels carriedType = {"IPv4 type", "IPv4 global"};
+  const Labels ipv4 =
+      join({"IPv4", "Decimal", "Hex", "Binary", "IPv4-mapped IPv6", "6to4 IPv6"}, what);
+  const Labels ipv6 = join(ipv6Forms, what);
+  const Labels mapped = join(join(join(ipv6Forms, {"Mapped IPv4"}), what), carriedType);
+  const Labels sixToFour = join(join(join(ipv6Forms, {"6to4 IPv4"}), what), carriedType);
+  const Labels compatible = join(join(join(ipv6Forms, {"Compatible IPv4"}), what), carriedType);
+  const Labels teredo = join(
+      join(join(ipv6Forms, {"Teredo client", "Teredo server", "Teredo port"}), what), carriedType);
+  const Labels zoned = join({"IPv6", "Short IPv6", "Zone", "Decimal", "Binary"}, what);
   struct Row {
     const char* address;
     const Labels& expected;
@@ -131,7 +141,9 @@ TEST(ShowFields, EachKindShowsItsForms) {
       {"2002:c0a8:0101:0:0:0:0:0", sixToFour, "6to4 as the menu writes it"},
       {"2002:c0a8:101::", sixToFour, "6to4 in RFC 5952 form"},
       {"2002:c0a8:101:ffff::1", sixToFour, "6to4 with subnet and host bits"},
-      {"::1.2.3.4", ipv6, "IPv4-compatible carries nothing"},
+      {"::1.2.3.4", compatible, "IPv4-compatible, deprecated but still carried"},
+      {"2001:0:4136:e378:8000:63bf:3fff:fdd2", teredo, "Teredo: client, server and port"},
+      {"fe80::1%eth0", zoned, "a zone index, shown"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.address) + " (" + row.note + ")");
@@ -152,8 +164,9 @@ std::string fieldText(const std::vector<ipconv::ShowField>& fields, std::string_
   return "(no " + std::string(key) + ")";
 }
 
-// Every address text that show prints is read back, by the same reading
-// that show uses, to the address it was printed for; the carried IPv4
+// Every address text that show prints (its reverse name and hex included)
+// is read back, by the reading that takes it, to the address it was
+// printed for; the carried IPv4
 // address is the value's own, whatever the spelling.
 TEST(ShowFields, EveryPrintedTextReadsBackToTheSameAddress) {
   std::mt19937_64 random(17);
@@ -187,6 +200,14 @@ TEST(ShowFields, EveryPrintedTextReadsBackToTheSameAddress) {
       const auto back = ipconv::readAddress(fieldText(fields.value(), key));
       ASSERT_TRUE(back) << text << " " << key;
       EXPECT_EQ(back.value(), address) << text << " " << key;
+    }
+    const auto named = ipconv::readPtrName(fieldText(fields.value(), "ptr"));
+    ASSERT_TRUE(named) << text;
+    EXPECT_EQ(named.value(), address) << text;
+    if (address.is4()) {
+      const auto hex = ipconv::readIpv4Hex(fieldText(fields.value(), "hex"));
+      ASSERT_TRUE(hex) << text;
+      EXPECT_EQ(hex.value(), address.v4()) << text;
     }
     if (address.is4()) {
       for (const std::string_view key : {"mapped", "6to4"}) {
