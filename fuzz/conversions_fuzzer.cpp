@@ -8,7 +8,9 @@
 //     oracles of tests/support/oracle.h and with glibc's inet_pton where
 //     both read the same form;
 //   - every accepted address survives a round trip through each of its
-//     pairs (decimal, binary, mapped, 6to4) and comes back canonical.
+//     pairs (decimal, binary, mapped, 6to4) and comes back canonical;
+//   - reverse names, hex and zones read back as written, and the reach
+//     of a prefix never widens as it narrows.
 // A broken promise prints the input and aborts.
 #include <algorithm>
 #include <array>
@@ -619,6 +621,64 @@ void checkStandardReadings(const std::string& text) {
   }
 }
 
+// What an address is: a reverse name that is read writes back as the text
+// itself, lower-cased and without the final dot (only canonical labels
+// are taken); eight hex digits likewise, upper-cased and without "0x"; a
+// zone index is the very text between '%' and '/', and without one show
+// reads what the other readings read; and a prefix that is global holds
+// only global prefixes, down to its every address.
+std::string lowered(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
+  return out;
+}
+
+void checkWhatAnAddressIs(const std::string& text) {
+  const auto named = ipconv::readPtrName(text);
+  expectPositionInText(named, text, "readPtrName");
+  if (named) {
+    std::string name = lowered(text);
+    if (!name.empty() && name.back() == '.') {
+      name.pop_back();
+    }
+    expectEqual(ipconv::textOf(ipconv::appendPtrName, named.value()), name,
+                "a reverse name read and written again");
+  }
+  const auto hex = ipconv::readIpv4Hex(text);
+  expectPositionInText(hex, text, "readIpv4Hex");
+  if (hex) {
+    std::string digits = text.size() == 10 ? text.substr(2) : text;
+    std::transform(digits.begin(), digits.end(), digits.begin(),
+                   [](char c) { return c >= 'a' && c <= 'f' ? static_cast<char>(c - 32) : c; });
+    expectEqual(ipconv::textOf(ipconv::appendIpv4Hex, hex.value()), digits,
+                "eight hex digits read and written again");
+  }
+  const auto zoned = ipconv::readZonedPrefix(text);
+  expectPositionInText(zoned, text, "readZonedPrefix");
+  if (text.find('%') == std::string::npos) {
+    const bool hasSlash = text.find('/') != std::string::npos;
+    const bool plain = hasSlash ? ipconv::readPrefix(text).ok() : ipconv::readAddress(text).ok();
+    expect(zoned.ok() == plain, "show and the other readings disagree on a text without '%'");
+  } else if (zoned) {
+    const std::size_t percent = text.find('%');
+    expect(text.compare(percent + 1, zoned.value().zone.size(), zoned.value().zone) == 0,
+           "the zone is not the text after '%'");
+    expect(ipconv::readIpv6(text.substr(0, percent)).ok(), "a zone on no IPv6 address");
+  }
+  if (!zoned) {
+    return;
+  }
+  const ipconv::Address address = zoned.value().prefix.address;
+  bool global = false;
+  for (int length = 0; length <= address.width(); ++length) {
+    const ipconv::AddressType type = ipconv::typeOf(ipconv::Prefix{address, length});
+    expect(!type.name.empty(), "a type without a name");
+    expect(!global || type.global, "a global prefix holds one that is not");
+    global = type.global;
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -634,5 +694,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checkBigInteger(text);
   checkValueBytes(text);
   checkStandardReadings(text);
+  checkWhatAnAddressIs(text);
   return 0;
 }
