@@ -101,7 +101,8 @@ inline constexpr std::string_view kLabelNotByte = "a label is not a byte, 0 to 2
 inline constexpr std::string_view kLabelLeadingZero = "a leading zero in a byte";
 inline constexpr std::string_view kLabelNotNibble = "a label is not one hex digit";
 inline constexpr std::string_view kIpv4PtrZone = "a zone, not a full name: fewer than 4 bytes";
-inline constexpr std::string_view kIpv6PtrZone = "a zone, not a full name: fewer than 32 hex digits";
+inline constexpr std::string_view kIpv6PtrZone =
+    "a zone, not a full name: fewer than 32 hex digits";
 inline constexpr std::string_view kTooManyNibbles = "more than 32 hex digits";
 
 // IPv4 as eight hex digits, as PXE file names use it.
