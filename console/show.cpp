@@ -84,21 +84,33 @@ void addAddressFields(std::vector<ShowField>& fields, const Address& address,
   }
 }
 
+// The labels and keys of a type: the address's own, or its carried
+// IPv4 address's.
+struct TypeNames {
+  std::string_view typeLabel;
+  std::string_view typeKey;
+  std::string_view rfcKey;
+  std::string_view globalLabel;
+  std::string_view globalKey;
+};
+constexpr TypeNames kOwnType = {"Type", "type", "rfc", "Global", "global"};
+constexpr TypeNames kCarriedType = {"IPv4 type", "ipv4_type", "ipv4_rfc", "IPv4 global",
+                                    "ipv4_global"};
+
 // "Private-Use (RFC 1918)" in the text; the name and the RFC apart in
-// JSON, where "Global Unicast" and "Mixed" have no "rfc".
-void addTypeFields(std::vector<ShowField>& fields, const AddressType& type, std::string_view label,
-                   std::string_view typeKey, std::string_view rfcKey, std::string_view globalLabel,
-                   std::string_view globalKey) {
+// JSON, where "Global Unicast" and "Mixed" have no RFC.
+void addTypeFields(std::vector<ShowField>& fields, const AddressType& type,
+                   const TypeNames& names) {
   std::string text(type.name);
   if (!type.rfc.empty()) {
     text.append(" (").append(type.rfc).append(")");
   }
-  fields.push_back({label, "", std::move(text)});
-  fields.push_back({"", typeKey, std::string(type.name)});
+  fields.push_back({names.typeLabel, "", std::move(text)});
+  fields.push_back({"", names.typeKey, std::string(type.name)});
   if (!type.rfc.empty()) {
-    fields.push_back({"", rfcKey, std::string(type.rfc)});
+    fields.push_back({"", names.rfcKey, std::string(type.rfc)});
   }
-  fields.push_back({globalLabel, globalKey, type.global ? "yes" : "no"});
+  fields.push_back({names.globalLabel, names.globalKey, type.global ? "yes" : "no"});
 }
 
 // What the address or prefix is: its reverse name (or zones), its type in
@@ -106,13 +118,12 @@ void addTypeFields(std::vector<ShowField>& fields, const AddressType& type, std:
 // type of that too, since a guard must judge both.
 void addWhatItIsFields(std::vector<ShowField>& fields, const Prefix& prefix) {
   fields.push_back({"PTR", "ptr", textOf(appendPtrZones, prefix)});
-  addTypeFields(fields, typeOf(prefix), "Type", "type", "rfc", "Global", "global");
+  addTypeFields(fields, typeOf(prefix), kOwnType);
   if (prefix.address.is4()) {
     return;
   }
   if (const auto carried = carriedIpv4(prefix.address.v6())) {
-    addTypeFields(fields, typeOf(Address(carried->address)), "IPv4 type", "ipv4_type", "ipv4_rfc",
-                  "IPv4 global", "ipv4_global");
+    addTypeFields(fields, typeOf(Address(carried->address)), kCarriedType);
   }
 }
 

@@ -62,18 +62,11 @@ Result<ZonedPrefix> readZonedPrefix(std::string_view text) {
   if (percent != std::string_view::npos) {
     return readZoned(text, percent);
   }
-  if (text.find('/') != std::string_view::npos) {
-    const Result<Prefix> prefix = readPrefix(text);
-    if (!prefix) {
-      return prefix.refusal();
-    }
-    return ZonedPrefix{prefix.value(), true, {}};
+  const Result<Prefix> prefix = readAddressOrPrefix(text);
+  if (!prefix) {
+    return prefix.refusal();
   }
-  const Result<Address> address = readAddress(text);
-  if (!address) {
-    return address.refusal();
-  }
-  return ZonedPrefix{Prefix{address.value(), address.value().width()}, false, {}};
+  return ZonedPrefix{prefix.value(), text.find('/') != std::string_view::npos, {}};
 }
 
 }  // namespace ipconv
