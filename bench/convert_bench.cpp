@@ -82,6 +82,10 @@ const std::vector<EntryInputs> kMenuInputs = {
      std::string(127, '1') + "x", ""},
 };
 
+// The longest reverse name: 32 nibbles in upper case and the final dot.
+const std::string kFullIpv6Name =
+    "F.F.F.F.F.F.F.F.F.F.F.F.F.F.F.F.F.F.F.F.F.F.F.F.F.F.F.F.F.F.F.F.IP6.ARPA.";
+
 // The standard readings, which take every spelling of an address and
 // refuse a number with anything after it: where they accept what the menu
 // refuses, the refused text is another one.
@@ -109,6 +113,10 @@ const std::vector<EntryInputs> kStandardInputs = {
     {"range-to-cidr", "192.168.1.0-192.168.1.255", "", "192.168.1.0-192.168.1.256", ""},
     {"prefix-to-netmask", "24", "32", "33", ""},
     {"netmask-to-prefix", "255.255.255.0", "255.255.255.255", "255.255.255.253", ""},
+    {"ip-to-ptr", "192.168.1.1", "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff", "192.168.1.256", ""},
+    {"ptr-to-ip", "1.1.168.192.in-addr.arpa", kFullIpv6Name, "1.1.168.192.in-addr.arpb", ""},
+    {"ipv4-to-hex", "192.168.1.1", "255.255.255.255", "255.255.255.256", ""},
+    {"hex-to-ipv4", "C0A80101", "0xffffffff", "0xfffffffg", ""},
 };
 
 // A range that takes 254 prefixes, the most any range takes: its time

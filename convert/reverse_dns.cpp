@@ -1,6 +1,8 @@
 #include "convert/reverse_dns.h"
 
+#include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +25,10 @@ constexpr int labelBits(Family family) { return family == Family::kIpv4 ? 8 : 4;
 // labels, lowest first, then the family's suffix. No labels is the
 // suffix alone.
 void appendZone(std::string& out, const Address& address, int labels) {
+  // Built in place and appended once: a full IPv6 name is 72 characters,
+  // and appending them one by one costs more than finding them.
+  std::array<char, 64> name{};  // 32 labels of one digit and a dot
+  std::size_t size = 0;
   const int bitsPerLabel = labelBits(address.family);
   const unsigned mask = (1U << static_cast<unsigned>(bitsPerLabel)) - 1;
   for (int label = labels - 1; label >= 0; --label) {
@@ -30,17 +36,18 @@ void appendZone(std::string& out, const Address& address, int labels) {
     const auto value = static_cast<unsigned>(address.bits >> shift) & mask;
     if (address.is4()) {
       if (value >= 100) {
-        out += static_cast<char>('0' + value / 100);
+        name[size++] = static_cast<char>('0' + value / 100);
       }
       if (value >= 10) {
-        out += static_cast<char>('0' + value / 10 % 10);
+        name[size++] = static_cast<char>('0' + value / 10 % 10);
       }
-      out += static_cast<char>('0' + value % 10);
+      name[size++] = static_cast<char>('0' + value % 10);
     } else {
-      out += "0123456789abcdef"[value];
+      name[size++] = "0123456789abcdef"[value];
     }
-    out += '.';
+    name[size++] = '.';
   }
+  out.append(name.data(), size);
   out += address.is4() ? kIpv4Suffix : kIpv6Suffix;
 }
 
@@ -132,6 +139,25 @@ std::size_t excessLabelAt(std::string_view labels, std::size_t fullCount) {
   return before == std::string_view::npos ? 1 : before + 2;
 }
 
+// The full IPv6 name's labels read straight: 32 single hex digits with a
+// dot between each two, the highest last. Anything else is left to the
+// label-by-label reading, which names the fault; this one only saves
+// that reading's work on every good name.
+std::optional<Uint128> readAllNibbles(std::string_view labels) {
+  if (labels.size() != 63) {
+    return std::nullopt;
+  }
+  Uint128 bits = 0;
+  for (std::size_t at = labels.size(); at-- > 0;) {
+    const unsigned digit = hexDigitValue(labels[at]);
+    if (digit >= 16 || (at > 0 && labels[--at] != '.')) {
+      return std::nullopt;
+    }
+    bits = (bits << 4U) | digit;
+  }
+  return bits;
+}
+
 }  // namespace
 
 void appendPtrName(std::string& out, const Address& address) {
@@ -169,6 +195,11 @@ Result<Address> readPtrName(std::string_view text) {
     return split.refusal();
   }
   const auto [family, labels] = split.value();
+  if (family == Family::kIpv6) {
+    if (const auto bits = readAllNibbles(labels)) {
+      return Address{Family::kIpv6, *bits};
+    }
+  }
   const auto bitsPerLabel = static_cast<unsigned>(labelBits(family));
   const std::size_t fullCount = (family == Family::kIpv4 ? 32U : 128U) / bitsPerLabel;
 
