@@ -118,6 +118,10 @@ TEST(ReadPtrName, RefusalsSayWhatAndWhere) {
   const std::string tooManyNibbles = "0." + fullIpv6;
   const std::string wideNibble = "10." + zeros(23) + "8.b.d.0.1.0.0.2.ip6.arpa";
   const std::string emptyNibble = "1." + zeros(22) + ".8.b.d.0.1.0.0.2.ip6.arpa";
+  // Names of a full name's length whose fault lies at either end, so that
+  // no shortcut for good names can take them.
+  const std::string badHighest = "1." + zeros(23) + "8.b.d.0.1.0.0.g.ip6.arpa";
+  const std::string commaFirst = "1," + zeros(23) + "8.b.d.0.1.0.0.2.ip6.arpa";
   expectRefusals(
       ipconv::readPtrName,
       {
@@ -151,6 +155,8 @@ TEST(ReadPtrName, RefusalsSayWhatAndWhere) {
           {"1.1.168.192.ip6.arpa", message::kLabelNotNibble, 5, "bytes under ip6.arpa"},
           {wideNibble.c_str(), message::kLabelNotNibble, 1, "two hex digits in a label"},
           {"g.1.ip6.arpa", message::kLabelNotNibble, 1, "no hex digit, before the count"},
+          {badHighest.c_str(), message::kLabelNotNibble, 63, "full length, the last label"},
+          {commaFirst.c_str(), message::kLabelNotNibble, 1, "full length, a ',' for a '.'"},
       });
 }
 
