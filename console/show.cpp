@@ -28,30 +28,22 @@ void addIpv4Fields(std::vector<ShowField>& fields, Ipv4 address) {
   fields.push_back({"6to4 IPv6", "6to4", textOf(appendShortIpv6, sixToFourIpv6(address))});
 }
 
-// The label of the carried address names its carrier; a Teredo address
-// carries its client's address, and its server's and port besides.
-std::string_view carriedLabel(Carrier carrier) {
-  switch (carrier) {
-    case Carrier::kMapped:
-      return "Mapped IPv4";
-    case Carrier::kSixToFour:
-      return "6to4 IPv4";
-    case Carrier::kNat64:
-      return "NAT64 IPv4";
-    case Carrier::kTeredo:
-      return "Teredo client";
-    case Carrier::kIsatap:
-      return "ISATAP IPv4";
-    case Carrier::kCompatible:
-      return "Compatible IPv4";
-  }
-  return "";
-}
+// The label of the carried address names its carrier, and JSON's
+// "ipv4_via" too; a Teredo address carries its client's address, and its
+// server's and port besides. In the order of Carrier.
+struct CarrierWords {
+  std::string_view label;
+  std::string_view via;
+};
+constexpr CarrierWords kCarrierWords[] = {
+    {"Mapped IPv4", "mapped"},   {"6to4 IPv4", "6to4"},     {"NAT64 IPv4", "nat64"},
+    {"Teredo client", "teredo"}, {"ISATAP IPv4", "isatap"}, {"Compatible IPv4", "compatible"},
+};
 
 void addCarriedFields(std::vector<ShowField>& fields, const CarriedIpv4& carried) {
-  fields.push_back(
-      {carriedLabel(carried.carrier), "ipv4", textOf(appendDottedQuad, carried.address)});
-  fields.push_back({"", "ipv4_via", std::string(carrierName(carried.carrier))});
+  const CarrierWords& words = kCarrierWords[static_cast<std::size_t>(carried.carrier)];
+  fields.push_back({words.label, "ipv4", textOf(appendDottedQuad, carried.address)});
+  fields.push_back({"", "ipv4_via", std::string(words.via)});
   if (carried.carrier == Carrier::kTeredo) {
     fields.push_back(
         {"Teredo server", "teredo_server", textOf(appendDottedQuad, carried.teredoServer)});

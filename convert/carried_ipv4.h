@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <string_view>
 
 #include "convert/address.h"
 
@@ -93,25 +92,6 @@ constexpr std::optional<CarriedIpv4> carriedIpv4(Ipv6 address) {
     return carried;
   }
   return with(compatibleIpv4(address), Carrier::kCompatible);
-}
-
-// "mapped", "6to4", "nat64", "teredo", "isatap", "compatible".
-constexpr std::string_view carrierName(Carrier carrier) {
-  switch (carrier) {
-    case Carrier::kMapped:
-      return "mapped";
-    case Carrier::kSixToFour:
-      return "6to4";
-    case Carrier::kNat64:
-      return "nat64";
-    case Carrier::kTeredo:
-      return "teredo";
-    case Carrier::kIsatap:
-      return "isatap";
-    case Carrier::kCompatible:
-      return "compatible";
-  }
-  return "";
 }
 
 }  // namespace ipconv

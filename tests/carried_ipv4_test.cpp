@@ -40,55 +40,60 @@ std::string quad(Ipv4 address) { return ipconv::textOf(ipconv::appendDottedQuad,
 
 struct CarriedRow {
   const char* address;
-  const char* carrier;  // carrierName(), or "" for none
+  std::optional<Carrier> carrier;  // none for an address that carries nothing
   const char* ipv4;
   const char* note;
 };
 
 TEST(CarriedIpv4, EachKindAndTheNeighboursOutsideItsBlock) {
   const std::vector<CarriedRow> rows = {
-      {"::ffff:192.0.2.1", "mapped", "192.0.2.1", "mapped"},
-      {"::ffff:0:0", "mapped", "0.0.0.0", "mapped, first"},
-      {"::fffe:ffff:ffff", "", "", "below ::ffff:0:0/96, not compatible either"},
-      {"::1:0:0:0", "", "", "above ::ffff:0:0/96"},
-      {"2002:c000:201::", "6to4", "192.0.2.1", "6to4, subnet and host zero"},
-      {"2002:c000:201:ab:1:2:3:4", "6to4", "192.0.2.1", "6to4, any subnet and host bits"},
-      {"2001:ffff:ffff:ffff:ffff:ffff:ffff:ffff", "", "", "just below 2002::/16"},
-      {"2003::c000:201", "", "", "just above 2002::/16"},
-      {"64:ff9b::192.0.2.33", "nat64", "192.0.2.33", "NAT64 well-known prefix"},
-      {"64:ff9b::", "nat64", "0.0.0.0", "well-known, first"},
-      {"64:ff9b::1:0:0", "", "", "above 64:ff9b::/96"},
-      {"64:ff9a:ffff:ffff:ffff:ffff:ffff:ffff", "", "", "below 64:ff9b::/96"},
-      {"64:ff9b:1::203.0.113.5", "nat64", "203.0.113.5", "NAT64 local-use, last 32 bits"},
-      {"64:ff9b:1:ffff:ffff:ffff:ffff:ffff", "nat64", "255.255.255.255", "local-use, last"},
-      {"64:ff9b:2::c000:201", "", "", "above 64:ff9b:1::/48"},
-      {"64:ff9b:0:ffff::c000:201", "", "", "between the two NAT64 prefixes"},
-      {"2001:0:4136:e378:8000:63bf:3fff:fdd2", "teredo", "192.0.2.45", "RFC 4380's example"},
-      {"2001:0:ffff:ffff:ffff:ffff:ffff:ffff", "teredo", "0.0.0.0", "Teredo, client inverted"},
-      {"2001:1::c000:201", "", "", "just above 2001::/32"},
-      {"2000:ffff:ffff:ffff:ffff:ffff:ffff:ffff", "", "", "just below 2001::/32"},
-      {"fe80::5efe:192.0.2.143", "isatap", "192.0.2.143", "ISATAP, 0000:5efe"},
-      {"2001:db8::200:5efe:c000:28f", "isatap", "192.0.2.143", "ISATAP, 0200:5efe"},
-      {"fe80::100:5efe:c000:28f", "", "", "0100:5efe is no ISATAP identifier"},
-      {"fe80::5eff:c000:28f", "", "", "5eff is not 5efe"},
-      {"2002:c000:201::5efe:a00:1", "6to4", "192.0.2.1", "a 6to4 prefix wins over ISATAP"},
-      {"::192.0.2.1", "compatible", "192.0.2.1", "IPv4-compatible"},
-      {"::0.0.0.2", "compatible", "0.0.0.2", "compatible, the first after ::1"},
-      {"::ffff", "compatible", "0.0.255.255", "the group ffff alone: compatible, not mapped"},
-      {"::1", "", "", "loopback, not compatible"},
-      {"::", "", "", "unspecified, not compatible"},
-      {"::1:0:0", "", "", "above the compatible block"},
-      {"2001:db8::1", "", "", "documentation, carries nothing"},
+      {"::ffff:192.0.2.1", Carrier::kMapped, "192.0.2.1", "mapped"},
+      {"::ffff:0:0", Carrier::kMapped, "0.0.0.0", "mapped, first"},
+      {"::fffe:ffff:ffff", std::nullopt, "", "below ::ffff:0:0/96, not compatible either"},
+      {"::1:0:0:0", std::nullopt, "", "above ::ffff:0:0/96"},
+      {"2002:c000:201::", Carrier::kSixToFour, "192.0.2.1", "6to4, subnet and host zero"},
+      {"2002:c000:201:ab:1:2:3:4", Carrier::kSixToFour, "192.0.2.1",
+       "6to4, any subnet and host bits"},
+      {"2001:ffff:ffff:ffff:ffff:ffff:ffff:ffff", std::nullopt, "", "just below 2002::/16"},
+      {"2003::c000:201", std::nullopt, "", "just above 2002::/16"},
+      {"64:ff9b::192.0.2.33", Carrier::kNat64, "192.0.2.33", "NAT64 well-known prefix"},
+      {"64:ff9b::", Carrier::kNat64, "0.0.0.0", "well-known, first"},
+      {"64:ff9b::1:0:0", std::nullopt, "", "above 64:ff9b::/96"},
+      {"64:ff9a:ffff:ffff:ffff:ffff:ffff:ffff", std::nullopt, "", "below 64:ff9b::/96"},
+      {"64:ff9b:1::203.0.113.5", Carrier::kNat64, "203.0.113.5", "NAT64 local-use, last 32 bits"},
+      {"64:ff9b:1:ffff:ffff:ffff:ffff:ffff", Carrier::kNat64, "255.255.255.255", "local-use, last"},
+      {"64:ff9b:2::c000:201", std::nullopt, "", "above 64:ff9b:1::/48"},
+      {"64:ff9b:0:ffff::c000:201", std::nullopt, "", "between the two NAT64 prefixes"},
+      {"2001:0:4136:e378:8000:63bf:3fff:fdd2", Carrier::kTeredo, "192.0.2.45",
+       "RFC 4380's example"},
+      {"2001:0:ffff:ffff:ffff:ffff:ffff:ffff", Carrier::kTeredo, "0.0.0.0",
+       "Teredo, client inverted"},
+      {"2001:1::c000:201", std::nullopt, "", "just above 2001::/32"},
+      {"2000:ffff:ffff:ffff:ffff:ffff:ffff:ffff", std::nullopt, "", "just below 2001::/32"},
+      {"fe80::5efe:192.0.2.143", Carrier::kIsatap, "192.0.2.143", "ISATAP, 0000:5efe"},
+      {"2001:db8::200:5efe:c000:28f", Carrier::kIsatap, "192.0.2.143", "ISATAP, 0200:5efe"},
+      {"fe80::100:5efe:c000:28f", std::nullopt, "", "0100:5efe is no ISATAP identifier"},
+      {"fe80::5eff:c000:28f", std::nullopt, "", "5eff is not 5efe"},
+      {"2002:c000:201::5efe:a00:1", Carrier::kSixToFour, "192.0.2.1",
+       "a 6to4 prefix wins over ISATAP"},
+      {"::192.0.2.1", Carrier::kCompatible, "192.0.2.1", "IPv4-compatible"},
+      {"::0.0.0.2", Carrier::kCompatible, "0.0.0.2", "compatible, the first after ::1"},
+      {"::ffff", Carrier::kCompatible, "0.0.255.255",
+       "the group ffff alone: compatible, not mapped"},
+      {"::1", std::nullopt, "", "loopback, not compatible"},
+      {"::", std::nullopt, "", "unspecified, not compatible"},
+      {"::1:0:0", std::nullopt, "", "above the compatible block"},
+      {"2001:db8::1", std::nullopt, "", "documentation, carries nothing"},
   };
   for (const CarriedRow& row : rows) {
     SCOPED_TRACE(std::string(row.address) + " (" + row.note + ")");
     const auto carried = ipconv::carriedIpv4(v6(row.address));
-    if (std::string_view(row.carrier).empty()) {
+    if (!row.carrier) {
       EXPECT_FALSE(carried.has_value());
       continue;
     }
     ASSERT_TRUE(carried.has_value());
-    EXPECT_EQ(ipconv::carrierName(carried->carrier), row.carrier);
+    EXPECT_EQ(carried->carrier, *row.carrier);
     EXPECT_EQ(quad(carried->address), row.ipv4);
   }
 }
