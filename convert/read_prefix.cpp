@@ -1,7 +1,8 @@
 // Prefixes (ADDRESS/LENGTH) and ranges (FIRST-LAST), read with the address
-// readers. A refusal from an inner reader is moved to where its part
-// stands in the whole text, so that "10.0.0.1-10.0.0.256" is refused at 18,
-// not at 9.
+// readers; and show's addresses and prefixes with a zone index, which
+// stands between the address and the '/'. A refusal from an inner reader
+// is moved to where its part stands in the whole text, so that
+// "10.0.0.1-10.0.0.256" is refused at 18, not at 9.
 #include <cstddef>
 #include <string_view>
 
@@ -20,6 +21,62 @@ Refusal withoutSeparator(std::string_view text, std::string_view missing) {
     return address.refusal();
   }
   return Refusal{missing, text.size() + 1};
+}
+
+// The length after the '/' at `slash` of an address `width` bits wide,
+// its refusals placed in the whole text. Refuses "10.0.0.0/" (nothing
+// after the '/') besides readPrefixLength's faults.
+Result<int> readLengthAfter(std::string_view text, std::size_t slash, int width) {
+  const std::string_view lengthText = text.substr(slash + 1);
+  if (lengthText.empty()) {
+    return Refusal{message::kNoLength, text.size() + 1};
+  }
+  const Result<int> length = readPrefixLength(lengthText, width);
+  if (!length) {
+    return placedAt(length.refusal(), slash + 1);
+  }
+  return length;
+}
+
+// Refuses, besides the address's own faults: "1.2.3.4%eth0" (IPv4 has no
+// zones), "fe80::1%" and "fe80::1%/64" (no zone), "fe80::1%a b" and a
+// control byte or a second '%' in the zone (at that character),
+// "fe80::1%eth0/" and "fe80::1%eth0/129" (the length's faults).
+Result<ZonedPrefix> readZoned(std::string_view text, std::size_t percent) {
+  const std::string_view addressText = text.substr(0, percent);
+  if (addressText.find(':') == std::string_view::npos) {
+    const Result<Ipv4> ipv4 = readIpv4(addressText);
+    if (!ipv4) {
+      return ipv4.refusal();
+    }
+    return Refusal{message::kZoneOnIpv4, percent + 1};
+  }
+  const Result<Ipv6> address = readIpv6(addressText);
+  if (!address) {
+    return address.refusal();
+  }
+  std::size_t end = percent + 1;
+  for (; end < text.size() && text[end] != '/'; ++end) {
+    const auto c = static_cast<unsigned char>(text[end]);
+    if (c <= ' ' || c >= 0x7F || c == '%') {
+      return Refusal{message::kUnexpected, end + 1};
+    }
+  }
+  if (end == percent + 1) {
+    return Refusal{message::kNoZone, percent + 2};
+  }
+  ZonedPrefix zoned{Prefix{address.value(), 128}, false,
+                    text.substr(percent + 1, end - percent - 1)};
+  if (end == text.size()) {
+    return zoned;
+  }
+  const Result<int> length = readLengthAfter(text, end, 128);
+  if (!length) {
+    return length.refusal();
+  }
+  zoned.prefix.length = length.value();
+  zoned.hasLength = true;
+  return zoned;
 }
 
 }  // namespace
@@ -70,13 +127,9 @@ Result<Prefix> readPrefix(std::string_view text) {
   if (!address) {
     return address.refusal();
   }
-  const std::string_view lengthText = text.substr(slash + 1);
-  if (lengthText.empty()) {
-    return Refusal{message::kNoLength, text.size() + 1};
-  }
-  const Result<int> length = readPrefixLength(lengthText, address.value().width());
+  const Result<int> length = readLengthAfter(text, slash, address.value().width());
   if (!length) {
-    return placedAt(length.refusal(), slash + 1);
+    return length.refusal();
   }
   return Prefix{address.value(), length.value()};
 }
@@ -148,6 +201,18 @@ Result<Range> readAddressRange(std::string_view text) {
     return prefix.refusal();
   }
   return rangeOf(prefix.value());
+}
+
+Result<ZonedPrefix> readZonedPrefix(std::string_view text) {
+  const std::size_t percent = text.find('%');
+  if (percent != std::string_view::npos) {
+    return readZoned(text, percent);
+  }
+  const Result<Prefix> prefix = readAddressOrPrefix(text);
+  if (!prefix) {
+    return prefix.refusal();
+  }
+  return ZonedPrefix{prefix.value(), text.find('/') != std::string_view::npos, {}};
 }
 
 }  // namespace ipconv
