@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -51,7 +52,8 @@ void addCarriedFields(std::vector<ShowField>& fields, const CarriedIpv4& carried
   }
 }
 
-void addIpv6Fields(std::vector<ShowField>& fields, Ipv6 address, std::string_view zone) {
+void addIpv6Fields(std::vector<ShowField>& fields, Ipv6 address, std::string_view zone,
+                   const std::optional<CarriedIpv4>& carried) {
   std::string shortText = textOf(appendShortIpv6, address);
   fields.push_back({"", "address", shortText});
   fields.push_back({"IPv6", "full", textOf(appendFullIpv6, address)});
@@ -61,18 +63,18 @@ void addIpv6Fields(std::vector<ShowField>& fields, Ipv6 address, std::string_vie
   }
   fields.push_back({"Decimal", "decimal", textOf(appendDecimal, address.bits)});
   fields.push_back({"Binary", "binary", binaryText(address.bits, 128)});
-  if (const auto carried = carriedIpv4(address)) {
+  if (carried) {
     addCarriedFields(fields, *carried);
   }
 }
 
-void addAddressFields(std::vector<ShowField>& fields, const Address& address,
-                      std::string_view zone) {
+void addAddressFields(std::vector<ShowField>& fields, const Address& address, std::string_view zone,
+                      const std::optional<CarriedIpv4>& carried) {
   fields.push_back({"", "version", address.is4() ? "4" : "6"});
   if (address.is4()) {
     addIpv4Fields(fields, address.v4());
   } else {
-    addIpv6Fields(fields, address.v6(), zone);
+    addIpv6Fields(fields, address.v6(), zone, carried);
   }
 }
 
@@ -108,13 +110,11 @@ void addTypeFields(std::vector<ShowField>& fields, const AddressType& type,
 // What the address or prefix is: its reverse name (or zones), its type in
 // the registries, and for an IPv6 address that carries an IPv4 one, the
 // type of that too, since a guard must judge both.
-void addWhatItIsFields(std::vector<ShowField>& fields, const Prefix& prefix) {
+void addWhatItIsFields(std::vector<ShowField>& fields, const Prefix& prefix,
+                       const std::optional<CarriedIpv4>& carried) {
   fields.push_back({"PTR", "ptr", textOf(appendPtrZones, prefix)});
   addTypeFields(fields, typeOf(prefix), kOwnType);
-  if (prefix.address.is4()) {
-    return;
-  }
-  if (const auto carried = carriedIpv4(prefix.address.v6())) {
+  if (carried) {
     addTypeFields(fields, typeOf(Address(carried->address)), kCarriedType);
   }
 }
@@ -185,12 +185,16 @@ Result<std::vector<ShowField>> showFields(std::string_view input) {
     return read.refusal();
   }
   const ZonedPrefix& zoned = read.value();
+  const Address& address = zoned.prefix.address;
+  // Found once: its forms name it, and its type comes with the address's.
+  const std::optional<CarriedIpv4> carried =
+      address.is4() ? std::nullopt : carriedIpv4(address.v6());
   std::vector<ShowField> fields;
-  addAddressFields(fields, zoned.prefix.address, zoned.zone);
+  addAddressFields(fields, address, zoned.zone, carried);
   if (zoned.hasLength) {
     addNetworkFields(fields, zoned.prefix);
   }
-  addWhatItIsFields(fields, zoned.prefix);
+  addWhatItIsFields(fields, zoned.prefix, carried);
   return fields;
 }
 
