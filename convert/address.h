@@ -10,7 +10,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 
 #include "convert/uint128.h"
 
@@ -122,29 +121,6 @@ struct Range {
 
 // The addresses of a prefix, host bits ignored.
 constexpr Range rangeOf(const Prefix& prefix) { return {prefix.network(), prefix.last()}; }
-
-// The IPv4 address that an IPv6 address carries: the low 32 bits of an
-// IPv4-mapped address (::ffff:0:0/96), or bits 16 to 47 of a 6to4 address
-// (2002::/16), whatever its subnet and host bits.
-constexpr std::optional<Ipv4> mappedIpv4(Ipv6 address) {
-  if ((address.bits >> 32U) != 0xFFFFU) {
-    return std::nullopt;
-  }
-  return Ipv4{static_cast<std::uint32_t>(address.bits)};
-}
-constexpr std::optional<Ipv4> sixToFourIpv4(Ipv6 address) {
-  if (address.group(0) != 0x2002U) {
-    return std::nullopt;
-  }
-  return Ipv4{static_cast<std::uint32_t>(address.bits >> 80U)};
-}
-
-// The IPv6 addresses that carry an IPv4 address: ::ffff:a.b.c.d, and the
-// 6to4 prefix's first address, 2002:aabb:ccdd::.
-constexpr Ipv6 mappedIpv6(Ipv4 address) { return Ipv6{(Uint128{0xFFFFU} << 32U) | address.bits}; }
-constexpr Ipv6 sixToFourIpv6(Ipv4 address) {
-  return Ipv6{(Uint128{0x2002U} << 112U) | (Uint128{address.bits} << 80U)};
-}
 
 }  // namespace ipconv
 

@@ -9,6 +9,7 @@
 
 #include "convert/address.h"
 #include "convert/address_type.h"
+#include "convert/carried_ipv4.h"
 #include "convert/conversions.h"
 #include "convert/network.h"
 #include "convert/result.h"

@@ -14,6 +14,28 @@
 
 namespace ipconv {
 
+// The low 32 bits of an IPv4-mapped address (::ffff:0:0/96), and bits 16
+// to 47 of a 6to4 address (2002::/16), whatever its subnet and host bits.
+constexpr std::optional<Ipv4> mappedIpv4(Ipv6 address) {
+  if ((address.bits >> 32U) != 0xFFFFU) {
+    return std::nullopt;
+  }
+  return Ipv4{static_cast<std::uint32_t>(address.bits)};
+}
+constexpr std::optional<Ipv4> sixToFourIpv4(Ipv6 address) {
+  if (address.group(0) != 0x2002U) {
+    return std::nullopt;
+  }
+  return Ipv4{static_cast<std::uint32_t>(address.bits >> 80U)};
+}
+
+// The IPv6 addresses that carry an IPv4 address: ::ffff:a.b.c.d, and the
+// 6to4 prefix's first address, 2002:aabb:ccdd::.
+constexpr Ipv6 mappedIpv6(Ipv4 address) { return Ipv6{(Uint128{0xFFFFU} << 32U) | address.bits}; }
+constexpr Ipv6 sixToFourIpv6(Ipv4 address) {
+  return Ipv6{(Uint128{0x2002U} << 112U) | (Uint128{address.bits} << 80U)};
+}
+
 enum class Carrier : std::uint8_t { kMapped, kSixToFour, kNat64, kTeredo, kIsatap, kCompatible };
 
 struct CarriedIpv4 {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "convert/address.h"
+#include "convert/carried_ipv4.h"
 #include "convert/menu_reading.h"
 #include "convert/messages.h"
 #include "convert/network.h"

@@ -5,6 +5,8 @@
 #include <iterator>
 #include <string>
 
+#include "convert/carried_ipv4.h"
+
 namespace ipconv {
 namespace {
 
