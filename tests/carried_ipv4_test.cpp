@@ -2,8 +2,6 @@
 // its own examples and at the neighbours just outside its block, Teredo's
 // inverted fields against their own composition, and the zone indexes
 // that show alone reads.
-#include <arpa/inet.h>
-
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -17,6 +15,7 @@
 #include "convert/write_text.h"
 #include "gtest/gtest.h"
 #include "refusal_table.h"
+#include "support/oracle.h"
 
 namespace {
 
@@ -26,14 +25,10 @@ using ipconv::Ipv6;
 
 // The address, through the C library's reading, so that the rows do not
 // lean on the reader under test elsewhere.
-Ipv6 v6(const char* text) {
-  unsigned char bytes[16] = {};
-  EXPECT_EQ(inet_pton(AF_INET6, text, bytes), 1) << text;
-  ipconv::Uint128 bits = 0;
-  for (const unsigned char byte : bytes) {
-    bits = (bits << 8U) | byte;
-  }
-  return Ipv6{bits};
+Ipv6 v6(const std::string& text) {
+  const auto groups = ipconv::test::inetIpv6(text);
+  EXPECT_TRUE(groups.has_value()) << text;
+  return Ipv6{groups ? ipconv::test::valueOf(*groups) : 0};
 }
 
 std::string quad(Ipv4 address) { return ipconv::textOf(ipconv::appendDottedQuad, address); }
@@ -106,8 +101,9 @@ TEST(CarriedIpv4, TeredoServerAndPortOfRfc4380sExample) {
   EXPECT_EQ(quad(carried->address), "192.0.2.45");
 }
 
-// Compose Teredo addresses byte by byte as a relay would, the client's
-// port and address inverted, and find every field back.
+// Compose Teredo addresses group by group as a relay would, the client's
+// port and address inverted, write them with the C library, and find
+// every field back.
 TEST(CarriedIpv4, TeredoFieldsComeBackFromTheirInvertedForm) {
   std::mt19937_64 random(0x7e7ed0);
   for (int i = 0; i < 20000; ++i) {
@@ -115,18 +111,11 @@ TEST(CarriedIpv4, TeredoFieldsComeBackFromTheirInvertedForm) {
     const auto client = static_cast<std::uint32_t>(random());
     const auto port = static_cast<std::uint16_t>(random());
     const auto flags = static_cast<std::uint16_t>(random());
-    unsigned char bytes[16] = {0x20, 0x01, 0, 0};
-    for (int b = 0; b < 4; ++b) {
-      const unsigned shift = 24U - 8U * static_cast<unsigned>(b);
-      bytes[4 + b] = static_cast<unsigned char>(server >> shift);
-      bytes[12 + b] = static_cast<unsigned char>(~(client >> shift));
-    }
-    bytes[8] = static_cast<unsigned char>(flags >> 8U);
-    bytes[9] = static_cast<unsigned char>(flags);
-    bytes[10] = static_cast<unsigned char>(~port >> 8U);
-    bytes[11] = static_cast<unsigned char>(~port);
-    char text[INET6_ADDRSTRLEN];
-    ASSERT_NE(inet_ntop(AF_INET6, bytes, text, sizeof text), nullptr);
+    const auto high = [](std::uint32_t value) { return static_cast<std::uint16_t>(value >> 16U); };
+    const auto low = [](std::uint32_t value) { return static_cast<std::uint16_t>(value); };
+    const std::string text = ipconv::test::inetIpv6Text({0x2001, 0, high(server), low(server),
+                                                         flags, static_cast<std::uint16_t>(~port),
+                                                         high(~client), low(~client)});
     const auto carried = ipconv::carriedIpv4(v6(text));
     ASSERT_TRUE(carried.has_value()) << text;
     ASSERT_EQ(carried->carrier, Carrier::kTeredo) << text;
