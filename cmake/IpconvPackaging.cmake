@@ -5,184 +5,6 @@ include(GNUInstallDirs)
 
 set(IPCONV_CONTACT "ipconv developers <ipconv@example.org>")
 
-# file(READ) as a list of lines. CMake lists split at ';' and do not split
-# inside brackets, so both are swapped for control characters that no text
-# of ours holds; ipconv_restore_line() puts them back.
-string(ASCII 1 ipconv_semicolon)
-string(ASCII 2 ipconv_open_bracket)
-string(ASCII 3 ipconv_close_bracket)
-function(ipconv_read_lines file variable)
-  file(READ "${file}" text)
-  string(REPLACE ";" "${ipconv_semicolon}" text "${text}")
-  string(REPLACE "[" "${ipconv_open_bracket}" text "${text}")
-  string(REPLACE "]" "${ipconv_close_bracket}" text "${text}")
-  string(REGEX REPLACE "\n$" "" text "${text}")
-  string(REPLACE "\n" ";" lines "${text}")
-  set(${variable} "${lines}" PARENT_SCOPE)
-endfunction()
-function(ipconv_restore_line line variable)
-  string(REPLACE "${ipconv_semicolon}" ";" line "${line}")
-  string(REPLACE "${ipconv_open_bracket}" "[" line "${line}")
-  string(REPLACE "${ipconv_close_bracket}" "]" line "${line}")
-  set(${variable} "${line}" PARENT_SCOPE)
-endfunction()
-
-# /usr/share/doc/ipconv/copyright in Debian's machine-readable form, from
-# LICENSE: its "Copyright (c) ..." lines, then the licence text after them.
-function(ipconv_write_debian_copyright license output)
-  ipconv_read_lines("${license}" lines)
-  set(holders "")
-  set(body "")
-  set(seen_copyright OFF)
-  foreach(line IN LISTS lines)
-    ipconv_restore_line("${line}" line)
-    if(line MATCHES "^Copyright (\\([cC]\\) )?(.+)$")
-      list(APPEND holders "${CMAKE_MATCH_2}")
-      set(seen_copyright ON)
-      set(body "")
-    elseif(seen_copyright)
-      if(line STREQUAL "")
-        if(NOT body STREQUAL "")
-          string(APPEND body " .\n")
-        endif()
-      else()
-        string(APPEND body " ${line}\n")
-      endif()
-    endif()
-  endforeach()
-  if(NOT holders OR body STREQUAL "")
-    message(FATAL_ERROR "${license}: no Copyright line followed by the licence text")
-  endif()
-  string(REGEX REPLACE "( \\.\n)+$" "" body "${body}")
-  list(JOIN holders "\n           " copyright)
-  # The MIT licence in LICENSE is the one DEP-5 calls Expat.
-  file(WRITE "${output}"
-    "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
-    "Upstream-Name: ${PROJECT_NAME}\n"
-    "Upstream-Contact: ${IPCONV_CONTACT}\n"
-    "\n"
-    "Files: *\n"
-    "Copyright: ${copyright}\n"
-    "License: Expat\n"
-    "${body}")
-endfunction()
-
-# Debian reads a package's changelog in its own format, so this one is
-# written from CHANGELOG.md, an entry a version, newest first:
-#   ## [1.0.0] - 2026-12-15   ->  ipconv (1.0.0) unstable; urgency=medium
-#   ### Added                 ->    * Added:
-#   - A text                  ->      - A text
-#     that goes on            ->        that goes on
-# An [Unreleased] section with anything in it is an UNRELEASED entry of the
-# project's version, or of <version>+unreleased while CHANGELOG.md has that
-# version released already. It has no date, and takes the newest release's,
-# so that the same sources always give the same package. Releases of one day
-# are an hour apart, the newest latest, since Debian wants every entry
-# newer than the one below it.
-function(ipconv_write_debian_changelog markdown output)
-  ipconv_read_lines("${markdown}" lines)
-  set(o "${ipconv_open_bracket}")
-  set(c "${ipconv_close_bracket}")
-  set(sections "")  # indices into the name_, date_ and body_ variables
-  set(index -1)
-  set(released_project_version OFF)
-  set(newest_date "")
-  foreach(line IN LISTS lines)
-    if(line MATCHES "^## ${o}([^${c}]+)${c}( - ([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]))?[ ]*$")
-      math(EXPR index "${index} + 1")
-      list(APPEND sections ${index})
-      set(name_${index} "${CMAKE_MATCH_1}")
-      set(date_${index} "${CMAKE_MATCH_3}")
-      set(body_${index} "")
-      if(NOT CMAKE_MATCH_1 STREQUAL "Unreleased")
-        if(CMAKE_MATCH_3 STREQUAL "")
-          message(FATAL_ERROR "${markdown}: version ${CMAKE_MATCH_1} has no date")
-        endif()
-        if(newest_date STREQUAL "" OR CMAKE_MATCH_3 STRGREATER newest_date)
-          set(newest_date "${CMAKE_MATCH_3}")
-        endif()
-        if(CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
-          set(released_project_version ON)
-        endif()
-      endif()
-    elseif(index EQUAL -1 OR line MATCHES "^[ \t]*$" OR line MATCHES "^${o}[^${c}]+${c}: ")
-      # Before the first version, blank, or a link target.
-    elseif(line MATCHES "^### (.+)$")
-      ipconv_restore_line("  * ${CMAKE_MATCH_1}:" line)
-      string(APPEND body_${index} "${line}\n")
-    else()
-      ipconv_restore_line("    ${line}" line)
-      string(APPEND body_${index} "${line}\n")
-    endif()
-  endforeach()
-
-  set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
-  set(weekdays Sun Mon Tue Wed Thu Fri Sat)
-  set(month_offsets 0 3 2 5 0 3 5 1 4 6 2 4)
-  set(text "")
-  foreach(index IN LISTS sections)
-    if(name_${index} STREQUAL "Unreleased")
-      if(body_${index} STREQUAL "")
-        continue()
-      endif()
-      set(version "${PROJECT_VERSION}")
-      if(released_project_version)
-        set(version "${PROJECT_VERSION}+unreleased")
-      endif()
-      set(distribution UNRELEASED)
-      set(date "${newest_date}")
-    else()
-      set(version "${name_${index}}")
-      set(distribution unstable)
-      set(date "${date_${index}}")
-    endif()
-    # How many older releases share this day: the hour of this entry.
-    set(hour 0)
-    foreach(older IN LISTS sections)
-      if(older GREATER index AND NOT name_${older} STREQUAL "Unreleased"
-         AND date_${older} STREQUAL date)
-        math(EXPR hour "${hour} + 1")
-      endif()
-    endforeach()
-    if(hour LESS 10)
-      set(hour "0${hour}")
-    endif()
-    if(date STREQUAL "")
-      # Nothing released yet: the time of the build, or SOURCE_DATE_EPOCH.
-      string(TIMESTAMP stamp "%a, %d %b %Y %H:%M:%S +0000" UTC)
-    else()
-      string(REGEX MATCH "^([0-9]+)-0?([0-9]+)-0?([0-9]+)$" _ "${date}")
-      set(year ${CMAKE_MATCH_1})
-      set(month ${CMAKE_MATCH_2})
-      set(day ${CMAKE_MATCH_3})
-      # The day of the week, by Sakamoto's method.
-      math(EXPR month_index "${month} - 1")
-      list(GET month_offsets ${month_index} offset)
-      set(y ${year})
-      if(month LESS 3)
-        math(EXPR y "${y} - 1")
-      endif()
-      math(EXPR weekday_index "(${y} + ${y} / 4 - ${y} / 100 + ${y} / 400 + ${offset} + ${day}) % 7")
-      list(GET weekdays ${weekday_index} weekday)
-      list(GET months ${month_index} month_name)
-      if(day LESS 10)
-        set(day "0${day}")
-      endif()
-      set(stamp "${weekday}, ${day} ${month_name} ${year} ${hour}:00:00 +0000")
-    endif()
-    ipconv_restore_line("${version}" version)
-    string(APPEND text
-      "${PROJECT_NAME} (${version}) ${distribution}; urgency=medium\n\n"
-      "${body_${index}}\n"
-      " -- ${IPCONV_CONTACT}  ${stamp}\n\n")
-  endforeach()
-  if(text STREQUAL "")
-    message(FATAL_ERROR "${markdown}: no version to put in the Debian changelog")
-  endif()
-  string(REGEX REPLACE "\n\n$" "\n" text "${text}")
-  file(WRITE "${output}" "${text}")
-endfunction()
-
 if(WIN32)
   # The zip is unpacked anywhere and started from there: the program, the
   # README, the licence and the changelog side by side, no bin/ to look for.
@@ -226,10 +48,22 @@ else()
   # The licence and the changelog as Debian wants them, rewritten whenever
   # LICENSE or CHANGELOG.md changes.
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-    "${PROJECT_SOURCE_DIR}/LICENSE" "${PROJECT_SOURCE_DIR}/CHANGELOG.md")
+    "${PROJECT_SOURCE_DIR}/LICENSE" "${PROJECT_SOURCE_DIR}/CHANGELOG.md"
+    "${PROJECT_SOURCE_DIR}/scripts/debian-docs")
   set(doc_dir "${PROJECT_BINARY_DIR}/doc")
-  ipconv_write_debian_copyright("${PROJECT_SOURCE_DIR}/LICENSE" "${doc_dir}/copyright")
-  ipconv_write_debian_changelog("${PROJECT_SOURCE_DIR}/CHANGELOG.md" "${doc_dir}/changelog")
+  file(MAKE_DIRECTORY "${doc_dir}")
+  foreach(document copyright changelog)
+    if(document STREQUAL "copyright")
+      set(arguments "${PROJECT_SOURCE_DIR}/LICENSE" "${PROJECT_NAME}" "${IPCONV_CONTACT}")
+    else()
+      set(arguments "${PROJECT_SOURCE_DIR}/CHANGELOG.md" "${PROJECT_NAME}" "${PROJECT_VERSION}"
+        "${IPCONV_CONTACT}")
+    endif()
+    execute_process(
+      COMMAND "${PROJECT_SOURCE_DIR}/scripts/debian-docs" ${document} ${arguments}
+      OUTPUT_FILE "${doc_dir}/${document}"
+      COMMAND_ERROR_IS_FATAL ANY)
+  endforeach()
   set(changelog "${doc_dir}/changelog")
   if(IPCONV_GZIP)
     execute_process(
