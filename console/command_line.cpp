@@ -1,6 +1,5 @@
 #include "command_line.h"
 
-#include <algorithm>
 #include <new>
 #include <ostream>
 #include <sstream>
@@ -19,10 +18,12 @@ void printHelp(std::ostream& out) {
   out << "Usage: ipconv                      the interactive menu\n";
   for (const CommandEntry& command : kCommands) {
     std::string_view usage = command.usage;
-    for (std::size_t end = 0; !usage.empty(); usage.remove_prefix(end + (end < usage.size()))) {
-      end = std::min(usage.find('\n'), usage.size());
+    std::size_t end = 0;
+    do {
+      end = usage.find('\n');
       out << "  or:  ipconv " << usage.substr(0, end) << '\n';
-    }
+      usage.remove_prefix(end == std::string_view::npos ? usage.size() : end + 1);
+    } while (end != std::string_view::npos);
   }
   out << "  or:  ipconv --help | --version\n"
          "Convert IP address texts, with the results the menu's entries give, and work\n"
