@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 namespace ipconv {
 namespace {
@@ -26,7 +27,8 @@ int errorOf(const std::ios_base::failure& failure, int saved) {
 
 // The buffer holds a line of kLongestLine bytes that a block ends in the
 // middle of, and the next block after it.
-LineReader::LineReader(std::istream& in) : in_(in), buffer_(kLongestLine + kBlock) {}
+LineReader::LineReader(std::istream& in, std::function<void()> beforeWaiting)
+    : in_(in), beforeWaiting_(std::move(beforeWaiting)), buffer_(kLongestLine + kBlock) {}
 
 LineReader::Next LineReader::next() {
   for (;;) {
@@ -89,6 +91,9 @@ void LineReader::fill() {
     const std::streamsize ready = source->in_avail();
     if (ready > 0) {
       wanted = std::min(wanted, ready);
+    } else if (ready == 0 && beforeWaiting_) {
+      beforeWaiting_();
+      errno = 0;  // a write's, not the read's
     }
     const std::streamsize got = ready < 0 ? 0 : source->sgetn(buffer_.data() + end_, wanted);
     if (got <= 0) {

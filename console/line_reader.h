@@ -8,6 +8,7 @@
 #define IPCONV_CONSOLE_LINE_READER_H
 
 #include <cstddef>
+#include <functional>
 #include <istream>
 #include <string_view>
 #include <vector>
@@ -27,7 +28,11 @@ class LineReader {
     kFailed,   // the stream could not be read; error() says why
   };
 
-  explicit LineReader(std::istream& in);
+  // `beforeWaiting` is called before each read that may wait for input
+  // (one that the stream cannot answer from what it holds), so that what
+  // is pending can go out to a reader that waits for it before it sends
+  // more.
+  explicit LineReader(std::istream& in, std::function<void()> beforeWaiting = {});
 
   // The next line. A last line without a newline is a line; one that a
   // read failure cut short is not, and kFailed comes instead.
@@ -43,6 +48,7 @@ class LineReader {
   void fill();
 
   std::istream& in_;
+  std::function<void()> beforeWaiting_;
   std::vector<char> buffer_;
   std::size_t begin_ = 0;  // the unread part of buffer_ is [begin_, end_)
   std::size_t end_ = 0;

@@ -17,9 +17,6 @@
 namespace ipconv {
 namespace {
 
-// The longest label and its colon, and two blanks.
-constexpr std::size_t kColumn = sizeof "IPv4-mapped IPv6:  " - 1;
-
 void addIpv4Fields(std::vector<ShowField>& fields, Ipv4 address) {
   fields.push_back({"IPv4", "address", textOf(appendDottedQuad, address)});
   fields.push_back({"Decimal", "decimal", textOf(appendDecimal, Uint128{address.bits})});
@@ -149,34 +146,6 @@ void addNetworkFields(std::vector<ShowField>& fields, const Prefix& prefix) {
   fields.push_back({"Hosts", "hosts", textOf(appendRangeSize, hosts)});
 }
 
-// A JSON string: quotes, backslashes and every byte outside printable
-// ASCII escaped, so that any input line makes valid JSON.
-void appendJsonString(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out += '"';
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte >= 0x20 && byte < 0x7F) {
-      out += c;
-    } else {
-      out += "\\u00";
-      out += kHex[byte >> 4U];
-      out += kHex[byte & 0xFU];
-    }
-  }
-  out += '"';
-}
-
-void appendMember(std::string& out, std::string_view key, std::string_view value) {
-  out += ',';
-  appendJsonString(out, key);
-  out += ':';
-  appendJsonString(out, value);
-}
-
 }  // namespace
 
 Result<std::vector<ShowField>> showFields(std::string_view input) {
@@ -196,38 +165,6 @@ Result<std::vector<ShowField>> showFields(std::string_view input) {
   }
   addWhatItIsFields(fields, zoned.prefix, carried);
   return fields;
-}
-
-void appendShowLines(std::string& out, const std::vector<ShowField>& fields) {
-  for (const ShowField& field : fields) {
-    if (field.label.empty()) {
-      continue;
-    }
-    out += field.label;
-    out += ':';
-    out.append(kColumn - 1 - field.label.size(), ' ');
-    out += field.text;
-    out += '\n';
-  }
-}
-
-void appendShowJson(std::string& out, std::string_view input,
-                    const std::vector<ShowField>& fields) {
-  out += "{\"input\":";
-  appendJsonString(out, input);
-  for (const ShowField& field : fields) {
-    if (!field.key.empty()) {
-      appendMember(out, field.key, field.text);
-    }
-  }
-  out += "}\n";
-}
-
-void appendShowJsonError(std::string& out, std::string_view input, std::string_view error) {
-  out += "{\"input\":";
-  appendJsonString(out, input);
-  appendMember(out, "error", error);
-  out += "}\n";
 }
 
 }  // namespace ipconv

@@ -22,17 +22,6 @@ struct ShowField {
 // network: mask, ends, hosts and counts.
 Result<std::vector<ShowField>> showFields(std::string_view input);
 
-// The text block: one "Label:  text" line per field, the texts in one
-// column. Each line ends with '\n'.
-void appendShowLines(std::string& out, const std::vector<ShowField>& fields);
-
-// One JSON Lines object: "input" first, then the fields' members in order,
-// every value a string. Ends with '\n'.
-void appendShowJson(std::string& out, std::string_view input, const std::vector<ShowField>& fields);
-
-// The object for a refused input: "input" and "error".
-void appendShowJsonError(std::string& out, std::string_view input, std::string_view error);
-
 }  // namespace ipconv
 
 #endif  // IPCONV_CONSOLE_SHOW_H

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <ios>
+#include <new>
 #include <random>
 #include <set>
 #include <sstream>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "commands.h"
 #include "convert/conversions.h"
 #include "gtest/gtest.h"
 #include "menu.h"
@@ -119,23 +121,62 @@ TEST(Filter, StaysAlignedWithItsInputAgainstInetPton) {
   }
 }
 
-TEST(ConversionNames, NameAndMenuNumberFindTheSameEntry) {
-  for (const ipconv::Conversion& conversion : ipconv::kConversions) {
-    SCOPED_TRACE(conversion.command);
-    EXPECT_EQ(ipconv::findConversion(conversion.command), &conversion);
-    if (conversion.number > 0) {
-      EXPECT_EQ(ipconv::findConversion(std::to_string(conversion.number)), &conversion);
+// Each word reaches its command: a command by its name, a conversion by
+// its name or menu number, and nothing else.
+TEST(Dispatch, EachWordReachesItsCommand) {
+  const ipconv::CommandEntry* conversions = nullptr;
+  for (const ipconv::CommandEntry& command : ipconv::kCommands) {
+    if (command.family) {
+      conversions = &command;
+    } else {
+      EXPECT_EQ(ipconv::findCommand(command.name), &command) << command.name;
     }
   }
-  // The menu's entries are the table's first rows, in menu order.
-  for (std::size_t i = 0; i < ipconv::kMenuConversionCount; ++i) {
-    EXPECT_EQ(ipconv::kConversions.at(i).number, static_cast<int>(i) + 1);
-    EXPECT_NE(ipconv::kConversions.at(i).menu, nullptr);
+  ASSERT_NE(conversions, nullptr);
+  for (const ipconv::Conversion& conversion : ipconv::kConversions) {
+    EXPECT_EQ(ipconv::findCommand(conversion.command), conversions) << conversion.command;
+    if (conversion.number > 0) {
+      EXPECT_EQ(ipconv::findCommand(std::to_string(conversion.number)), conversions);
+    }
   }
-  for (const char* name :
-       {"", "0", "13", "05", "+5", " 5", "5 ", "IPV4-TO-IPV6", "ipv4-to", "show", "-", "--help"}) {
-    SCOPED_TRACE(name);
-    EXPECT_EQ(ipconv::findConversion(name), nullptr);
+  for (const char* word : {"", "0", "13", "Show", "CONVERSION", "-", "--help", "--json"}) {
+    EXPECT_EQ(ipconv::findCommand(word), nullptr) << word;
+  }
+}
+
+// Each conversion by its name and by its menu number: the result text
+// alone, as the menu prints it after its label.
+TEST(Dispatch, EachMenuConversionByNameAndNumber) {
+  struct Row {
+    const char* name;
+    std::string value;
+    std::string out;
+  };
+  const std::vector<Row> rows = {
+      {"ipv4-to-ipv6", "192.168.1.1", "::ffff:c0a8:0101"},
+      {"ipv6-to-ipv4", "::ffff:c0a8:101", "192.168.1.1"},
+      {"ipv4-to-6to4", "192.168.1.1", "2002:c0a8:0101:0:0:0:0:0"},
+      {"6to4-to-ipv4", "2002:c0a8:0101:0:0:0:0:0", "192.168.1.1"},
+      {"ipv4-to-decimal", "255.255.255.255", "4294967295"},
+      {"decimal-to-ipv4", "3232235777", "192.168.1.1"},
+      {"ipv6-to-decimal", "2001:db8::1", "42540766411282592856903984951653826561"},
+      {"decimal-to-ipv6", "0x1f", "0000:0000:0000:0000:0000:0000:0000:001f"},
+      {"ipv4-to-binary", "10.0.0.1", "00001010000000000000000000000001"},
+      {"binary-to-ipv4", "11000000101010000000000100000001", "192.168.1.1"},
+      {"ipv6-to-binary", "::1", std::string(127, '0') + "1"},
+      {"binary-to-ipv6", "1" + std::string(127, '0'), "8000:0000:0000:0000:0000:0000:0000:0000"},
+  };
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const Row& row = rows[i];
+    // Row i is menu entry i + 1.
+    ASSERT_EQ(ipconv::kConversions.at(i).command, row.name);
+    for (const std::string& word : {std::string(row.name), std::to_string(i + 1)}) {
+      SCOPED_TRACE(word + " " + row.value);
+      const CliRun run = runInProcess({word, row.value});
+      EXPECT_EQ(run.out, row.out + "\n");
+      EXPECT_EQ(run.err, "");
+      EXPECT_EQ(run.status, 0);
+    }
   }
 }
 
@@ -173,6 +214,90 @@ TEST(ConversionNames, CompletionManualPageAndHelpListEveryName) {
   }
   EXPECT_EQ(help.err, "");
   EXPECT_EQ(help.status, 0);
+}
+
+// The words that follow `marker` in `text` up to the next '"'.
+std::set<std::string> wordsAfter(const std::string& text, const std::string& marker) {
+  const std::size_t start = text.find(marker);
+  if (start == std::string::npos) {
+    return {};
+  }
+  const std::size_t first = start + marker.size();
+  std::istringstream words(text.substr(first, text.find('"', first) - first));
+  std::set<std::string> found;
+  for (std::string word; words >> word;) {
+    found.insert(word);
+  }
+  return found;
+}
+
+std::string troff(std::string_view text) {  // the page writes each '-' as "\-"
+  std::string out;
+  for (const char c : text) {
+    out += c == '-' ? std::string("\\-") : std::string(1, c);
+  }
+  return out;
+}
+
+// The commands are listed again where the program cannot reach them: the
+// completion's first words and the manual page's synopsis hold exactly the
+// table's commands, each with its options, and --help gives each usage.
+TEST(CommandTable, CompletionManualPageAndHelpListEveryCommand) {
+  const std::string completion = readFile(IPCONV_COMPLETION_FILE);
+  const std::string manualPage = readFile(IPCONV_MANUAL_PAGE);
+  const std::string help = runInProcess({"--help"}).out;
+  std::set<std::string> commands;
+  for (const ipconv::CommandEntry& command : ipconv::kCommands) {
+    SCOPED_TRACE(command.name);
+    EXPECT_NE(help.find("\n  " + std::string(command.name) + " "), std::string::npos);
+    std::istringstream usage{std::string(command.usage)};
+    for (std::string line; std::getline(usage, line);) {
+      EXPECT_NE(help.find("  or:  ipconv " + line + "\n"), std::string::npos) << line;
+    }
+    if (command.family) {
+      continue;
+    }
+    commands.insert(std::string(command.name));
+    // Its options complete after it, in the branch for it.
+    const std::size_t branch =
+        completion.find("\"${COMP_WORDS[1]}\" = " + std::string(command.name) + " ]");
+    std::set<std::string> completed;
+    if (branch != std::string::npos) {
+      completed = wordsAfter(completion.substr(branch), "compgen -W \"");
+    }
+    std::istringstream words{std::string(command.options)};
+    std::set<std::string> given;
+    for (std::string option; words >> option;) {
+      given.insert(option);
+      EXPECT_NE(manualPage.find(".B ipconv " + std::string(command.name) + "\n.RB [ " +
+                                troff(option) + " ]"),
+                std::string::npos)
+          << option;
+    }
+    EXPECT_EQ(completed, given);
+  }
+  // The completion's first words: every conversion, every command, the
+  // options of the program itself, and nothing more.
+  std::set<std::string> firstWords = wordsAfter(completion, "local words=\"");
+  for (const ipconv::Conversion& conversion : ipconv::kConversions) {
+    firstWords.erase(std::string(conversion.command));
+  }
+  for (const char* option : {"--help", "--version", "-h", "-V"}) {
+    firstWords.erase(option);
+  }
+  EXPECT_EQ(firstWords, commands);
+  // The synopsis names each command once, and no other.
+  std::set<std::string> synopsis;
+  const std::string section =
+      manualPage.substr(manualPage.find(".SH SYNOPSIS"),
+                        manualPage.find(".SH DESCRIPTION") - manualPage.find(".SH SYNOPSIS"));
+  std::istringstream page(section);
+  for (std::string line; std::getline(page, line);) {
+    if (line.rfind(".B ipconv ", 0) == 0) {
+      synopsis.insert(line.substr(sizeof ".B ipconv " - 1));
+    }
+  }
+  EXPECT_EQ(synopsis, commands);
 }
 
 TEST(Options, VersionAndHelpGoToStandardOutput) {
@@ -227,6 +352,48 @@ class FailingOutput : public std::streambuf {
   std::size_t room_;
   std::size_t taken_ = 0;
 };
+
+// A stream buffer that gives `text`, then finds no memory for more.
+class ExhaustingInput : public std::streambuf {
+ public:
+  explicit ExhaustingInput(std::string text) : text_(std::move(text)) {
+    setg(text_.data(), text_.data(), text_.data() + text_.size());
+  }
+
+ protected:
+  int_type underflow() override { throw std::bad_alloc(); }
+
+ private:
+  std::string text_;
+};
+
+// Memory that runs out says so in one line and ends the run with status 1;
+// aggregate, which has no answer before it has every value, writes none.
+TEST(StreamFaults, OutOfMemoryIsOneLineAndNoPartialAggregate) {
+  struct Row {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const std::vector<Row> rows = {
+      {{"aggregate"}, ""},
+      {{"5"}, "167772161\n167772162\n\n"},
+      {{"show", "--json"}, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.args.front());
+    ExhaustingInput buffer("10.0.0.1\n10.0.0.2\nbad\n");
+    std::istream in(&buffer);
+    const CliRun run = runInProcess(row.args, in);
+    if (row.args.front() != "show") {
+      EXPECT_EQ(run.out, row.out);
+    }
+    const std::string last = "ipconv: out of memory\n";
+    ASSERT_GE(run.err.size(), last.size());
+    EXPECT_EQ(run.err.substr(run.err.size() - last.size()), last);
+    EXPECT_EQ(run.err.find("Fatal"), std::string::npos);
+    EXPECT_EQ(run.status, 1);
+  }
+}
 
 // A read error at the choice or at a value prompt ends the menu at once
 // with status 1 and one line on standard error, instead of looping.
@@ -350,6 +517,21 @@ TEST(StreamFaults, AFailedWriteEndsTheRun) {
   }
 }
 
+// The arguments too: after a write fails, no later value is converted or
+// reported. Results of more than one block come before refused values.
+TEST(StreamFaults, AFailedWriteEndsTheArguments) {
+  std::vector<std::string> args = {"5"};
+  args.insert(args.end(), 20000, "10.0.0.1");
+  args.insert(args.end(), 10, "bad");
+  std::istringstream in;
+  FailingOutput buffer(100);
+  std::ostream out(&buffer);
+  std::ostringstream err;
+  EXPECT_EQ(ipconv::runCommandLine(args, {in, out, err, false}), 1);
+  EXPECT_EQ(err.str().rfind("ipconv: write error", 0), 0U) << err.str();
+  EXPECT_EQ(err.str().find("'bad'"), std::string::npos) << err.str();
+}
+
 }  // namespace
 
 namespace {
@@ -396,10 +578,106 @@ TEST(Refusals, EachConversionSaysWhatAndWhere) {
 // A value is shown whole up to 64 bytes; a longer one is cut, its length
 // given, so that no diagnostic grows with its input.
 TEST(Refusals, ALongValueIsCutInItsDiagnostic) {
-  const std::string value(1000, '7');
-  const CliRun run = runInProcess({"ipv4-to-decimal", value});
-  EXPECT_EQ(run.err, "ipconv: '" + value.substr(0, 64) +
-                         "'... (1000 bytes): a byte has more than 3 digits (at 4)\n");
+  struct Row {
+    std::size_t length;
+    std::string shownAs;
+  };
+  const std::vector<Row> rows = {
+      {64, "'" + std::string(64, '7') + "'"},
+      {65, "'" + std::string(64, '7') + "'... (65 bytes)"},
+      {1000, "'" + std::string(64, '7') + "'... (1000 bytes)"},
+  };
+  for (const Row& row : rows) {
+    const CliRun run = runInProcess({"ipv4-to-decimal", std::string(row.length, '7')});
+    EXPECT_EQ(run.err, "ipconv: " + row.shownAs + ": a byte has more than 3 digits (at 4)\n");
+  }
+}
+
+// The options and what ends them: an unknown option before the values is
+// a usage error; after "--", or after the command for a conversion, a word
+// that begins with '-' is a value.
+TEST(Options, UnknownOnesAreUsageErrorsAndDashDashEndsThem) {
+  const std::string tryHelp = "Try 'ipconv --help'.\n";
+  struct Row {
+    std::vector<std::string> args;
+    std::string out;
+    std::string err;
+    int status;
+  };
+  const std::vector<Row> rows = {
+      {{"-x"}, "", "ipconv: unrecognized option '-x'\n" + tryHelp, 2},
+      {{"--", "5", "10.0.0.1"}, "167772161\n", "", 0},
+      {{"--", "--help"}, "", "ipconv: unknown conversion '--help'\n" + tryHelp, 2},
+      {{"5", "-1"}, "\n", "ipconv: '-1': expected a decimal digit (at 1)\n", 1},
+      {{"show", "--jso", "1.2.3.4"}, "", "ipconv: unrecognized option '--jso'\n" + tryHelp, 2},
+      {{"show", "--json", "-j"}, "", "ipconv: unrecognized option '-j'\n" + tryHelp, 2},
+      {{"show", "--", "-x"}, "", "ipconv: '-x': expected a decimal digit (at 1)\n", 1},
+      {{"show", "--json", "--", "--json"},
+       "{\"input\":\"--json\",\"error\":\"expected a decimal digit (at 1)\"}\n",
+       "ipconv: '--json': expected a decimal digit (at 1)\n",
+       1},
+      {{"show", ""}, "", "ipconv: '': empty value\n", 1},
+      {{"show", "--json", ""},
+       "{\"input\":\"\",\"error\":\"empty value\"}\n",
+       "ipconv: '': empty value\n",
+       1},
+  };
+  for (const Row& row : rows) {
+    std::string trace;
+    for (const std::string& arg : row.args) {
+      trace += "[" + arg + "]";
+    }
+    SCOPED_TRACE(trace);
+    const CliRun run = runInProcess(row.args);
+    EXPECT_EQ(run.out, row.out);
+    EXPECT_EQ(run.err, row.err);
+    EXPECT_EQ(run.status, row.status);
+  }
+}
+
+// A reverse DNS name names its family, so show takes it as the address it
+// stands for, in either case and with the final dot; the JSON input is the
+// name read. Numbers and hex name no family and stay refused.
+TEST(Show, TakesReverseNamesButNotNumbers) {
+  const std::string v6Name =
+      "1.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.8.B.D.0.1.0.0.2.IP6.ARPA.";
+  EXPECT_EQ(runInProcess({"show", "1.1.168.192.in-addr.arpa"}).out,
+            runInProcess({"show", "192.168.1.1"}).out);
+  const CliRun v6 = runInProcess({"show", "--json", v6Name});
+  std::string expected = runInProcess({"show", "--json", "2001:db8::1"}).out;
+  expected.replace(expected.find("2001:db8::1"), sizeof "2001:db8::1" - 1, v6Name);
+  EXPECT_EQ(v6.out, expected);
+  EXPECT_EQ(v6.status, 0);
+  struct Row {
+    const char* value;
+    const char* diagnostic;
+  };
+  const std::vector<Row> refused = {
+      {"168.192.in-addr.arpa", "ipconv: '168.192.in-addr.arpa': "},
+      {"3232235777", "ipconv: '3232235777': "},
+      {"0xC0A80101", "ipconv: '0xC0A80101': "},
+      {"C0A80101", "ipconv: 'C0A80101': "},
+  };
+  for (const Row& row : refused) {
+    const CliRun run = runInProcess({"show", row.value});
+    EXPECT_EQ(run.out, "") << row.value;
+    EXPECT_EQ(run.err.rfind(row.diagnostic, 0), 0U) << run.err;
+    EXPECT_EQ(run.status, 1);
+  }
+}
+
+// JSON's "input" escapes the quote and the backslash, and every byte
+// outside printable ASCII, DEL and the high bytes too, so that any input
+// makes valid JSON.
+TEST(Show, JsonEscapesEveryByteThatNeedsIt) {
+  const CliRun run = runInProcess({"show", "--json",
+                                   "a\"b\\c\x7f"
+                                   "d\x80"
+                                   "e\x01"});
+  EXPECT_EQ(run.out,
+            "{\"input\":\"a\\\"b\\\\c\\u007fd\\u0080e\\u0001\","
+            "\"error\":\"expected a decimal digit (at 1)\"}\n");
+  EXPECT_EQ(run.err, "ipconv: 'a\"b\\x5cc\\x7fd\\x80e\\x01': expected a decimal digit (at 1)\n");
 }
 
 }  // namespace

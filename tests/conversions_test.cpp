@@ -1,5 +1,6 @@
 // The table of the twelve conversions: found by command name or by menu
 // number, and by nothing else that a user might type instead.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,11 @@ TEST(FindConversion, EveryEntryByNameAndByNumber) {
   }
   EXPECT_EQ(findConversion("ipv4-to-decimal"), &kConversions.at(4));
   EXPECT_EQ(findConversion("12"), &kConversions.at(11));
+  // The menu's entries are the table's first rows, in menu order.
+  for (std::size_t i = 0; i < ipconv::kMenuConversionCount; ++i) {
+    EXPECT_EQ(kConversions.at(i).number, static_cast<int>(i) + 1);
+    EXPECT_NE(kConversions.at(i).menu, nullptr);
+  }
 }
 
 TEST(FindConversion, NamesNothingElse) {
@@ -40,6 +46,9 @@ TEST(FindConversion, NamesNothingElse) {
       {"ipv4-to-decimal ", "a trailing blank after a name"},
       {"ipv4", "part of a name"},
       {"ipv4_to_decimal", "another separator"},
+      {"show", "a command, not a conversion"},
+      {"-", "standard input"},
+      {"--help", "an option"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE("\"" + row.name + "\" (" + row.note + ")");

@@ -3,7 +3,9 @@
 // next one is sent: the result line at once, and a diagnostic at once when
 // standard error is a terminal, even while results to a file wait for a
 // whole block. The input comes from the terminal, or from a pipe that a
-// program keeps open (as `tail -f log | ipconv 5` does).
+// program keeps open (as `tail -f log | ipconv 5` does). A program that
+// runs ipconv as a co-process, over two pipes, sends a line and waits for
+// its answer: that too must come before ipconv waits for more input.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -73,7 +75,7 @@ void send(int fd, const std::string& text) {
 }
 
 enum class Input { kTerminal, kPipe };
-enum class Output { kTerminal, kFile };
+enum class Output { kTerminal, kFile, kPipe };
 
 struct Row {
   const char* note;
@@ -105,6 +107,8 @@ TEST_P(AtATerminal, EachLineIsAnsweredAtOnce) {
   ASSERT_GE(errTerminal.master, 0);
   int pipeEnds[2] = {-1, -1};
   ASSERT_EQ(pipe(pipeEnds), 0);
+  int outPipe[2] = {-1, -1};
+  ASSERT_EQ(pipe(outPipe), 0);
   const fs::path outFile =
       fs::temp_directory_path() / ("ipconv-terminal-" + std::to_string(::getpid()));
 
@@ -117,18 +121,22 @@ TEST_P(AtATerminal, EachLineIsAnsweredAtOnce) {
   }
   if (row.out == Output::kTerminal) {
     posix_spawn_file_actions_adddup2(&actions, outTerminal.slave, 1);
+  } else if (row.out == Output::kPipe) {
+    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
   } else {
     posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
   }
   posix_spawn_file_actions_adddup2(&actions, errTerminal.slave, 2);
-  for (const int fd : {outTerminal.master, errTerminal.master, pipeEnds[0], pipeEnds[1]}) {
+  for (const int fd :
+       {outTerminal.master, errTerminal.master, pipeEnds[0], pipeEnds[1], outPipe[0], outPipe[1]}) {
     posix_spawn_file_actions_addclose(&actions, fd);
   }
   const pid_t pid = ipconv::test::spawnProgram(IPCONV_DEFAULT_EXE, row.args, actions);
   ASSERT_GT(pid, 0);
   posix_spawn_file_actions_destroy(&actions);
   close(pipeEnds[0]);
+  close(outPipe[1]);
 
   const int typed = row.in == Input::kTerminal ? outTerminal.master : pipeEnds[1];
   std::string out;
@@ -136,8 +144,9 @@ TEST_P(AtATerminal, EachLineIsAnsweredAtOnce) {
   for (const Row::Step& step : row.steps) {
     SCOPED_TRACE("after " + step.line);
     send(typed, step.line + "\n");
-    if (row.out == Output::kTerminal) {
-      EXPECT_TRUE(readUntil(outTerminal.master, out, step.out)) << out;
+    if (row.out != Output::kFile) {
+      const int answers = row.out == Output::kTerminal ? outTerminal.master : outPipe[0];
+      EXPECT_TRUE(readUntil(answers, out, step.out)) << out;
       out.clear();
     }
     EXPECT_TRUE(readUntil(errTerminal.master, err, step.err)) << err;
@@ -149,6 +158,11 @@ TEST_P(AtATerminal, EachLineIsAnsweredAtOnce) {
     send(typed, "\x04");
   }
   close(pipeEnds[1]);
+  if (row.out == Output::kPipe) {
+    // Drained, so that no write of its last answers waits on a full pipe.
+    readUntil(outPipe[0], out, "\x04");
+  }
+  close(outPipe[0]);
 
   const auto deadline = Clock::now() + std::chrono::seconds(20);
   int status = 0;
@@ -198,8 +212,22 @@ INSTANTIATE_TEST_SUITE_P(
              {"bad", "", "ipconv: line 2: 'bad': expected a decimal digit (at 1)\n"},
              {"::1", "0000:0000:0000:0000:0000:0000:0000:0001\n", ""}},
             1},
-        // Results to a file wait for a block; diagnostics to a terminal
-        // do not.
+        // A co-process: its answers through a pipe to a program that waits
+        // for each before it sends the next line.
+        Row{"filter_as_a_coprocess",
+            {"5"},
+            Input::kPipe,
+            Output::kPipe,
+            {{"10.0.0.1", "167772161\n", ""}, {"bad", "\n", kBad}, {"10.0.0.2", "167772162\n", ""}},
+            1},
+        Row{"show_json_as_a_coprocess",
+            {"show", "--json"},
+            Input::kPipe,
+            Output::kPipe,
+            {{"1.2.3.4", "\"address\":\"1.2.3.4\"", ""},
+             {"2001:db8::1", "\"address\":\"2001:db8::1\"", ""}},
+            0},
+        // Diagnostics to a terminal go out at once, whatever the output is.
         Row{"diagnostics_only",
             {"5"},
             Input::kPipe,

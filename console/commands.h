@@ -1,0 +1,56 @@
+// The commands of the command line, in one table that --help, the
+// dispatch and the tests of the completion file and the manual page all
+// read. A command is a file of its own with its run function here.
+#ifndef IPCONV_CONSOLE_COMMANDS_H
+#define IPCONV_CONSOLE_COMMANDS_H
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "command_line.h"
+
+namespace ipconv {
+
+// Runs a command: `word` is the word that named it, `args` what follows.
+// Returns the exit status.
+using CommandRun = int (*)(std::string_view word, const std::vector<std::string>& args,
+                           const CommandLineStreams& streams);
+
+struct CommandEntry {
+  // The word that names it, or for a family of commands (the conversions)
+  // the placeholder that stands for its members' names.
+  std::string_view name;
+  bool family;
+  // Its usage lines after "ipconv ", '\n' between two.
+  std::string_view usage;
+  std::string_view summary;
+  // The options it takes, blank-separated.
+  std::string_view options;
+  CommandRun run;
+};
+
+int runConversion(std::string_view word, const std::vector<std::string>& args,
+                  const CommandLineStreams& streams);
+int runShow(std::string_view word, const std::vector<std::string>& args,
+            const CommandLineStreams& streams);
+int runAggregate(std::string_view word, const std::vector<std::string>& args,
+                 const CommandLineStreams& streams);
+
+inline constexpr std::array<CommandEntry, 3> kCommands = {{
+    {"CONVERSION", true, "CONVERSION VALUE...\nCONVERSION [-]",
+     "convert each value (the conversions are listed below)", "", runConversion},
+    {"show", false, "show [--json] [ADDRESS...]",
+     "every form of each address or prefix, and what it is", "--json", runShow},
+    {"aggregate", false, "aggregate [VALUE...]", "the fewest prefixes that cover all the values",
+     "", runAggregate},
+}};
+
+// The command that `word` names: by its name, or a family by the name or
+// number of one of its members. Null when none.
+const CommandEntry* findCommand(std::string_view word);
+
+}  // namespace ipconv
+
+#endif  // IPCONV_CONSOLE_COMMANDS_H

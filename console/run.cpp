@@ -1,0 +1,201 @@
+#include "run.h"
+
+#include <charconv>
+#include <iterator>
+#include <ostream>
+
+#include "line_reader.h"
+#include "stream_failure.h"
+
+namespace ipconv {
+namespace {
+
+// A value in a diagnostic is cut to this many bytes, its length given.
+constexpr std::size_t kShownBytes = 64;
+
+// No part of a line too long to be a value is shown, since no part of it
+// is kept.
+constexpr std::string_view kLineTooLong = "line too long (over 65536 bytes)\n";
+static_assert(LineReader::kLongestLine == 65536, "the message names the longest line");
+
+void appendShown(std::string& out, std::string_view value) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '\'';
+  for (const char c : value.substr(0, kShownBytes)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F && c != '\\') {
+      out += c;
+    } else {
+      out += "\\x";
+      out += kHex[byte >> 4U];
+      out += kHex[byte & 0xFU];
+    }
+  }
+  out += '\'';
+  if (value.size() > kShownBytes) {
+    out += "... (";
+    out += std::to_string(value.size());
+    out += " bytes)";
+  }
+}
+
+// Blanks around a value, and the CR of a CR LF line end, are not part of it.
+// Most lines have none, and are taken as they are after a look at each end.
+constexpr bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::string_view trimmed(std::string_view text) {
+  const char* first = text.data();
+  const char* last = first + text.size();
+  while (first != last && isBlank(*first)) {
+    ++first;
+  }
+  while (last != first && isBlank(last[-1])) {
+    --last;
+  }
+  return {first, static_cast<std::size_t>(last - first)};
+}
+
+}  // namespace
+
+int usageError(std::ostream& err, std::string_view problem) {
+  err << "ipconv: " << problem << "\nTry 'ipconv --help'." << std::endl;
+  return kUsageError;
+}
+
+std::vector<std::string> takeOptions(std::vector<std::string>& args) {
+  std::vector<std::string> options;
+  std::size_t taken = 0;
+  while (taken < args.size() && args[taken].size() > 1 && args[taken][0] == '-') {
+    if (args[taken++] == "--") {
+      break;
+    }
+    options.push_back(args[taken - 1]);
+  }
+  args.erase(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(taken));
+  return options;
+}
+
+int unrecognizedOption(std::ostream& err, std::string_view option) {
+  return usageError(err, "unrecognized option " + shown(option));
+}
+
+std::string shown(std::string_view value) {
+  std::string out;
+  appendShown(out, value);
+  return out;
+}
+
+void appendReason(std::string& out, const Refusal& refusal) {
+  out += refusal.message;
+  if (refusal.position > 0) {
+    out += " (at ";
+    out += std::to_string(refusal.position);
+    out += ')';
+  }
+}
+
+Run::Run(const CommandLineStreams& streams)
+    : io_(streams),
+      out_(streams.out, streams.outIsTerminal),
+      err_(streams.err, streams.errIsTerminal) {}
+
+void Run::refuse(std::string_view value, std::size_t line, const Refusal& refusal) {
+  std::string& text = startDiagnostic(line);
+  appendShown(text, value);
+  text += ": ";
+  appendReason(text, refusal);
+  text += '\n';
+}
+
+void Run::lineDone() {
+  if (out_.due()) {
+    writeBoth();
+  } else if (err_.due()) {
+    err_.write();
+  }
+}
+
+int Run::feed(Command& command, const std::vector<std::string>& values) {
+  if (values.empty() || (values.size() == 1 && values[0] == "-")) {
+    forEachInputLine(command);
+  } else {
+    for (std::size_t i = 0; i < values.size() && !outputFailed(); ++i) {
+      command.value(*this, trimmed(values[i]), 0);
+      lineDone();
+    }
+  }
+  if (!outputFailed()) {
+    command.finish(*this);
+  }
+  return finish();
+}
+
+int Run::finish() {
+  writeBoth();
+  if (out_.failed()) {
+    return reportWriteFailure(io_.err, out_.error(), out_.readerGone());
+  }
+  if (readFailed_) {
+    return reportStreamFailure(io_.err, kReadFailure, readErrno_);
+  }
+  return anyRefused_ ? kRefused : kConverted;
+}
+
+void Run::forEachInputLine(Command& command) {
+  // Each read of a file or a full pipe brings a large block, so a bulk run
+  // still writes in large blocks.
+  LineReader reader(io_.in, [this] { writePending(); });
+  for (std::size_t number = 1; !outputFailed(); ++number) {
+    switch (reader.next()) {
+      case LineReader::Next::kLine:
+        command.value(*this, trimmed(reader.line()), number);
+        break;
+      case LineReader::Next::kTooLong:
+        startDiagnostic(number) += kLineTooLong;
+        command.tooLong(*this, number);
+        break;
+      case LineReader::Next::kEnd:
+        return;
+      case LineReader::Next::kFailed:
+        readFailed_ = true;
+        readErrno_ = reader.error();
+        return;
+    }
+    lineDone();
+  }
+}
+
+// Results first: the diagnostics of results that could not be written
+// are dropped with them.
+void Run::writeBoth() {
+  if (out_.write()) {
+    err_.write();
+  } else {
+    err_.discard();
+  }
+}
+
+void Run::writePending() {
+  if (!out_.text().empty() || !err_.text().empty()) {
+    writeBoth();
+  }
+}
+
+// "ipconv: line 3: ", or "ipconv: " for an argument.
+std::string& Run::startDiagnostic(std::size_t line) {
+  anyRefused_ = true;
+  std::string& text = err_.text();
+  text += "ipconv: ";
+  if (line > 0) {
+    char number[24];
+    auto* const end = std::to_chars(std::begin(number), std::end(number), line).ptr;
+    text += "line ";
+    text.append(std::begin(number), end);
+    text += ": ";
+  }
+  return text;
+}
+
+}  // namespace ipconv

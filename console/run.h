@@ -1,0 +1,113 @@
+// What every command of the command line shares: where its values come
+// from (the arguments, or the lines of standard input), how its results
+// and diagnostics go out, and its exit status. A command sees only its
+// values, one at a time, and appends its lines to the run's output.
+#ifndef IPCONV_CONSOLE_RUN_H
+#define IPCONV_CONSOLE_RUN_H
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "command_line.h"
+#include "convert/result.h"
+#include "output_buffer.h"
+
+namespace ipconv {
+
+inline constexpr int kConverted = 0;
+inline constexpr int kRefused = 1;
+inline constexpr int kUsageError = 2;
+
+// Writes "ipconv: PROBLEM" and the pointer to --help; returns kUsageError.
+int usageError(std::ostream& err, std::string_view problem);
+
+// Takes the options off the front of `args`: the words that begin with
+// '-', other than "-" alone (standard input), up to the first other word
+// or up to "--", which is taken off too and ends them.
+std::vector<std::string> takeOptions(std::vector<std::string>& args);
+
+// "ipconv: unrecognized option '--jso'" as a usage error.
+int unrecognizedOption(std::ostream& err, std::string_view option);
+
+// A value as a diagnostic shows it: quoted, with control and other
+// non-printable bytes and the backslash as \xHH, so that no input can drive
+// the terminal, and cut to 64 bytes with its length given.
+std::string shown(std::string_view value);
+
+// "byte 4 is above 255 (at 7)": a refusal's message and where it stands.
+void appendReason(std::string& out, const Refusal& refusal);
+
+class Run;
+
+// One command over its values. `line` is the value's input line number,
+// or 0 for an argument.
+class Command {
+ public:
+  Command() = default;
+  Command(const Command&) = delete;
+  Command& operator=(const Command&) = delete;
+  Command(Command&&) = delete;
+  Command& operator=(Command&&) = delete;
+  virtual ~Command() = default;
+
+  // One value, blanks trimmed. A blank argument is a value (and most
+  // commands refuse it); a blank input line is passed too, as an empty
+  // value, so that a command may keep its output aligned with the lines.
+  virtual void value(Run& run, std::string_view value, std::size_t line) = 0;
+  // An input line too long to be a value, which the run has refused
+  // already: what, if anything, stands for it in the output.
+  virtual void tooLong(Run& /*run*/, std::size_t /*line*/) {}
+  // After the last value, unless output failed.
+  virtual void finish(Run& /*run*/) {}
+};
+
+// The state of one run: its streams, and whether any value was refused.
+//
+// Results and diagnostics are collected and written in large blocks, or
+// line by line to a terminal. Diagnostics go out with the block of results
+// they belong to, so that after a write fails nothing more is converted or
+// reported than that failure. What is pending goes out before every read
+// of standard input that may wait, so that a program that sends a line
+// and waits for its answer gets it.
+class Run {
+ public:
+  explicit Run(const CommandLineStreams& streams);
+
+  // Where a command appends whole lines of results.
+  std::string& out() { return out_.text(); }
+
+  // A diagnostic for a refused value: "ipconv: line 3: 'value': reason".
+  void refuse(std::string_view value, std::size_t line, const Refusal& refusal);
+
+  // After a unit of output (a value's lines): what is due goes out.
+  void lineDone();
+
+  [[nodiscard]] bool outputFailed() const { return out_.failed(); }
+
+  // Feeds `command` the values after the command's name: the arguments, or
+  // else (and for a lone "-") the lines of standard input; then finishes
+  // it, and returns the exit status once the last output has gone out.
+  int feed(Command& command, const std::vector<std::string>& values);
+
+  // Writes what is pending and gives the exit status.
+  int finish();
+
+ private:
+  void forEachInputLine(Command& command);
+  void writeBoth();
+  void writePending();
+  std::string& startDiagnostic(std::size_t line);
+
+  const CommandLineStreams& io_;
+  OutputBuffer out_;
+  OutputBuffer err_;
+  bool anyRefused_ = false;
+  bool readFailed_ = false;
+  int readErrno_ = 0;
+};
+
+}  // namespace ipconv
+
+#endif  // IPCONV_CONSOLE_RUN_H

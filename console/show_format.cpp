@@ -1,0 +1,84 @@
+#include "show_format.h"
+
+namespace ipconv {
+namespace {
+
+// The longest label and its colon, and two blanks.
+constexpr std::size_t kColumn = sizeof "IPv4-mapped IPv6:  " - 1;
+
+void appendMember(std::string& out, std::string_view key, std::string_view value) {
+  out += ',';
+  appendJsonString(out, key);
+  out += ':';
+  appendJsonString(out, value);
+}
+
+}  // namespace
+
+std::unique_ptr<ShowFormat> ShowFormat::make(bool json) {
+  if (json) {
+    return std::make_unique<ShowJson>();
+  }
+  return std::make_unique<ShowText>();
+}
+
+void ShowText::appendFields(std::string& out, std::string_view /*input*/,
+                            const std::vector<ShowField>& fields) {
+  if (blocks_++ > 0) {
+    out += '\n';
+  }
+  for (const ShowField& field : fields) {
+    if (field.label.empty()) {
+      continue;
+    }
+    out += field.label;
+    out += ':';
+    out.append(kColumn - 1 - field.label.size(), ' ');
+    out += field.text;
+    out += '\n';
+  }
+}
+
+void ShowJson::appendFields(std::string& out, std::string_view input,
+                            const std::vector<ShowField>& fields) {
+  out += "{\"input\":";
+  appendJsonString(out, input);
+  for (const ShowField& field : fields) {
+    if (!field.key.empty()) {
+      appendMember(out, field.key, field.text);
+    }
+  }
+  out += "}\n";
+}
+
+void ShowJson::appendRefusal(std::string& out, std::string_view input, std::string_view reason) {
+  out += "{\"input\":";
+  appendJsonString(out, input);
+  appendMember(out, "error", reason);
+  out += "}\n";
+}
+
+void ShowJson::appendTooLong(std::string& out) {
+  out += "{\"input\":null,\"error\":\"line too long (over 65536 bytes)\"}\n";
+}
+
+void appendJsonString(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte >= 0x20 && byte < 0x7F) {
+      out += c;
+    } else {
+      out += "\\u00";
+      out += kHex[byte >> 4U];
+      out += kHex[byte & 0xFU];
+    }
+  }
+  out += '"';
+}
+
+}  // namespace ipconv
