@@ -1,4 +1,5 @@
-// The IPv4 address that an IPv6 address carries, found from its value.
+// The IPv4 addresses that an IPv6 address carries, found from its value,
+// and the IPv4 prefixes that an IPv6 prefix carries.
 //
 // An address that carries one is a different thing from the address it
 // carries: a guard that trusts the IPv6 address's type alone can be led
