@@ -465,4 +465,38 @@ TEST(AddressType, RandomPrefixesAgreeWithTheModel) {
   }
 }
 
+// Every flags and scope digit of IPv6 multicast, RFC 7346's table written
+// out again: the scope's name, and global in the global scope alone. A
+// prefix names a scope only when it fixes the digit.
+TEST(AddressType, EveryMulticastScope) {
+  const char* const names[16] = {
+      "reserved",           "interface-local", "link-local", "realm-local",
+      "admin-local",        "site-local",      "unassigned", "unassigned",
+      "organization-local", "unassigned",      "unassigned", "unassigned",
+      "unassigned",         "unassigned",      "global",     "reserved",
+  };
+  for (unsigned flags = 0; flags < 16; ++flags) {
+    for (unsigned scope = 0; scope < 16; ++scope) {
+      const Uint128 bits = (Uint128{0xFF00U | (flags << 4U) | scope} << 112U) | 1U;
+      const Prefix address{Address{Family::kIpv6, bits}, 128};
+      SCOPED_TRACE(text(address));
+      const auto named = ipconv::multicastScope(address);
+      ASSERT_TRUE(named.has_value());
+      EXPECT_EQ(*named, names[scope]);
+      EXPECT_EQ(ipconv::typeOf(address).global, scope == 0xE);
+      EXPECT_EQ(ipconv::multicastScope(Prefix{address.address, 16}), named);
+      EXPECT_FALSE(ipconv::multicastScope(Prefix{address.address, 15}).has_value());
+    }
+  }
+  for (const char* other : {"fe80::1", "feff::/16", "::ff0e:0:0:0:0:0:1", "224.0.0.1"}) {
+    SCOPED_TRACE(other);
+    const std::string_view input = other;
+    const Prefix prefix = input.find('/') != std::string_view::npos
+                              ? accepted(ipconv::readPrefix(input))
+                              : Prefix{accepted(ipconv::readAddress(input)),
+                                       accepted(ipconv::readAddress(input)).width()};
+    EXPECT_FALSE(ipconv::multicastScope(prefix).has_value());
+  }
+}
+
 }  // namespace
