@@ -243,4 +243,18 @@ TEST(ShowFields, EveryPrintedTextReadsBackToTheSameAddress) {
   }
 }
 
+// The "carried" member is built as JSON without escaping, on the word
+// that every name and RFC it may hold needs none.
+TEST(ShowFields, RegistryWordsNeedNoJsonEscape) {
+  for (std::size_t i = 0; i < ipconv::kSpecialBlockCount; ++i) {
+    const ipconv::SpecialBlock& row = ipconv::kSpecialBlocks[i];
+    for (const std::string_view word : {row.name, row.rfc}) {
+      SCOPED_TRACE(std::string(word));
+      for (const char c : word) {
+        EXPECT_TRUE(c >= 0x20 && c < 0x7F && c != '"' && c != '\\');
+      }
+    }
+  }
+}
+
 }  // namespace
