@@ -13,6 +13,7 @@
 #include "convert/reverse_dns.h"
 #include "convert/standard_reading.h"
 #include "convert/write_text.h"
+#include "show_format.h"
 
 namespace ipconv {
 namespace {
@@ -28,29 +29,59 @@ void addIpv4Fields(std::vector<ShowField>& fields, Ipv4 address) {
 
 // The label of the carried address names its carrier, and JSON's
 // "ipv4_via" too; a Teredo address carries its client's address, and its
-// server's and port besides. In the order of Carrier.
+// server's and port besides. The type lines of a carried address after
+// the first name its carrier too, so that no two lines share a label. In
+// the order of Carrier.
 struct CarrierWords {
   std::string_view label;
   std::string_view via;
+  std::string_view typeLabel;
+  std::string_view globalLabel;
 };
 constexpr CarrierWords kCarrierWords[] = {
-    {"Mapped IPv4", "mapped"},   {"6to4 IPv4", "6to4"},     {"NAT64 IPv4", "nat64"},
-    {"Teredo client", "teredo"}, {"ISATAP IPv4", "isatap"}, {"Compatible IPv4", "compatible"},
+    {"Mapped IPv4", "mapped", "Mapped type", "Mapped global"},
+    {"6to4 IPv4", "6to4", "6to4 type", "6to4 global"},
+    {"NAT64 IPv4", "nat64", "NAT64 type", "NAT64 global"},
+    {"Teredo client", "teredo", "Teredo type", "Teredo global"},
+    {"ISATAP IPv4", "isatap", "ISATAP type", "ISATAP global"},
+    {"Compatible IPv4", "compatible", "Compatible type", "Compatible global"},
 };
 
-void addCarriedFields(std::vector<ShowField>& fields, const CarriedIpv4& carried) {
-  const CarrierWords& words = kCarrierWords[static_cast<std::size_t>(carried.carrier)];
-  fields.push_back({words.label, "ipv4", textOf(appendDottedQuad, carried.address)});
-  fields.push_back({"", "ipv4_via", std::string(words.via)});
-  if (carried.carrier == Carrier::kTeredo) {
-    fields.push_back(
-        {"Teredo server", "teredo_server", textOf(appendDottedQuad, carried.teredoServer)});
-    fields.push_back({"Teredo port", "teredo_port", std::to_string(carried.teredoPort)});
+const CarrierWords& wordsOf(const CarriedIpv4& carried) {
+  return kCarrierWords[static_cast<std::size_t>(carried.carrier)];
+}
+
+// One address, or a prefix that a prefix carries: 10.0.0.0/8.
+Prefix ipv4Of(const CarriedIpv4& carried) { return {carried.address, carried.length}; }
+
+std::string carriedText(const CarriedIpv4& carried) {
+  if (carried.length == 32) {
+    return textOf(appendDottedQuad, carried.address);
+  }
+  return textOf(appendPrefix, ipv4Of(carried));
+}
+
+// JSON keeps "ipv4" and "ipv4_via" for the first carried address, as
+// before a second could be shown; "carried" (see addWhatItIsFields) holds
+// them all.
+void addCarriedFields(std::vector<ShowField>& fields, const std::vector<CarriedIpv4>& all) {
+  for (const CarriedIpv4& carried : all) {
+    const CarrierWords& words = wordsOf(carried);
+    const bool first = &carried == &all.front();
+    fields.push_back({words.label, first ? "ipv4" : "", carriedText(carried)});
+    if (first) {
+      fields.push_back({"", "ipv4_via", std::string(words.via)});
+    }
+    if (carried.carrier == Carrier::kTeredo) {
+      fields.push_back(
+          {"Teredo server", "teredo_server", textOf(appendDottedQuad, carried.teredoServer)});
+      fields.push_back({"Teredo port", "teredo_port", std::to_string(carried.teredoPort)});
+    }
   }
 }
 
 void addIpv6Fields(std::vector<ShowField>& fields, Ipv6 address, std::string_view zone,
-                   const std::optional<CarriedIpv4>& carried) {
+                   const std::vector<CarriedIpv4>& carried) {
   std::string shortText = textOf(appendShortIpv6, address);
   fields.push_back({"", "address", shortText});
   fields.push_back({"IPv6", "full", textOf(appendFullIpv6, address)});
@@ -60,13 +91,11 @@ void addIpv6Fields(std::vector<ShowField>& fields, Ipv6 address, std::string_vie
   }
   fields.push_back({"Decimal", "decimal", textOf(appendDecimal, address.bits)});
   fields.push_back({"Binary", "binary", binaryText(address.bits, 128)});
-  if (carried) {
-    addCarriedFields(fields, *carried);
-  }
+  addCarriedFields(fields, carried);
 }
 
 void addAddressFields(std::vector<ShowField>& fields, const Address& address, std::string_view zone,
-                      const std::optional<CarriedIpv4>& carried) {
+                      const std::vector<CarriedIpv4>& carried) {
   fields.push_back({"", "version", address.is4() ? "4" : "6"});
   if (address.is4()) {
     addIpv4Fields(fields, address.v4());
@@ -89,30 +118,73 @@ constexpr TypeNames kCarriedType = {"IPv4 type", "ipv4_type", "ipv4_rfc", "IPv4 
                                     "ipv4_global"};
 
 // "Private-Use (RFC 1918)" in the text; the name and the RFC apart in
-// JSON, where "Global Unicast" and "Mixed" have no RFC.
-void addTypeFields(std::vector<ShowField>& fields, const AddressType& type,
-                   const TypeNames& names) {
+// JSON, where "Mixed" and IPv4's "Global Unicast" have no RFC. A multicast
+// scope stands between the type and "Global", which it decides.
+void addTypeFields(std::vector<ShowField>& fields, const AddressType& type, const TypeNames& names,
+                   std::optional<std::string_view> scope = std::nullopt) {
   std::string text(type.name);
   if (!type.rfc.empty()) {
     text.append(" (").append(type.rfc).append(")");
   }
   fields.push_back({names.typeLabel, "", std::move(text)});
-  fields.push_back({"", names.typeKey, std::string(type.name)});
-  if (!type.rfc.empty()) {
+  if (!names.typeKey.empty()) {
+    fields.push_back({"", names.typeKey, std::string(type.name)});
+  }
+  if (!names.rfcKey.empty() && !type.rfc.empty()) {
     fields.push_back({"", names.rfcKey, std::string(type.rfc)});
+  }
+  if (scope) {
+    fields.push_back({"Scope", "scope", std::string(*scope)});
   }
   fields.push_back({names.globalLabel, names.globalKey, type.global ? "yes" : "no"});
 }
 
+// The "carried" member: every carried address with its carrier and type,
+// in the order of the text lines.
+std::string carriedJson(const std::vector<CarriedIpv4>& all) {
+  std::string json = "[";
+  for (const CarriedIpv4& carried : all) {
+    const AddressType type = typeOf(ipv4Of(carried));
+    json += json.size() == 1 ? "{" : ",{";
+    const auto member = [&json](std::string_view key, std::string_view value) {
+      if (json.back() != '{') {
+        json += ',';
+      }
+      appendJsonString(json, key);
+      json += ':';
+      appendJsonString(json, value);
+    };
+    member("via", wordsOf(carried).via);
+    member("ipv4", carriedText(carried));
+    member("type", type.name);
+    if (!type.rfc.empty()) {
+      member("rfc", type.rfc);
+    }
+    member("global", type.global ? "yes" : "no");
+    json += '}';
+  }
+  json += ']';
+  return json;
+}
+
 // What the address or prefix is: its reverse name (or zones), its type in
-// the registries, and for an IPv6 address that carries an IPv4 one, the
-// type of that too, since a guard must judge both.
+// the registries, and for an IPv6 address or prefix that carries IPv4
+// ones, the type of each, since a guard must judge them all.
 void addWhatItIsFields(std::vector<ShowField>& fields, const Prefix& prefix,
-                       const std::optional<CarriedIpv4>& carried) {
+                       const std::vector<CarriedIpv4>& carried) {
   fields.push_back({"PTR", "ptr", textOf(appendPtrZones, prefix)});
-  addTypeFields(fields, typeOf(prefix), kOwnType);
-  if (carried) {
-    addTypeFields(fields, typeOf(Address(carried->address)), kCarriedType);
+  addTypeFields(fields, typeOf(prefix), kOwnType, multicastScope(prefix));
+  for (const CarriedIpv4& each : carried) {
+    const AddressType type = typeOf(ipv4Of(each));
+    if (&each == &carried.front()) {
+      addTypeFields(fields, type, kCarriedType);
+    } else {
+      const CarrierWords& words = wordsOf(each);
+      addTypeFields(fields, type, {words.typeLabel, "", "", words.globalLabel, ""});
+    }
+  }
+  if (!carried.empty()) {
+    fields.push_back({"", "carried", carriedJson(carried), true});
   }
 }
 
@@ -155,9 +227,9 @@ Result<std::vector<ShowField>> showFields(std::string_view input) {
   }
   const ZonedPrefix& zoned = read.value();
   const Address& address = zoned.prefix.address;
-  // Found once: its forms name it, and its type comes with the address's.
-  const std::optional<CarriedIpv4> carried =
-      address.is4() ? std::nullopt : carriedIpv4(address.v6());
+  // Found once from the whole network, not the address as written: its
+  // forms name them, and their types come with the address's.
+  const std::vector<CarriedIpv4> carried = allCarriedIpv4(zoned.prefix);
   std::vector<ShowField> fields;
   addAddressFields(fields, address, zoned.zone, carried);
   if (zoned.hasLength) {

@@ -15,6 +15,9 @@ struct ShowField {
   std::string_view label;  // in the text lines; empty for a JSON member only
   std::string_view key;    // in the JSON object; empty for a text line only
   std::string text;
+  // The text is already JSON (an array or object) and is written as it
+  // stands, not as a string; such a field is a JSON member only.
+  bool raw = false;
 };
 
 // Every form of an IPv4 or IPv6 address in any standard spelling; for a

@@ -44,7 +44,12 @@ void ShowJson::appendFields(std::string& out, std::string_view input,
   out += "{\"input\":";
   appendJsonString(out, input);
   for (const ShowField& field : fields) {
-    if (!field.key.empty()) {
+    if (field.raw) {
+      out += ',';
+      appendJsonString(out, field.key);
+      out += ':';
+      out += field.text;
+    } else if (!field.key.empty()) {
       appendMember(out, field.key, field.text);
     }
   }

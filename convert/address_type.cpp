@@ -1,9 +1,9 @@
 #include "convert/address_type.h"
 
-#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
-#include <vector>
+#include <optional>
 
 namespace ipconv {
 namespace {
@@ -19,10 +19,10 @@ constexpr Prefix v6(const Ipv6Groups& groups, int length) {
 constexpr Reach kNo = Reach::kNo;
 constexpr Reach kYes = Reach::kYes;
 constexpr Reach kNA = Reach::kNotApplicable;
+constexpr Reach kByScope = Reach::kByScope;
 
-// Globally reachable is a property the registries give unicast
-// destinations; a multicast group's reach depends on its scope, so
-// ipconv does not call any multicast block global.
+// The special-purpose rows, IPv4's multicast blocks where they fall in
+// address order, and the IPv6 address space outside the special rows.
 constexpr SpecialBlock kRows[] = {
     {v4(0, 0, 0, 0, 8), "This network", "RFC 791", kNo},
     {v4(0, 0, 0, 0, 32), "This host on this network", "RFC 1122", kNo},
@@ -48,7 +48,14 @@ constexpr SpecialBlock kRows[] = {
     {v4(198, 18, 0, 0, 15), "Benchmarking", "RFC 2544", kNo},
     {v4(198, 51, 100, 0, 24), "Documentation (TEST-NET-2)", "RFC 5737", kNo},
     {v4(203, 0, 113, 0, 24), "Documentation (TEST-NET-3)", "RFC 5737", kNo},
-    {v4(224, 0, 0, 0, 4), "Multicast", "RFC 5771", kNo},
+    {v4(224, 0, 0, 0, 4), "Multicast", "RFC 5771", kYes},
+    {v4(224, 0, 0, 0, 24), "Local Network Control Block", "RFC 5771", kNo},
+    {v4(224, 0, 1, 0, 24), "Internetwork Control Block", "RFC 5771", kYes},
+    {v4(232, 0, 0, 0, 8), "Source-Specific Multicast Block", "RFC 4607", kYes},
+    {v4(233, 0, 0, 0, 8), "GLOP Block", "RFC 3180", kYes},
+    {v4(233, 252, 0, 0, 24), "MCAST-TEST-NET (Documentation)", "RFC 6676", kNo},
+    {v4(234, 0, 0, 0, 8), "Unicast-Prefix-based IPv4 Multicast", "RFC 6034", kYes},
+    {v4(239, 0, 0, 0, 8), "Administratively Scoped Block", "RFC 2365", kNo},
     {v4(240, 0, 0, 0, 4), "Reserved", "RFC 1112", kNo},
     {v4(255, 255, 255, 255, 32), "Limited Broadcast", "RFC 8190, RFC 919", kNo},
 
@@ -81,7 +88,13 @@ constexpr SpecialBlock kRows[] = {
     {v6({0x5f00, 0, 0, 0, 0, 0, 0, 0}, 16), "Segment Routing (SRv6) SIDs", "RFC 9602", kNo},
     {v6({0xfc00, 0, 0, 0, 0, 0, 0, 0}, 7), "Unique-Local", "RFC 4193, RFC 8190", kNo},
     {v6({0xfe80, 0, 0, 0, 0, 0, 0, 0}, 10), "Link-Local Unicast", "RFC 4291", kNo},
-    {v6({0xff00, 0, 0, 0, 0, 0, 0, 0}, 8), "Multicast", "RFC 4291", kNo},
+
+    // The top-level allocations of the IPv6 Address Space registry, which
+    // decide where no row above does; fc00::/7 and fe80::/10 are rows above.
+    {v6({0x2000, 0, 0, 0, 0, 0, 0, 0}, 3), "Global Unicast", "RFC 4291", kYes},
+    {v6({0xfec0, 0, 0, 0, 0, 0, 0, 0}, 10), "Reserved by IETF (deprecated site-local)", "RFC 3879",
+     kNo},
+    {v6({0xff00, 0, 0, 0, 0, 0, 0, 0}, 8), "Multicast", "RFC 4291", kByScope},
 };
 
 // Whether `outer` holds every address of `inner`; both are networks
@@ -91,39 +104,61 @@ bool holds(const Prefix& outer, const Prefix& inner) {
          (inner.address.bits & ~outer.hostBits()) == outer.address.bits;
 }
 
-// Whether the rows longer than `prefix` that lie inside it cover every
-// one of its addresses, so that no address of it has a match of
-// `prefix`'s length or shorter.
-bool coveredByLonger(const Prefix& prefix) {
-  std::vector<Range> inside;
-  for (const SpecialBlock& row : kRows) {
-    if (row.block.length > prefix.length && holds(prefix, row.block)) {
-      inside.push_back(rangeOf(row.block));
-    }
-  }
-  std::sort(inside.begin(), inside.end(),
-            [](const Range& a, const Range& b) { return a.first < b.first; });
-  // The first address not yet covered.
-  Uint128 next = prefix.address.bits;
-  const Uint128 last = prefix.last().bits;
-  for (const Range& range : inside) {
-    if (range.first.bits > next) {
-      return false;
-    }
-    if (range.last.bits >= next) {
-      if (range.last.bits == last) {
-        return true;
+constexpr Prefix kNat64WellKnown = v6({0x64, 0xff9b, 0, 0, 0, 0, 0, 0}, 96);
+
+bool allGlobal(const Prefix& network);
+
+// Whether every address of a network that no smaller row reaches into is
+// global, its longest match being `row`. A row answers yes only for
+// Reach::kYes: the registry does not vouch for its N/A blocks (6to4,
+// Teredo, the deprecated ones), so a guard that asks whether an address is
+// global must not be told yes. Two rows take more than their column:
+// RFC 6052 (section 3.1) forbids the well-known NAT64 prefix to carry a
+// non-global IPv4 address, so one of its addresses is global only where
+// the address it carries is; and an IPv6 multicast address is global only
+// in the global scope (e), which a prefix must fix to be global.
+bool rowIsGlobal(const SpecialBlock& row, const Prefix& network) {
+  switch (row.global) {
+    case Reach::kYes:
+      if (row.block == kNat64WellKnown) {
+        return allGlobal(Prefix{Ipv4{static_cast<std::uint32_t>(network.address.bits)},
+                                network.length - kNat64WellKnown.length});
       }
-      next = range.last.bits + 1;
-    }
+      return true;
+    case Reach::kByScope:
+      return network.length >= 16 && ((network.address.bits >> 112U) & 0xFU) == 0xEU;
+    case Reach::kNo:
+    case Reach::kNotApplicable:
+      break;
   }
   return false;
 }
 
-// A row answers "global?" with yes only for Reach::kYes. The registry
-// does not vouch for its N/A blocks (6to4, Teredo, the deprecated ones),
-// so a guard that asks whether an address is global must not be told yes.
-bool rowIsGlobal(const SpecialBlock& row) { return row.global == Reach::kYes; }
+// Whether every address of the network is global: where a smaller row
+// lies inside, each half is judged apart, down to pieces that one row (or
+// none) holds whole. The halves without a row inside end the descent at
+// once, so it goes no deeper than the rows' own lengths.
+bool allGlobal(const Prefix& network) {
+  const SpecialBlock* holder = nullptr;  // the longest row that holds it all
+  for (const SpecialBlock& row : kRows) {
+    if (holds(row.block, network)) {
+      if (holder == nullptr || row.block.length > holder->block.length) {
+        holder = &row;
+      }
+    } else if (holds(network, row.block)) {
+      const Address& first = network.address;
+      const Uint128 half = Uint128{1} << static_cast<unsigned>(first.width() - network.length - 1);
+      const int length = network.length + 1;
+      return allGlobal(Prefix{first, length}) &&
+             allGlobal(Prefix{Address{first.family, first.bits | half}, length});
+    }
+  }
+  if (holder == nullptr) {
+    // IPv4 outside every row is global unicast; IPv6 outside is reserved.
+    return network.address.is4();
+  }
+  return rowIsGlobal(*holder, network);
+}
 
 }  // namespace
 
@@ -136,11 +171,6 @@ AddressType typeOf(const Prefix& prefix) {
   const SpecialBlock* exact = nullptr;
   const SpecialBlock* holder = nullptr;  // the longest row that holds it all
   bool holdsSmaller = false;
-  // Every address of the prefix takes its longest match: either the
-  // holder (or Global Unicast) where no smaller row covers it, or a row
-  // inside the prefix. Each such row that is the longest match of at
-  // least one address must be global for the prefix to be.
-  bool global = true;
   for (const SpecialBlock& row : kRows) {
     if (holds(row.block, network)) {
       if (row.block.length == network.length) {
@@ -151,14 +181,9 @@ AddressType typeOf(const Prefix& prefix) {
       }
     } else if (holds(network, row.block)) {
       holdsSmaller = true;
-      if (!rowIsGlobal(row) && !coveredByLonger(row.block)) {
-        global = false;
-      }
     }
   }
-  if (holder != nullptr && !rowIsGlobal(*holder) && !coveredByLonger(network)) {
-    global = false;
-  }
+  const bool global = allGlobal(network);
 
   if (exact != nullptr) {
     return {exact->name, exact->rfc, global};
@@ -169,7 +194,24 @@ AddressType typeOf(const Prefix& prefix) {
   if (holder != nullptr) {
     return {holder->name, holder->rfc, global};
   }
-  return {"Global Unicast", "", global};
+  if (network.address.is4()) {
+    return {"Global Unicast", "", global};
+  }
+  return {"Reserved by IETF", "RFC 4291", global};
+}
+
+std::optional<std::string_view> multicastScope(const Prefix& prefix) {
+  static constexpr std::string_view kScopes[] = {
+      "reserved",           "interface-local", "link-local", "realm-local",
+      "admin-local",        "site-local",      "unassigned", "unassigned",
+      "organization-local", "unassigned",      "unassigned", "unassigned",
+      "unassigned",         "unassigned",      "global",     "reserved",
+  };
+  const Uint128 bits = prefix.address.bits;
+  if (prefix.address.is4() || prefix.length < 16 || (bits >> 120U) != 0xFFU) {
+    return std::nullopt;
+  }
+  return kScopes[static_cast<std::size_t>((bits >> 112U) & 0xFU)];
 }
 
 AddressType typeOf(const Address& address) { return typeOf(Prefix{address, address.width()}); }

@@ -1,4 +1,5 @@
-// The IPv4 address that an IPv6 address carries, found from its value.
+// The IPv4 addresses that an IPv6 address carries, found from its value,
+// and the IPv4 prefixes that an IPv6 prefix carries.
 //
 // An address that carries one is a different thing from the address it
 // carries: a guard that trusts the IPv6 address's type alone can be led
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "convert/address.h"
 
@@ -39,7 +41,8 @@ constexpr Ipv6 sixToFourIpv6(Ipv4 address) {
 enum class Carrier : std::uint8_t { kMapped, kSixToFour, kNat64, kTeredo, kIsatap, kCompatible };
 
 struct CarriedIpv4 {
-  Ipv4 address;  // for Teredo, the client's
+  Ipv4 address;     // for Teredo, the client's; a network when length < 32
+  int length = 32;  // 32 for one address, less for a prefix
   Carrier carrier = Carrier::kMapped;
   Ipv4 teredoServer;             // Teredo only
   std::uint16_t teredoPort = 0;  // Teredo only: the client's UDP port
@@ -91,30 +94,12 @@ constexpr std::optional<Ipv4> compatibleIpv4(Ipv6 address) {
   return Ipv4{static_cast<std::uint32_t>(address.bits)};
 }
 
-// The first carrier that holds the address. Only ISATAP's identifier can
-// stand under another's prefix (6to4, NAT64's local-use one, Teredo); the
-// prefix, which routes the packet there, wins.
-constexpr std::optional<CarriedIpv4> carriedIpv4(Ipv6 address) {
-  const auto with = [](std::optional<Ipv4> ipv4, Carrier carrier) {
-    return ipv4 ? std::optional<CarriedIpv4>{CarriedIpv4{*ipv4, carrier, Ipv4{}, 0}} : std::nullopt;
-  };
-  if (auto carried = with(mappedIpv4(address), Carrier::kMapped)) {
-    return carried;
-  }
-  if (auto carried = with(sixToFourIpv4(address), Carrier::kSixToFour)) {
-    return carried;
-  }
-  if (auto carried = with(nat64Ipv4(address), Carrier::kNat64)) {
-    return carried;
-  }
-  if (auto carried = teredoIpv4(address)) {
-    return carried;
-  }
-  if (auto carried = with(isatapIpv4(address), Carrier::kIsatap)) {
-    return carried;
-  }
-  return with(compatibleIpv4(address), Carrier::kCompatible);
-}
+// Every IPv4 address or prefix that an IPv6 prefix carries as a whole (an
+// address is its own /128), the carrier whose prefix routes the packet
+// first and then ISATAP, the one identifier that can stand under another's
+// prefix (6to4, NAT64's local-use one, Teredo). See carried_ipv4.cpp for
+// when a prefix carries a prefix.
+std::vector<CarriedIpv4> allCarriedIpv4(const Prefix& prefix);
 
 }  // namespace ipconv
 

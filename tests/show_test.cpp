@@ -126,6 +126,15 @@ TEST(ShowFields, EachKindShowsItsForms) {
   const Labels teredo = join(
       join(join(ipv6Forms, {"Teredo client", "Teredo server", "Teredo port"}), what), carriedType);
   const Labels zoned = join({"IPv6", "Short IPv6", "Zone", "Decimal", "Binary"}, what);
+  const Labels multicast = join(ipv6Forms, {"PTR", "Type", "Scope", "Global"});
+  const Labels sixToFourAndIsatap =
+      join(join(join(ipv6Forms, {"6to4 IPv4", "ISATAP IPv4"}), what),
+           {"IPv4 type", "IPv4 global", "ISATAP type", "ISATAP global"});
+  const Labels network = {"Network", "First", "Last", "Addresses", "Hosts"};
+  const Labels nat64Prefix =
+      join(join(join(join(ipv6Forms, {"NAT64 IPv4"}), network), what), carriedType);
+  const Labels ipv6Prefix = join(join(ipv6Forms, network), what);
+  const Labels multicastPrefix = join(join(ipv6Forms, network), {"PTR", "Type", "Scope", "Global"});
   struct Row {
     const char* address;
     const Labels& expected;
@@ -144,6 +153,13 @@ TEST(ShowFields, EachKindShowsItsForms) {
       {"::1.2.3.4", compatible, "IPv4-compatible, deprecated but still carried"},
       {"2001:0:4136:e378:8000:63bf:3fff:fdd2", teredo, "Teredo: client, server and port"},
       {"fe80::1%eth0", zoned, "a zone index, shown"},
+      {"ff02::1", multicast, "IPv6 multicast: its scope"},
+      {"ff0e::/16", multicastPrefix, "a multicast prefix that fixes the scope"},
+      {"ff00::/12", ipv6Prefix, "one that does not: no scope"},
+      {"2002:c0a8:101::5efe:a00:1", sixToFourAndIsatap, "two carriers, each with its type"},
+      {"64:ff9b::a00:0/104", nat64Prefix, "a prefix carries the prefix of its network"},
+      {"64:ff9b::a00:1/95", ipv6Prefix, "shorter than NAT64's block: carries none"},
+      {"2001:0:4136:e378:8000:6300::/88", ipv6Prefix, "Teredo, stopping in the port"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.address) + " (" + row.note + ")");
@@ -223,6 +239,20 @@ TEST(ShowFields, EveryPrintedTextReadsBackToTheSameAddress) {
       ASSERT_TRUE(carried) << text;
       EXPECT_EQ(carried.value().bits, round % 4 == 1 ? static_cast<std::uint32_t>(bits)
                                                      : static_cast<std::uint32_t>(bits >> 80U));
+    }
+  }
+}
+
+// The "carried" member is built as JSON without escaping, on the word
+// that every name and RFC it may hold needs none.
+TEST(ShowFields, RegistryWordsNeedNoJsonEscape) {
+  for (std::size_t i = 0; i < ipconv::kSpecialBlockCount; ++i) {
+    const ipconv::SpecialBlock& row = ipconv::kSpecialBlocks[i];
+    for (const std::string_view word : {row.name, row.rfc}) {
+      SCOPED_TRACE(std::string(word));
+      for (const char c : word) {
+        EXPECT_TRUE(c >= 0x20 && c < 0x7F && c != '"' && c != '\\');
+      }
     }
   }
 }
