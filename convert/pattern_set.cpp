@@ -1,0 +1,212 @@
+#include "convert/pattern_set.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <queue>
+#include <string_view>
+#include <vector>
+
+#include "convert/standard_reading.h"
+
+namespace ipconv {
+namespace {
+
+constexpr std::string_view kBlanks = " \t\r\n\v\f";
+constexpr std::string_view kSeparators = ", \t\r\n\v\f";
+constexpr std::string_view kAny = "any";
+
+bool isBlank(char c) { return kBlanks.find(c) != std::string_view::npos; }
+
+// One family's entries as the sweep sees them.
+template <typename Bits>
+struct Span {
+  Bits first;
+  Bits last;
+  std::uint32_t entry;
+};
+
+// The elementary intervals of the spans and the narrowest span over each;
+// see PatternIndex. Widths are last - first, which orders spans by their
+// number of addresses without overflowing at a whole space.
+template <typename Bits>
+PatternIndex::Intervals<Bits> sweep(std::vector<Span<Bits>> spans) {
+  std::sort(spans.begin(), spans.end(),
+            [](const Span<Bits>& a, const Span<Bits>& b) { return a.first < b.first; });
+  std::vector<Bits> cuts;
+  cuts.reserve(2 * spans.size() + 1);
+  cuts.push_back(0);
+  for (const Span<Bits>& span : spans) {
+    cuts.push_back(span.first);
+    if (span.last != static_cast<Bits>(~Bits{0})) {
+      cuts.push_back(static_cast<Bits>(span.last + 1));
+    }
+  }
+  std::sort(cuts.begin(), cuts.end());
+  cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+
+  // The spans begun so far, narrowest on top; those that ended are only
+  // dropped when they come to the top, since only the top matters.
+  const auto wider = [&spans](std::size_t a, std::size_t b) {
+    const Bits widthA = spans[a].last - spans[a].first;
+    const Bits widthB = spans[b].last - spans[b].first;
+    return widthA != widthB ? widthA > widthB : spans[a].entry > spans[b].entry;
+  };
+  std::priority_queue<std::size_t, std::vector<std::size_t>, decltype(wider)> open(wider);
+
+  PatternIndex::Intervals<Bits> intervals;
+  std::size_t next = 0;
+  for (const Bits cut : cuts) {
+    for (; next < spans.size() && spans[next].first <= cut; ++next) {
+      open.push(next);
+    }
+    while (!open.empty() && spans[open.top()].last < cut) {
+      open.pop();
+    }
+    const std::uint32_t owner = open.empty() ? PatternIndex::kNone : spans[open.top()].entry;
+    if (intervals.owners.empty() || intervals.owners.back() != owner) {
+      intervals.starts.push_back(cut);
+      intervals.owners.push_back(owner);
+    }
+  }
+  return intervals;
+}
+
+// The interval of `intervals` that holds `bits`, searched among those
+// from `low` to `high`, both included, where it is known to be.
+template <typename Bits>
+std::uint32_t ownerOf(const PatternIndex::Intervals<Bits>& intervals, Bits bits, std::size_t low,
+                      std::size_t high) {
+  if (low == high) {
+    return intervals.owners[low];
+  }
+  const auto begin = intervals.starts.begin();
+  const auto after = std::upper_bound(begin + static_cast<std::ptrdiff_t>(low) + 1,
+                                      begin + static_cast<std::ptrdiff_t>(high) + 1, bits);
+  return intervals.owners[static_cast<std::size_t>(after - begin) - 1];
+}
+
+}  // namespace
+
+std::optional<PatternFault> PatternSet::addEntry(std::string_view text, std::size_t offset,
+                                                 std::string_view tag, std::uint32_t source,
+                                                 std::uint32_t number) {
+  const auto add = [&](const Range& range) {
+    PatternEntry entry;
+    entry.range = range;
+    entry.source = source;
+    entry.line = number;
+    entry.textAt = pool_.size();
+    entry.textSize = text.size();
+    pool_.append(text);
+    entry.tagAt = pool_.size();
+    entry.tagSize = tag.size();
+    pool_.append(tag);
+    entries_.push_back(entry);
+  };
+  if (text == kAny) {
+    add(Range{Ipv4{0}, Ipv4{0xFFFFFFFFU}});
+    add(Range{Ipv6{0}, Ipv6{kUint128Max}});
+    return std::nullopt;
+  }
+  const Result<Range> range = readAddressRange(text);
+  if (!range) {
+    return PatternFault{text, offset, range.refusal()};
+  }
+  add(range.value());
+  return std::nullopt;
+}
+
+std::optional<PatternFault> PatternSet::addPatterns(std::string_view patterns,
+                                                    std::uint32_t source) {
+  const std::size_t entriesBefore = entries_.size();
+  const std::size_t poolBefore = pool_.size();
+  std::size_t at = 0;
+  while ((at = patterns.find_first_not_of(kSeparators, at)) != std::string_view::npos) {
+    const std::size_t end = std::min(patterns.find_first_of(kSeparators, at), patterns.size());
+    if (auto fault = addEntry(patterns.substr(at, end - at), at, {}, source, 0)) {
+      // All or nothing: the caller gives up on a faulty argument, and a
+      // set left half filled would only be a trap.
+      entries_.resize(entriesBefore);
+      pool_.resize(poolBefore);
+      return fault;
+    }
+    at = end;
+  }
+  if (entries_.size() == entriesBefore) {
+    return PatternFault{patterns, 0, Refusal{message::kNoPatterns}};
+  }
+  return std::nullopt;
+}
+
+std::optional<PatternFault> PatternSet::addListLine(std::string_view line, std::uint32_t source,
+                                                    std::uint32_t number) {
+  if (!line.empty() && line.back() == '\r') {
+    line.remove_suffix(1);
+  }
+  std::size_t at = 0;
+  while (at < line.size() && isBlank(line[at])) {
+    ++at;
+  }
+  if (at == line.size() || line[at] == '#') {
+    return std::nullopt;
+  }
+  std::size_t end = at;
+  while (end < line.size() && !isBlank(line[end])) {
+    ++end;
+  }
+  std::string_view tag = line.substr(end);
+  while (!tag.empty() && isBlank(tag.front())) {
+    tag.remove_prefix(1);
+  }
+  while (!tag.empty() && isBlank(tag.back())) {
+    tag.remove_suffix(1);
+  }
+  return addEntry(line.substr(at, end - at), at, tag, source, number);
+}
+
+PatternIndex::PatternIndex(const PatternSet& set) {
+  std::vector<Span<std::uint32_t>> spans4;
+  std::vector<Span<Uint128>> spans6;
+  for (std::size_t i = 0; i < set.size(); ++i) {
+    const Range& range = set.entry(i).range;
+    const auto entry = static_cast<std::uint32_t>(i);
+    if (range.first.is4()) {
+      spans4.push_back({static_cast<std::uint32_t>(range.first.bits),
+                        static_cast<std::uint32_t>(range.last.bits), entry});
+    } else {
+      spans6.push_back({range.first.bits, range.last.bits, entry});
+    }
+  }
+  ipv4_ = sweep(std::move(spans4));
+  ipv6_ = sweep(std::move(spans6));
+
+  buckets_.resize(65537);
+  std::size_t interval = 0;
+  for (std::uint32_t bucket = 0; bucket < 65536; ++bucket) {
+    const std::uint32_t first = bucket << 16U;
+    while (interval + 1 < ipv4_.starts.size() && ipv4_.starts[interval + 1] <= first) {
+      ++interval;
+    }
+    buckets_[bucket] = static_cast<std::uint32_t>(interval);
+  }
+  buckets_[65536] = static_cast<std::uint32_t>(ipv4_.starts.size() - 1);
+}
+
+std::optional<std::size_t> PatternIndex::narrowest(const Address& address) const {
+  std::uint32_t owner = kNone;
+  if (address.is4()) {
+    const auto bits = static_cast<std::uint32_t>(address.bits);
+    const std::uint32_t bucket = bits >> 16U;
+    owner = ownerOf(ipv4_, bits, buckets_[bucket], buckets_[bucket + 1]);
+  } else {
+    owner = ownerOf(ipv6_, address.bits, 0, ipv6_.starts.size() - 1);
+  }
+  if (owner == kNone) {
+    return std::nullopt;
+  }
+  return owner;
+}
+
+}  // namespace ipconv
