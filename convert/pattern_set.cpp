@@ -11,6 +11,9 @@
 #include "convert/standard_reading.h"
 
 namespace ipconv {
+
+static_assert(sizeof(PatternEntry) <= 64, "a million entries should stay near 64 MB");
+
 namespace {
 
 constexpr std::string_view kBlanks = " \t\r\n\v\f";
@@ -92,17 +95,21 @@ std::uint32_t ownerOf(const PatternIndex::Intervals<Bits>& intervals, Bits bits,
 std::optional<PatternFault> PatternSet::addEntry(std::string_view text, std::size_t offset,
                                                  std::string_view tag, std::uint32_t source,
                                                  std::uint32_t number) {
+  // A tag is whatever the rest of a line holds; more than fits the
+  // entry's count is cut rather than refused, as nobody writes one.
+  const std::string_view kept = tag.substr(0, std::min<std::size_t>(tag.size(), 0xFFFFFFFFU));
   const auto add = [&](const Range& range) {
     PatternEntry entry;
-    entry.range = range;
+    entry.first = range.first.bits;
+    entry.last = range.last.bits;
+    entry.family = range.first.family;
     entry.source = source;
     entry.line = number;
     entry.textAt = pool_.size();
-    entry.textSize = text.size();
+    entry.textSize = static_cast<std::uint32_t>(text.size());
+    entry.tagSize = static_cast<std::uint32_t>(kept.size());
     pool_.append(text);
-    entry.tagAt = pool_.size();
-    entry.tagSize = tag.size();
-    pool_.append(tag);
+    pool_.append(kept);
     entries_.push_back(entry);
   };
   if (text == kAny) {
@@ -170,13 +177,13 @@ PatternIndex::PatternIndex(const PatternSet& set) {
   std::vector<Span<std::uint32_t>> spans4;
   std::vector<Span<Uint128>> spans6;
   for (std::size_t i = 0; i < set.size(); ++i) {
-    const Range& range = set.entry(i).range;
-    const auto entry = static_cast<std::uint32_t>(i);
-    if (range.first.is4()) {
-      spans4.push_back({static_cast<std::uint32_t>(range.first.bits),
-                        static_cast<std::uint32_t>(range.last.bits), entry});
+    const PatternEntry& entry = set.entry(i);
+    const auto index = static_cast<std::uint32_t>(i);
+    if (entry.family == Family::kIpv4) {
+      spans4.push_back(
+          {static_cast<std::uint32_t>(entry.first), static_cast<std::uint32_t>(entry.last), index});
     } else {
-      spans6.push_back({range.first.bits, range.last.bits, entry});
+      spans6.push_back({entry.first, entry.last, index});
     }
   }
   ipv4_ = sweep(std::move(spans4));

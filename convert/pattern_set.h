@@ -35,14 +35,19 @@ inline constexpr std::string_view kNoPatterns = "no address, prefix or range";
 }  // namespace message
 
 // One entry. Its text and tag live in the set (PatternSet::text, tag).
+// Kept in 64 bytes, as a million of them may be held: the range as its
+// two ends' bits and family, rather than two 32-byte Addresses.
 struct PatternEntry {
-  Range range;
-  std::uint32_t source = 0;  // the caller's number for the argument or file
-  std::uint32_t line = 0;    // the 1-based line of a list file; 0 for PATTERNS
-  std::size_t textAt = 0;
-  std::size_t textSize = 0;
-  std::size_t tagAt = 0;
-  std::size_t tagSize = 0;
+  Uint128 first = 0;
+  Uint128 last = 0;
+  std::size_t textAt = 0;      // in the set's pool; the tag follows the text
+  std::uint32_t textSize = 0;  // an entry is a few dozen characters
+  std::uint32_t tagSize = 0;   // a tag longer than 4 GiB is cut there
+  std::uint32_t source = 0;    // the caller's number for the argument or file
+  std::uint32_t line = 0;      // the 1-based line of a list file; 0 for PATTERNS
+  Family family = Family::kIpv4;
+
+  [[nodiscard]] Range range() const { return Range{{family, first}, {family, last}}; }
 };
 
 // An entry refused: its text as it stands in what was given, where it
@@ -70,7 +75,7 @@ class PatternSet {
     return std::string_view(pool_).substr(entry.textAt, entry.textSize);
   }
   [[nodiscard]] std::string_view tag(const PatternEntry& entry) const {
-    return std::string_view(pool_).substr(entry.tagAt, entry.tagSize);
+    return std::string_view(pool_).substr(entry.textAt + entry.textSize, entry.tagSize);
   }
 
  private:
