@@ -110,57 +110,71 @@ std::optional<Address> readPiece(std::string_view piece, bool ipv6) {
   return address ? std::optional<Address>(address.value()) : std::nullopt;
 }
 
+// The run of address characters that begins at `begin`: where it ends,
+// its first ':', and whether it holds the punctuation every address has.
+struct Run {
+  std::size_t end;
+  std::size_t firstColon;
+  bool punctuated;
+};
+
+Run runAt(std::string_view line, std::size_t begin) {
+  Run run{begin, std::string_view::npos, false};
+  for (; run.end < line.size(); ++run.end) {
+    const std::uint8_t bits = classOf(line[run.end]);
+    if ((bits & kAddressChar) == 0) {
+      break;
+    }
+    run.punctuated = run.punctuated || (bits & (kDot | kColon)) != 0;
+    if ((bits & kColon) != 0 && run.firstColon == std::string_view::npos) {
+      run.firstColon = run.end;
+    }
+  }
+  return run;
+}
+
+// The longest address that begins at `begin` within the run: tried at the
+// run's end, then before each '.' or ':' inside it, no further than the
+// longest address text.
+std::optional<FoundAddress> longestAt(std::string_view line, std::size_t begin, const Run& run) {
+  for (std::size_t end = std::min(run.end, begin + kLongest); end > begin; --end) {
+    const bool atPunctuation = end == run.end || (classOf(line[end]) & (kDot | kColon)) != 0;
+    const bool ipv6 = run.firstColon < end;
+    if (!atPunctuation || !rightAllows(line, end, ipv6)) {
+      continue;
+    }
+    if (const auto address = readPiece(line.substr(begin, end - begin), ipv6)) {
+      return FoundAddress{begin, end - begin, *address};
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<FoundAddress> AddressFinder::next() {
   const std::string_view line = line_;
-  const std::size_t size = line.size();
   std::size_t at = at_;
-  while (at < size) {
-    const std::uint8_t first = classOf(line[at]);
-    if ((first & (kHex | kColon)) == 0 || !leftAllows(line, at)) {
+  while (at < line.size()) {
+    if ((classOf(line[at]) & (kHex | kColon)) == 0 || !leftAllows(line, at)) {
       ++at;
       continue;
     }
-    // The run of address characters from here, and whether it holds the
-    // punctuation every address has; a run without any is a word or a
-    // number, and nothing inside it can begin an address either.
-    const std::size_t begin = at;
-    std::size_t run = begin;
-    std::size_t firstColon = std::string_view::npos;
-    bool punctuated = false;
-    while (run < size && (classOf(line[run]) & kAddressChar) != 0) {
-      if ((classOf(line[run]) & (kDot | kColon)) != 0) {
-        punctuated = true;
-        if (line[run] == ':' && firstColon == std::string_view::npos) {
-          firstColon = run;
-        }
-      }
-      ++run;
-    }
-    if (punctuated) {
-      // Each end, longest first: the run's end, then before each '.' or
-      // ':' inside it, no further than the longest address.
-      for (std::size_t end = std::min(run, begin + kLongest); end > begin; --end) {
-        if (end != run && (classOf(line[end]) & (kDot | kColon)) == 0) {
-          continue;
-        }
-        const bool ipv6 = firstColon < end;
-        if (!rightAllows(line, end, ipv6)) {
-          continue;
-        }
-        if (const auto address = readPiece(line.substr(begin, end - begin), ipv6)) {
-          at_ = end;
-          return FoundAddress{begin, end - begin, *address};
-        }
+    // A run without a '.' or ':' is a word or a number, and nothing inside
+    // it can begin an address either.
+    const Run run = runAt(line, at);
+    if (run.punctuated) {
+      if (auto found = longestAt(line, at, run)) {
+        at_ = found->offset + found->length;
+        return found;
       }
     }
     // Nothing begins here. Inside the run, every later place has a hex
     // digit, '.' or a ':' after one before it, which forbids a beginning;
     // only right after a leading ':' may one begin.
-    at = line[begin] == ':' ? begin + 1 : run;
+    at = line[at] == ':' ? at + 1 : run.end;
   }
-  at_ = size;
+  at_ = line.size();
   return std::nullopt;
 }
 

@@ -203,7 +203,7 @@ std::optional<std::size_t> bruteNarrowest(const PatternSet& set, const Address& 
   std::optional<std::size_t> best;
   Uint128 bestWidth = 0;
   for (std::size_t i = 0; i < set.size(); ++i) {
-    const Range& range = set.entry(i).range();
+    const Range range = set.entry(i).range();
     if (range.first.family != address.family || address.bits < range.first.bits ||
         range.last.bits < address.bits) {
       continue;
@@ -279,16 +279,16 @@ TEST(PatternIndex, NarrowestEntryAgreesWithABruteForce) {
     // Every entry's ends and their neighbours, and addresses near them.
     std::vector<Address> probes;
     for (std::size_t i = 0; i < set.size(); ++i) {
-      const Range& range = set.entry(i).range();
+      const Range range = set.entry(i).range();
       for (const Address& end : {range.first, range.last}) {
         probes.push_back(end);
-        probes.push_back({end.family, end.bits + 1});
-        probes.push_back({end.family, end.bits - 1});
+        probes.emplace_back(end.family, end.bits + 1);
+        probes.emplace_back(end.family, end.bits - 1);
       }
     }
     for (int i = 0; i < 500; ++i) {
       const Family family = i % 2 == 0 ? Family::kIpv4 : Family::kIpv6;
-      probes.push_back({family, entries.near(family)});
+      probes.emplace_back(family, entries.near(family));
     }
     for (Address probe : probes) {
       if (probe.is4()) {
