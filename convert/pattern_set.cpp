@@ -76,18 +76,12 @@ PatternIndex::Intervals<Bits> sweep(std::vector<Span<Bits>> spans) {
   return intervals;
 }
 
-// The interval of `intervals` that holds `bits`, searched among those
-// from `low` to `high`, both included, where it is known to be.
-template <typename Bits>
-std::uint32_t ownerOf(const PatternIndex::Intervals<Bits>& intervals, Bits bits, std::size_t low,
-                      std::size_t high) {
-  if (low == high) {
-    return intervals.owners[low];
-  }
-  const auto begin = intervals.starts.begin();
-  const auto after = std::upper_bound(begin + static_cast<std::ptrdiff_t>(low) + 1,
-                                      begin + static_cast<std::ptrdiff_t>(high) + 1, bits);
-  return intervals.owners[static_cast<std::size_t>(after - begin) - 1];
+// The number of the highest bit set, 0 for the lowest; only for bits > 0.
+int highestBit(std::uint32_t bits) { return 31 - __builtin_clz(bits); }
+int highestBit(Uint128 bits) {
+  const auto high = static_cast<std::uint64_t>(bits >> 64U);
+  return high != 0 ? 127 - __builtin_clzll(high)
+                   : 63 - __builtin_clzll(static_cast<std::uint64_t>(bits));
 }
 
 }  // namespace
@@ -188,28 +182,63 @@ PatternIndex::PatternIndex(const PatternSet& set) {
   }
   ipv4_ = sweep(std::move(spans4));
   ipv6_ = sweep(std::move(spans6));
+  ipv4_.index();
+  ipv6_.index();
+}
 
-  buckets_.resize(65537);
+template <typename Bits>
+void PatternIndex::Intervals<Bits>::index() {
+  if (starts.size() < 3) {
+    return;
+  }
+  // The bits that vary between the second start and the last, at least
+  // 16 of them, and the bucket is the top 16 of those.
+  const Bits low = starts[1];
+  const int varying = std::max(highestBit(static_cast<Bits>(low ^ starts.back())) + 1, 16);
+  shift = static_cast<unsigned>(varying - 16);
+  const Bits span = static_cast<Bits>(Bits{1} << static_cast<unsigned>(varying - 1));
+  base = static_cast<Bits>(low & ~static_cast<Bits>(span - 1 + span));
+  buckets.resize(65537);
   std::size_t interval = 0;
   for (std::uint32_t bucket = 0; bucket < 65536; ++bucket) {
-    const std::uint32_t first = bucket << 16U;
-    while (interval + 1 < ipv4_.starts.size() && ipv4_.starts[interval + 1] <= first) {
+    const auto first = static_cast<Bits>(base + (static_cast<Bits>(bucket) << shift));
+    while (interval + 1 < starts.size() && starts[interval + 1] <= first) {
       ++interval;
     }
-    buckets_[bucket] = static_cast<std::uint32_t>(interval);
+    buckets[bucket] = static_cast<std::uint32_t>(interval);
   }
-  buckets_[65536] = static_cast<std::uint32_t>(ipv4_.starts.size() - 1);
+  buckets[65536] = static_cast<std::uint32_t>(starts.size() - 1);
+}
+
+template <typename Bits>
+std::uint32_t PatternIndex::Intervals<Bits>::ownerOf(Bits bits) const {
+  if (buckets.empty()) {  // one interval or two
+    return starts.size() == 2 && bits >= starts[1] ? owners[1] : owners[0];
+  }
+  if (bits < starts[1]) {
+    return owners.front();
+  }
+  if (bits >= starts.back()) {
+    return owners.back();
+  }
+  // The interval is among those from the bucket's first to the next
+  // bucket's first, both included.
+  const auto bucket = static_cast<std::size_t>((bits - base) >> shift);
+  const std::size_t low = buckets[bucket];
+  const std::size_t high = buckets[bucket + 1];
+  if (low == high) {
+    return owners[low];
+  }
+  const auto begin = starts.begin();
+  const auto after = std::upper_bound(begin + static_cast<std::ptrdiff_t>(low) + 1,
+                                      begin + static_cast<std::ptrdiff_t>(high) + 1, bits);
+  return owners[static_cast<std::size_t>(after - begin) - 1];
 }
 
 std::optional<std::size_t> PatternIndex::narrowest(const Address& address) const {
-  std::uint32_t owner = kNone;
-  if (address.is4()) {
-    const auto bits = static_cast<std::uint32_t>(address.bits);
-    const std::uint32_t bucket = bits >> 16U;
-    owner = ownerOf(ipv4_, bits, buckets_[bucket], buckets_[bucket + 1]);
-  } else {
-    owner = ownerOf(ipv6_, address.bits, 0, ipv6_.starts.size() - 1);
-  }
+  const std::uint32_t owner = address.is4()
+                                  ? ipv4_.ownerOf(static_cast<std::uint32_t>(address.bits))
+                                  : ipv6_.ownerOf(address.bits);
   if (owner == kNone) {
     return std::nullopt;
   }

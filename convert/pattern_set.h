@@ -98,11 +98,17 @@ class PatternSet {
 // them (fewest addresses, the first listed on a tie), found for all of
 // them in one sweep in address order. Neighbours with the same answer are
 // joined. A look-up is then one binary search, and the same one answers
-// both "in the set?" and "which entry?". For IPv4 a table of 65,536
-// buckets, one for each first 16 bits, narrows the search to the
-// intervals that start in the address's /16, which is most often one,
-// answered without a search at all. Memory is at most two intervals per
-// entry: 8 bytes each for IPv4, 20 for IPv6, and 256 KiB for the table.
+// both "in the set?" and "which entry?".
+//
+// A search over a million intervals misses the cache at nearly every
+// step, so a table of 65,536 buckets narrows it first: the 16 bits just
+// below those that all the cuts share pick the bucket (for IPv4 lists
+// spread over the whole space, the first 16 bits; for IPv6 lists inside
+// 2001:db8::/32, bits 33 to 48), and the bucket holds where its intervals
+// begin. With a million entries that leaves a few dozen intervals to
+// search, and often just one, answered without a search. Memory: at most
+// two intervals per entry, 8 bytes each for IPv4 and 20 for IPv6, and
+// 256 KiB for each family's table.
 class PatternIndex {
  public:
   explicit PatternIndex(const PatternSet& set);
@@ -114,20 +120,27 @@ class PatternIndex {
   // The index in the set of the narrowest entry that holds the address.
   [[nodiscard]] std::optional<std::size_t> narrowest(const Address& address) const;
 
+  static constexpr std::uint32_t kNone = 0xFFFFFFFFU;
+
   template <typename Bits>
   struct Intervals {
     std::vector<Bits> starts;           // ascending, the first is 0
     std::vector<std::uint32_t> owners;  // the entry of each, or kNone
-  };
+    // Between the second start and the last, an address's bucket is
+    // (address - base) >> shift; each holds the interval of its first
+    // address, and one more at the end the last interval. Empty for fewer
+    // than three intervals, which need no search.
+    Bits base = 0;
+    unsigned shift = 0;
+    std::vector<std::uint32_t> buckets;
 
-  static constexpr std::uint32_t kNone = 0xFFFFFFFFU;
+    void index();
+    [[nodiscard]] std::uint32_t ownerOf(Bits bits) const;
+  };
 
  private:
   Intervals<std::uint32_t> ipv4_;
   Intervals<Uint128> ipv6_;
-  // For each /16 of IPv4, the interval that holds its first address; one
-  // more at the end for the last interval.
-  std::vector<std::uint32_t> buckets_;
 };
 
 }  // namespace ipconv

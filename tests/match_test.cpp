@@ -219,14 +219,20 @@ std::optional<std::size_t> bruteNarrowest(const PatternSet& set, const Address& 
 
 // Entries crowded into three windows of each family (its start, its end
 // and one in the middle) so that they nest and overlap, with a few wider
-// ones over them, written as addresses, prefixes and ranges.
+// ones over them, written as addresses, prefixes and ranges. Narrow sets
+// keep to a window of 2^20 addresses in the middle, as a list inside one
+// site's prefix does, so that the index's buckets cut a small span.
 struct RandomEntries {
   std::mt19937_64& random;
+  bool narrow = false;
 
   Uint128 near(Family family) {
     const int width = family == Family::kIpv4 ? 32 : 128;
     const Uint128 top = ipconv::hostMask(width, 0);
     const Uint128 middle = Uint128{0x0A} << static_cast<unsigned>(width - 8);
+    if (narrow) {
+      return middle + random() % (1U << 20U);
+    }
     const Uint128 offset = random() % 1024;
     switch (random() % 3) {
       case 0:
@@ -249,7 +255,8 @@ struct RandomEntries {
         return ipconv::textOf(ipconv::appendPrefix, ipconv::Prefix{first, length});
       }
       case 2: {
-        const int length = static_cast<int>(random() % static_cast<unsigned>(width + 1));
+        const int length = narrow ? width - static_cast<int>(random() % 21)
+                                  : static_cast<int>(random() % static_cast<unsigned>(width + 1));
         return ipconv::textOf(ipconv::appendPrefix, ipconv::Prefix{first, length});
       }
       default: {
@@ -264,9 +271,10 @@ struct RandomEntries {
 TEST(PatternIndex, NarrowestEntryAgreesWithABruteForce) {
   std::mt19937_64 random(7);
   RandomEntries entries{random};
-  for (int round = 0; round < 60; ++round) {
+  for (int round = 0; round < 90; ++round) {
+    entries.narrow = round % 3 == 1;
     PatternSet set;
-    const std::size_t count = 1 + random() % (round < 30 ? 8 : 200);
+    const std::size_t count = 1 + random() % (round < 45 ? 8 : 300);
     for (std::size_t i = 0; i < count; ++i) {
       const Family family = random() % 2 == 0 ? Family::kIpv4 : Family::kIpv6;
       const std::string line = entries.text(family) + " tag-" + std::to_string(i);
