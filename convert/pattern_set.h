@@ -14,6 +14,11 @@
 //   A tag is any text: "10.0.0.0/8 # lab" has the tag "# lab".
 // An entry is what readAddressRange reads (10.0.0.1, 10.0.0.0/8 with host
 // bits or not, 10.0.0.1-10.0.0.9, the same for IPv6), or `any`.
+//
+// A matcher fills one PatternSet from all its arguments and list files,
+// builds one PatternIndex over it, and then for each line asks the index
+// about each address an AddressFinder (address_finder.h) gives it:
+// contains() to select the line, narrowest() for the entry and its tag.
 #ifndef IPCONV_CONVERT_PATTERN_SET_H
 #define IPCONV_CONVERT_PATTERN_SET_H
 
