@@ -1,0 +1,248 @@
+#include "convert/pattern_set.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <queue>
+#include <string_view>
+#include <vector>
+
+#include "convert/standard_reading.h"
+
+namespace ipconv {
+
+static_assert(sizeof(PatternEntry) <= 64, "a million entries should stay near 64 MB");
+
+namespace {
+
+constexpr std::string_view kBlanks = " \t\r\n\v\f";
+constexpr std::string_view kSeparators = ", \t\r\n\v\f";
+constexpr std::string_view kAny = "any";
+
+bool isBlank(char c) { return kBlanks.find(c) != std::string_view::npos; }
+
+// One family's entries as the sweep sees them.
+template <typename Bits>
+struct Span {
+  Bits first;
+  Bits last;
+  std::uint32_t entry;
+};
+
+// The elementary intervals of the spans and the narrowest span over each;
+// see PatternIndex. Widths are last - first, which orders spans by their
+// number of addresses without overflowing at a whole space.
+template <typename Bits>
+PatternIndex::Intervals<Bits> sweep(std::vector<Span<Bits>> spans) {
+  std::sort(spans.begin(), spans.end(),
+            [](const Span<Bits>& a, const Span<Bits>& b) { return a.first < b.first; });
+  std::vector<Bits> cuts;
+  cuts.reserve(2 * spans.size() + 1);
+  cuts.push_back(0);
+  for (const Span<Bits>& span : spans) {
+    cuts.push_back(span.first);
+    if (span.last != static_cast<Bits>(~Bits{0})) {
+      cuts.push_back(static_cast<Bits>(span.last + 1));
+    }
+  }
+  std::sort(cuts.begin(), cuts.end());
+  cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+
+  // The spans begun so far, narrowest on top; those that ended are only
+  // dropped when they come to the top, since only the top matters.
+  const auto wider = [&spans](std::size_t a, std::size_t b) {
+    const Bits widthA = spans[a].last - spans[a].first;
+    const Bits widthB = spans[b].last - spans[b].first;
+    return widthA != widthB ? widthA > widthB : spans[a].entry > spans[b].entry;
+  };
+  std::priority_queue<std::size_t, std::vector<std::size_t>, decltype(wider)> open(wider);
+
+  PatternIndex::Intervals<Bits> intervals;
+  std::size_t next = 0;
+  for (const Bits cut : cuts) {
+    for (; next < spans.size() && spans[next].first <= cut; ++next) {
+      open.push(next);
+    }
+    while (!open.empty() && spans[open.top()].last < cut) {
+      open.pop();
+    }
+    const std::uint32_t owner = open.empty() ? PatternIndex::kNone : spans[open.top()].entry;
+    if (intervals.owners.empty() || intervals.owners.back() != owner) {
+      intervals.starts.push_back(cut);
+      intervals.owners.push_back(owner);
+    }
+  }
+  return intervals;
+}
+
+// The number of the highest bit set, 0 for the lowest; only for bits > 0.
+int highestBit(std::uint32_t bits) { return 31 - __builtin_clz(bits); }
+int highestBit(Uint128 bits) {
+  const auto high = static_cast<std::uint64_t>(bits >> 64U);
+  return high != 0 ? 127 - __builtin_clzll(high)
+                   : 63 - __builtin_clzll(static_cast<std::uint64_t>(bits));
+}
+
+}  // namespace
+
+std::optional<PatternFault> PatternSet::addEntry(std::string_view text, std::size_t offset,
+                                                 std::string_view tag, std::uint32_t source,
+                                                 std::uint32_t number) {
+  // A tag is whatever the rest of a line holds; more than fits the
+  // entry's count is cut rather than refused, as nobody writes one.
+  const std::string_view kept = tag.substr(0, std::min<std::size_t>(tag.size(), 0xFFFFFFFFU));
+  const auto add = [&](const Range& range) {
+    PatternEntry entry;
+    entry.first = range.first.bits;
+    entry.last = range.last.bits;
+    entry.family = range.first.family;
+    entry.source = source;
+    entry.line = number;
+    entry.textAt = pool_.size();
+    entry.textSize = static_cast<std::uint32_t>(text.size());
+    entry.tagSize = static_cast<std::uint32_t>(kept.size());
+    pool_.append(text);
+    pool_.append(kept);
+    entries_.push_back(entry);
+  };
+  if (text == kAny) {
+    add(Range{Ipv4{0}, Ipv4{0xFFFFFFFFU}});
+    add(Range{Ipv6{0}, Ipv6{kUint128Max}});
+    return std::nullopt;
+  }
+  const Result<Range> range = readAddressRange(text);
+  if (!range) {
+    return PatternFault{text, offset, range.refusal()};
+  }
+  add(range.value());
+  return std::nullopt;
+}
+
+std::optional<PatternFault> PatternSet::addPatterns(std::string_view patterns,
+                                                    std::uint32_t source) {
+  const std::size_t entriesBefore = entries_.size();
+  const std::size_t poolBefore = pool_.size();
+  std::size_t at = 0;
+  while ((at = patterns.find_first_not_of(kSeparators, at)) != std::string_view::npos) {
+    const std::size_t end = std::min(patterns.find_first_of(kSeparators, at), patterns.size());
+    if (auto fault = addEntry(patterns.substr(at, end - at), at, {}, source, 0)) {
+      // All or nothing: the caller gives up on a faulty argument, and a
+      // set left half filled would only be a trap.
+      entries_.resize(entriesBefore);
+      pool_.resize(poolBefore);
+      return fault;
+    }
+    at = end;
+  }
+  if (entries_.size() == entriesBefore) {
+    return PatternFault{patterns, 0, Refusal{message::kNoPatterns}};
+  }
+  return std::nullopt;
+}
+
+std::optional<PatternFault> PatternSet::addListLine(std::string_view line, std::uint32_t source,
+                                                    std::uint32_t number) {
+  if (!line.empty() && line.back() == '\r') {
+    line.remove_suffix(1);
+  }
+  std::size_t at = 0;
+  while (at < line.size() && isBlank(line[at])) {
+    ++at;
+  }
+  if (at == line.size() || line[at] == '#') {
+    return std::nullopt;
+  }
+  std::size_t end = at;
+  while (end < line.size() && !isBlank(line[end])) {
+    ++end;
+  }
+  std::string_view tag = line.substr(end);
+  while (!tag.empty() && isBlank(tag.front())) {
+    tag.remove_prefix(1);
+  }
+  while (!tag.empty() && isBlank(tag.back())) {
+    tag.remove_suffix(1);
+  }
+  return addEntry(line.substr(at, end - at), at, tag, source, number);
+}
+
+PatternIndex::PatternIndex(const PatternSet& set) {
+  std::vector<Span<std::uint32_t>> spans4;
+  std::vector<Span<Uint128>> spans6;
+  for (std::size_t i = 0; i < set.size(); ++i) {
+    const PatternEntry& entry = set.entry(i);
+    const auto index = static_cast<std::uint32_t>(i);
+    if (entry.family == Family::kIpv4) {
+      spans4.push_back(
+          {static_cast<std::uint32_t>(entry.first), static_cast<std::uint32_t>(entry.last), index});
+    } else {
+      spans6.push_back({entry.first, entry.last, index});
+    }
+  }
+  ipv4_ = sweep(std::move(spans4));
+  ipv6_ = sweep(std::move(spans6));
+  ipv4_.index();
+  ipv6_.index();
+}
+
+template <typename Bits>
+void PatternIndex::Intervals<Bits>::index() {
+  if (starts.size() < 3) {
+    return;
+  }
+  // The bits that vary between the second start and the last, at least
+  // 16 of them, and the bucket is the top 16 of those.
+  const Bits low = starts[1];
+  const int varying = std::max(highestBit(static_cast<Bits>(low ^ starts.back())) + 1, 16);
+  shift = static_cast<unsigned>(varying - 16);
+  const Bits span = static_cast<Bits>(Bits{1} << static_cast<unsigned>(varying - 1));
+  base = static_cast<Bits>(low & ~static_cast<Bits>(span - 1 + span));
+  buckets.resize(65537);
+  std::size_t interval = 0;
+  for (std::uint32_t bucket = 0; bucket < 65536; ++bucket) {
+    const auto first = static_cast<Bits>(base + (static_cast<Bits>(bucket) << shift));
+    while (interval + 1 < starts.size() && starts[interval + 1] <= first) {
+      ++interval;
+    }
+    buckets[bucket] = static_cast<std::uint32_t>(interval);
+  }
+  buckets[65536] = static_cast<std::uint32_t>(starts.size() - 1);
+}
+
+template <typename Bits>
+std::uint32_t PatternIndex::Intervals<Bits>::ownerOf(Bits bits) const {
+  if (buckets.empty()) {  // one interval or two
+    return starts.size() == 2 && bits >= starts[1] ? owners[1] : owners[0];
+  }
+  if (bits < starts[1]) {
+    return owners.front();
+  }
+  if (bits >= starts.back()) {
+    return owners.back();
+  }
+  // The interval is among those from the bucket's first to the next
+  // bucket's first, both included.
+  const auto bucket = static_cast<std::size_t>((bits - base) >> shift);
+  const std::size_t low = buckets[bucket];
+  const std::size_t high = buckets[bucket + 1];
+  if (low == high) {
+    return owners[low];
+  }
+  const auto begin = starts.begin();
+  const auto after = std::upper_bound(begin + static_cast<std::ptrdiff_t>(low) + 1,
+                                      begin + static_cast<std::ptrdiff_t>(high) + 1, bits);
+  return owners[static_cast<std::size_t>(after - begin) - 1];
+}
+
+std::optional<std::size_t> PatternIndex::narrowest(const Address& address) const {
+  const std::uint32_t owner = address.is4()
+                                  ? ipv4_.ownerOf(static_cast<std::uint32_t>(address.bits))
+                                  : ipv6_.ownerOf(address.bits);
+  if (owner == kNone) {
+    return std::nullopt;
+  }
+  return owner;
+}
+
+}  // namespace ipconv

@@ -1,0 +1,484 @@
+// Finding addresses in text and matching them against lists: the finder
+// against tables of what a line holds and against a slow reference over
+// seeded random lines; the index's answers against a brute force over
+// every entry; list lines and PATTERNS as read, with their refusals; and
+// the fields of a line.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "convert/address_convert.h"
+#include "convert/address_finder.h"
+#include "convert/field_split.h"
+#include "convert/messages.h"
+#include "convert/pattern_set.h"
+#include "gtest/gtest.h"
+#include "support/finder_reference.h"
+
+namespace {
+
+using ipconv::Address;
+using ipconv::Family;
+using ipconv::FoundAddress;
+using ipconv::PatternFault;
+using ipconv::PatternIndex;
+using ipconv::PatternSet;
+using ipconv::Range;
+using ipconv::Uint128;
+
+std::vector<std::string> foundTexts(std::string_view line) {
+  std::vector<std::string> texts;
+  for (const FoundAddress& found : ipconv::findAddresses(line)) {
+    const std::string text(line.substr(found.offset, found.length));
+    // The value is the text's own, as the standard reading takes it.
+    const auto read = ipconv::readAddress(text);
+    EXPECT_TRUE(read.ok() && read.value() == found.address) << text;
+    texts.push_back(text);
+  }
+  return texts;
+}
+
+// ---- The finder.
+
+struct FindCase {
+  std::string line;
+  std::vector<std::string> found;
+  const char* note;
+};
+
+TEST(AddressFinder, FindsWhatStandsAloneAndNothingElse) {
+  const std::vector<FindCase> cases = {
+      {"", {}, "an empty line"},
+      {"no address here at all", {}, "words"},
+      {"1.2.3.4", {"1.2.3.4"}, "the whole line"},
+      {"1.2.3.4:80", {"1.2.3.4"}, "a port after IPv4"},
+      {"[2001:db8::1]:443", {"2001:db8::1"}, "IPv6 in brackets with a port"},
+      {"client=10.0.0.1,", {"10.0.0.1"}, "between '=' and ','"},
+      {"::ffff:10.0.0.1", {"::ffff:10.0.0.1"}, "one IPv6 address, not also its quad"},
+      {"x::ffff:10.0.0.1", {}, "a tail of a colon text is no address"},
+      {"1.2.3.4.5", {}, "five numbers: no part of them"},
+      {"v1.2.3.4", {}, "a letter before"},
+      {"1.2.3.4x", {}, "a letter after"},
+      {"10.0.0.256", {}, "a byte above 255"},
+      {"0010.0.0.1", {}, "four digits in a byte"},
+      {"1.2.3.0004", {}, "four digits in the last byte"},
+      {"host 10.0.0.1.", {"10.0.0.1"}, "a full stop after it"},
+      {"10.0.0.1... and", {"10.0.0.1"}, "an ellipsis after it"},
+      {"1.2.3.4.in-addr.arpa", {}, "a name, not an address"},
+      {"fe80::1%eth0", {"fe80::1"}, "a zone index ends the address"},
+      {"010.0.0.1", {"010.0.0.1"}, "leading zeros are decimal, as the reading takes them"},
+      {"cafe::1", {"cafe::1"}, "hex letters at the start"},
+      {"xcafe::1", {}, "a letter before hex letters"},
+      {"00:11:22:33:44:55", {}, "a MAC address"},
+      {"mac 00:11:22:33:44:55 up", {}, "a MAC address among words"},
+      {"at 12:34:56 UTC", {}, "a time"},
+      {"12:34:56.789", {}, "a time with fractions"},
+      {"bind [::]:80", {"::"}, "the unspecified address in brackets"},
+      {"a :: b", {"::"}, "'::' between blanks"},
+      {"std::string", {}, "'::' between letters"},
+      {":::1", {}, "three colons"},
+      {"1:2:3:4:5:6:7:8:9", {}, "nine groups"},
+      {"1:2:3:4:5:6:7:8", {"1:2:3:4:5:6:7:8"}, "eight groups"},
+      {"0:11:22:33:44:55:66:77", {"0:11:22:33:44:55:66:77"}, "eight groups of two digits"},
+      {"10.0.0.0/8", {"10.0.0.0"}, "a prefix: the address without its length"},
+      {"2001:db8::/32", {"2001:db8::"}, "an IPv6 prefix"},
+      {"10.0.0.1-10.0.0.9", {"10.0.0.1", "10.0.0.9"}, "a range: both ends"},
+      {"ip:10.0.0.1 from:2001:db8::1", {"10.0.0.1", "2001:db8::1"}, "after a label and ':'"},
+      {"cafe:10.0.0.1", {}, "after a hex word and ':'"},
+      {"2001:db8::1: refused", {"2001:db8::1"}, "a ':' as punctuation after IPv6"},
+      {"2001:db8::1.", {"2001:db8::1"}, "a full stop after IPv6"},
+      {"::1.2", {}, "an unfinished dotted tail"},
+      {"::1.2.3.4.", {"::1.2.3.4"}, "a dotted tail and a full stop"},
+      {"::1.2.3.4:5", {}, "a dotted tail followed by a group"},
+      {"1.2.3.4 5.6.7.8\t9.10.11.12", {"1.2.3.4", "5.6.7.8", "9.10.11.12"}, "several"},
+      {"255.255.255.255 0.0.0.0", {"255.255.255.255", "0.0.0.0"}, "both ends of IPv4"},
+      {"ffff:ffff:ffff:ffff:ffff:ffff:255.255.255.255",
+       {"ffff:ffff:ffff:ffff:ffff:ffff:255.255.255.255"},
+       "the longest text"},
+      {"_1.2.3.4_", {"1.2.3.4"}, "underscores neither continue nor block"},
+      {"\xc3\xa9"
+       "1.2.3.4\xc3\xa9",
+       {"1.2.3.4"},
+       "bytes above 127 around it"},
+      {"12345::1 1::2::3 ::12345", {}, "a five-digit group, two '::'"},
+      {"1::", {"1::"}, "ending in '::'"},
+      {"1::.", {"1::"}, "'::' and a full stop"},
+      {"GET /a.b.c.d HTTP/1.1", {}, "a path and a version"},
+  };
+  for (const FindCase& c : cases) {
+    SCOPED_TRACE("'" + c.line + "' (" + c.note + ")");
+    EXPECT_EQ(foundTexts(c.line), c.found);
+  }
+}
+
+TEST(AddressFinder, StopsWhereTheCallerStops) {
+  const std::string line = "a 1.2.3.4 b ::1 c";
+  ipconv::AddressFinder finder(line);
+  const auto first = finder.next();
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->offset, 2U);
+  EXPECT_EQ(first->length, 7U);
+  const auto second = finder.next();
+  ASSERT_TRUE(second.has_value());
+  EXPECT_EQ(second->address, Address(ipconv::Ipv6{1}));
+  EXPECT_FALSE(finder.next().has_value());
+  EXPECT_FALSE(finder.next().has_value());
+}
+
+// Random lines made of what addresses are made of, their neighbours and a
+// few real addresses, so that near misses are common.
+std::string randomLine(std::mt19937_64& random) {
+  static const std::vector<std::string> kPieces = {"1",
+                                                   "2",
+                                                   "25",
+                                                   "255",
+                                                   "256",
+                                                   "0",
+                                                   "010",
+                                                   "1234",
+                                                   "a",
+                                                   "f",
+                                                   "ffff",
+                                                   "cafe",
+                                                   "g",
+                                                   "x",
+                                                   "Z",
+                                                   ".",
+                                                   ".",
+                                                   ":",
+                                                   ":",
+                                                   "::",
+                                                   ":::",
+                                                   "%",
+                                                   "/",
+                                                   "-",
+                                                   " ",
+                                                   " ",
+                                                   "\t",
+                                                   "[",
+                                                   "]",
+                                                   ",",
+                                                   "=",
+                                                   "_",
+                                                   "\xff",
+                                                   "1.2.3.4",
+                                                   "::1",
+                                                   "fe80::1",
+                                                   "::ffff:1.2.3.4",
+                                                   "2001:db8::",
+                                                   "10.0.0.1",
+                                                   "255.255.255.255"};
+  std::uniform_int_distribution<std::size_t> count(0, 24);
+  std::uniform_int_distribution<std::size_t> pick(0, kPieces.size() - 1);
+  std::string line;
+  for (std::size_t n = count(random); n > 0; --n) {
+    line += kPieces[pick(random)];
+  }
+  return line;
+}
+
+TEST(AddressFinder, AgreesWithTheSlowReferenceOnRandomLines) {
+  std::mt19937_64 random(20261215);
+  for (int i = 0; i < 30000; ++i) {
+    const std::string line = randomLine(random);
+    SCOPED_TRACE("'" + line + "'");
+    const std::vector<FoundAddress> found = ipconv::findAddresses(line);
+    ASSERT_EQ(found, ipconv::test::referenceAddresses(line));
+    // The rule lets no two qualifying pieces overlap, so maximal munch
+    // and left to right never had to choose.
+    ASSERT_EQ(found, ipconv::test::qualifyingPieces(line));
+  }
+}
+
+// ---- The set and its index.
+
+// The brute force: the narrowest entry that holds the address, the first
+// listed on a tie, by looking at every entry.
+std::optional<std::size_t> bruteNarrowest(const PatternSet& set, const Address& address) {
+  std::optional<std::size_t> best;
+  Uint128 bestWidth = 0;
+  for (std::size_t i = 0; i < set.size(); ++i) {
+    const Range range = set.entry(i).range();
+    if (range.first.family != address.family || address.bits < range.first.bits ||
+        range.last.bits < address.bits) {
+      continue;
+    }
+    const Uint128 width = range.last.bits - range.first.bits;
+    if (!best || width < bestWidth) {
+      best = i;
+      bestWidth = width;
+    }
+  }
+  return best;
+}
+
+// Entries crowded into three windows of each family (its start, its end
+// and one in the middle) so that they nest and overlap, with a few wider
+// ones over them, written as addresses, prefixes and ranges. Narrow sets
+// keep to a window of 2^20 addresses in the middle, as a list inside one
+// site's prefix does, so that the index's buckets cut a small span.
+struct RandomEntries {
+  std::mt19937_64& random;
+  bool narrow = false;
+
+  Uint128 near(Family family) {
+    const int width = family == Family::kIpv4 ? 32 : 128;
+    const Uint128 top = ipconv::hostMask(width, 0);
+    const Uint128 middle = Uint128{0x0A} << static_cast<unsigned>(width - 8);
+    if (narrow) {
+      return middle + random() % (1U << 20U);
+    }
+    const Uint128 offset = random() % 1024;
+    switch (random() % 3) {
+      case 0:
+        return offset;
+      case 1:
+        return top - offset;
+      default:
+        return middle + offset;
+    }
+  }
+
+  std::string text(Family family) {
+    const int width = family == Family::kIpv4 ? 32 : 128;
+    const Address first{family, near(family)};
+    switch (random() % 4) {
+      case 0:
+        return ipconv::textOf(ipconv::appendAddress, first);
+      case 1: {
+        const int length = width - static_cast<int>(random() % 12);
+        return ipconv::textOf(ipconv::appendPrefix, ipconv::Prefix{first, length});
+      }
+      case 2: {
+        const int length = narrow ? width - static_cast<int>(random() % 21)
+                                  : static_cast<int>(random() % static_cast<unsigned>(width + 1));
+        return ipconv::textOf(ipconv::appendPrefix, ipconv::Prefix{first, length});
+      }
+      default: {
+        const Address second{family, near(family)};
+        const Range range{std::min(first, second), std::max(first, second)};
+        return ipconv::textOf(ipconv::appendRange, range);
+      }
+    }
+  }
+};
+
+TEST(PatternIndex, NarrowestEntryAgreesWithABruteForce) {
+  std::mt19937_64 random(7);
+  RandomEntries entries{random};
+  for (int round = 0; round < 90; ++round) {
+    entries.narrow = round % 3 == 1;
+    PatternSet set;
+    const std::size_t count = 1 + random() % (round < 45 ? 8 : 300);
+    for (std::size_t i = 0; i < count; ++i) {
+      const Family family = random() % 2 == 0 ? Family::kIpv4 : Family::kIpv6;
+      const std::string line = entries.text(family) + " tag-" + std::to_string(i);
+      ASSERT_FALSE(set.addListLine(line, 1, static_cast<std::uint32_t>(i + 1)).has_value()) << line;
+    }
+    if (round % 10 == 9) {
+      ASSERT_FALSE(set.addPatterns("any", 0).has_value());
+    }
+    const PatternIndex index(set);
+    // Every entry's ends and their neighbours, and addresses near them.
+    std::vector<Address> probes;
+    for (std::size_t i = 0; i < set.size(); ++i) {
+      const Range range = set.entry(i).range();
+      for (const Address& end : {range.first, range.last}) {
+        probes.push_back(end);
+        probes.emplace_back(end.family, end.bits + 1);
+        probes.emplace_back(end.family, end.bits - 1);
+      }
+    }
+    for (int i = 0; i < 500; ++i) {
+      const Family family = i % 2 == 0 ? Family::kIpv4 : Family::kIpv6;
+      probes.emplace_back(family, entries.near(family));
+    }
+    for (Address probe : probes) {
+      if (probe.is4()) {
+        probe.bits &= 0xFFFFFFFFU;
+      }
+      SCOPED_TRACE(ipconv::textOf(ipconv::appendAddress, probe));
+      const std::optional<std::size_t> expected = bruteNarrowest(set, probe);
+      ASSERT_EQ(index.narrowest(probe), expected);
+      ASSERT_EQ(index.contains(probe), expected.has_value());
+      if (expected) {
+        const ipconv::PatternEntry& entry = set.entry(*expected);
+        if (entry.line > 0) {
+          EXPECT_EQ(set.tag(entry), "tag-" + std::to_string(entry.line - 1));
+        }
+      }
+    }
+  }
+}
+
+TEST(PatternIndex, WholeSpacesAndTheirEnds) {
+  PatternSet set;
+  ASSERT_FALSE(set.addPatterns("0.0.0.0/1 128.0.0.0/1 ::/0 255.255.255.255", 0).has_value());
+  ASSERT_FALSE(set.addPatterns("::-ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff", 1).has_value());
+  const PatternIndex index(set);
+  const struct {
+    Address address;
+    std::optional<std::size_t> entry;
+  } cases[] = {
+      {ipconv::Ipv4{0}, 0},
+      {ipconv::Ipv4{0x7FFFFFFFU}, 0},
+      {ipconv::Ipv4{0x80000000U}, 1},
+      {ipconv::Ipv4{0xFFFFFFFEU}, 1},
+      {ipconv::Ipv4{0xFFFFFFFFU}, 3},
+      {ipconv::Ipv6{0}, 2},  // ::/0 and the range are as wide: the first listed
+      {ipconv::Ipv6{ipconv::kUint128Max}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ipconv::textOf(ipconv::appendAddress, c.address));
+    EXPECT_EQ(index.narrowest(c.address), c.entry);
+  }
+  // An empty set holds nothing, of either family.
+  const PatternIndex empty{PatternSet{}};
+  EXPECT_FALSE(empty.contains(ipconv::Ipv4{0}));
+  EXPECT_FALSE(empty.contains(ipconv::Ipv6{ipconv::kUint128Max}));
+}
+
+// ---- Reading PATTERNS and list lines.
+
+struct ListLineCase {
+  std::string line;
+  std::vector<std::string> entries;  // text and tag, one after the other
+  const char* note;
+};
+
+TEST(PatternSet, ReadsListLines) {
+  const std::vector<ListLineCase> cases = {
+      {"", {}, "an empty line"},
+      {"   \t", {}, "a blank line"},
+      {"\r", {}, "an empty CRLF line"},
+      {"# 10.0.0.0/8", {}, "a comment"},
+      {"  # indented comment", {}, "an indented comment"},
+      {"10.0.0.0/8", {"10.0.0.0/8", ""}, "an entry alone"},
+      {"10.0.0.0/8\r", {"10.0.0.0/8", ""}, "CRLF"},
+      {"  10.0.0.0/8 corp-lan\r", {"10.0.0.0/8", "corp-lan"}, "a tag, CRLF"},
+      {"10.0.0.0/8\tcorp lan, floor 2  ", {"10.0.0.0/8", "corp lan, floor 2"}, "a tag of words"},
+      {"10.0.0.0/8 # lab", {"10.0.0.0/8", "# lab"}, "a '#' after the entry is the tag"},
+      {"2001:db8::1-2001:db8::ff v6", {"2001:db8::1-2001:db8::ff", "v6"}, "an IPv6 range"},
+      {"any everything", {"any", "everything", "any", "everything"}, "both whole spaces"},
+  };
+  for (const ListLineCase& c : cases) {
+    SCOPED_TRACE("'" + c.line + "' (" + c.note + ")");
+    PatternSet set;
+    ASSERT_FALSE(set.addListLine(c.line, 3, 7).has_value());
+    std::vector<std::string> got;
+    for (std::size_t i = 0; i < set.size(); ++i) {
+      got.emplace_back(set.text(set.entry(i)));
+      got.emplace_back(set.tag(set.entry(i)));
+      EXPECT_EQ(set.entry(i).source, 3U);
+      EXPECT_EQ(set.entry(i).line, 7U);
+    }
+    EXPECT_EQ(got, c.entries);
+  }
+}
+
+struct FaultCase {
+  std::string text;
+  std::string entry;
+  std::size_t offset;
+  std::string_view message;
+  std::size_t position;
+  const char* note;
+};
+
+void expectFault(const std::optional<PatternFault>& fault, const FaultCase& c) {
+  ASSERT_TRUE(fault.has_value());
+  EXPECT_EQ(fault->entry, c.entry);
+  EXPECT_EQ(fault->offset, c.offset);
+  EXPECT_EQ(fault->refusal.message, c.message);
+  EXPECT_EQ(fault->refusal.position, c.position);
+}
+
+TEST(PatternSet, RefusesABadListLineAndSaysWhere) {
+  namespace message = ipconv::message;
+  const std::vector<FaultCase> cases = {
+      {"  10.0.0.256/8 corp", "10.0.0.256/8", 2, message::kByteAbove255[3], 8, "byte 4"},
+      {"10.0.0.0/33", "10.0.0.0/33", 0, message::kLengthAbove32, 10, "length"},
+      {"fe80::1%eth0 link", "fe80::1%eth0", 0, message::kZoneIndex, 8, "a zone"},
+      {"10.0.0.9-10.0.0.1", "10.0.0.9-10.0.0.1", 0, message::kLastBelowFirst, 10, "backwards"},
+      {"10.0.0.0/8,corp", "10.0.0.0/8,corp", 0, message::kNotDecimalDigit, 11,
+       "no comma in a list"},
+      {"ANY", "ANY", 0, message::kExpectedDigit, 1, "'any' is lower case"},
+  };
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE("'" + c.text + "' (" + c.note + ")");
+    PatternSet set;
+    expectFault(set.addListLine(c.text, 0, 1), c);
+    EXPECT_EQ(set.size(), 0U);
+  }
+}
+
+TEST(PatternSet, ReadsPatternsAllOrNothing) {
+  PatternSet set;
+  ASSERT_FALSE(set.addPatterns(" 10.0.0.0/8,192.168.0.0/16 ,, 2001:db8::/32\t::1 ", 0));
+  std::vector<std::string> texts;
+  for (std::size_t i = 0; i < set.size(); ++i) {
+    texts.emplace_back(set.text(set.entry(i)));
+    EXPECT_EQ(set.tag(set.entry(i)), "");
+    EXPECT_EQ(set.entry(i).line, 0U);
+  }
+  EXPECT_EQ(texts,
+            (std::vector<std::string>{"10.0.0.0/8", "192.168.0.0/16", "2001:db8::/32", "::1"}));
+  namespace message = ipconv::message;
+  const std::vector<FaultCase> cases = {
+      {"10.0.0.0/8,1.2.3,::1", "1.2.3", 11, message::kTooFewBytes, 6, "the second entry"},
+      {" , \t", " , \t", 0, message::kNoPatterns, 0, "separators only"},
+      {"", "", 0, message::kNoPatterns, 0, "nothing"},
+      {"any 10.0.0.0/", "10.0.0.0/", 4, message::kNoLength, 10, "after 'any'"},
+  };
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE("'" + c.text + "' (" + c.note + ")");
+    expectFault(set.addPatterns(c.text, 1), c);
+    EXPECT_EQ(set.size(), 4U);  // the refused argument added nothing
+  }
+  // What was there before is intact, text and index alike.
+  EXPECT_EQ(set.text(set.entry(3)), "::1");
+  EXPECT_EQ(PatternIndex(set).narrowest(ipconv::Ipv6{1}), 3U);
+}
+
+// ---- Fields.
+
+TEST(FieldSplit, FindsFieldNOrSaysItIsMissing) {
+  const struct {
+    std::string line;
+    std::size_t number;
+    char delimiter;
+    std::optional<std::string> field;  // as it stands in the line
+  } cases[] = {
+      {"a,b,c", 1, ',', "a"},
+      {"a,b,c", 3, ',', "c"},
+      {"a,b,c", 4, ',', std::nullopt},
+      {"a,,c", 2, ',', ""},
+      {"a,b,", 3, ',', ""},
+      {"a,b,", 4, ',', std::nullopt},
+      {"", 1, ',', ""},
+      {"", 2, ',', std::nullopt},
+      {"abc", 1, ',', "abc"},
+      {"a,b", 0, ',', std::nullopt},
+      {"  a \t b  ", 1, ' ', "a"},
+      {"  a \t b  ", 2, ' ', "b"},
+      {"  a \t b  ", 3, ' ', std::nullopt},
+      {"a\tb", 2, '\t', "b"},
+      {"   ", 1, ' ', std::nullopt},
+      {"", 1, ' ', std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("'" + c.line + "' field " + std::to_string(c.number));
+    const auto span = ipconv::fieldOf(c.line, c.number, c.delimiter);
+    ASSERT_EQ(span.has_value(), c.field.has_value());
+    if (span) {
+      EXPECT_EQ(c.line.substr(span->offset, span->length), *c.field);
+    }
+  }
+}
+
+}  // namespace
