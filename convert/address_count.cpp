@@ -9,7 +9,8 @@ namespace ipconv {
 // 64-bit words, most significant first; each remainder is 19 digits.
 void appendCount(std::string& out, AddressCount count) {
   constexpr std::uint64_t kChunk = 10'000'000'000'000'000'000ULL;
-  std::array<std::uint64_t, 3> words = {count.high(), static_cast<std::uint64_t>(count.low() >> 64U),
+  std::array<std::uint64_t, 3> words = {count.high(),
+                                        static_cast<std::uint64_t>(count.low() >> 64U),
                                         static_cast<std::uint64_t>(count.low())};
   std::array<std::uint64_t, 4> chunks{};  // least significant first; 2^192 < 10^76
   std::size_t used = 0;

@@ -64,8 +64,8 @@ Result<Mac> readSpelled(std::string_view text, const Spelling& spelling) {
     }
   }
   if (at < text.size()) {
-    return Refusal{text[at] == spelling.separator ? message::kMacTooManyBytes : message::kUnexpected,
-                   at + 1};
+    return Refusal{
+        text[at] == spelling.separator ? message::kMacTooManyBytes : message::kUnexpected, at + 1};
   }
   return mac;
 }
@@ -136,9 +136,7 @@ std::optional<Mac> macOf(Ipv6 address) {
               byteAt(8), byteAt(0)}};
 }
 
-Ipv6 linkLocalOf(const Mac& mac) {
-  return Ipv6{(Uint128{0xFE80} << 112U) | interfaceIdOf(mac)};
-}
+Ipv6 linkLocalOf(const Mac& mac) { return Ipv6{(Uint128{0xFE80} << 112U) | interfaceIdOf(mac)}; }
 
 Result<Ipv6> addressOf(const Prefix& prefix, const Mac& mac) {
   if (prefix.address.is4() || prefix.length != 64) {

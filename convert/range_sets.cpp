@@ -64,11 +64,12 @@ Spans<Bits> combine(const Spans<Bits>& a, const Spans<Bits>& b, Keep keep) {
   if (a.empty() && b.empty()) {
     return out;  // nothing to walk: the space itself would be one segment
   }
-  sweep(a, b, static_cast<Bits>(~Bits{0}), [&out, &keep](Bits first, Bits last, bool inA, bool inB) {
-    if (keep(inA, inB)) {
-      append(out, first, last);
-    }
-  });
+  sweep(a, b, static_cast<Bits>(~Bits{0}),
+        [&out, &keep](Bits first, Bits last, bool inA, bool inB) {
+          if (keep(inA, inB)) {
+            append(out, first, last);
+          }
+        });
   return out;
 }
 
@@ -84,12 +85,13 @@ void appendDifference(const Spans<Bits>& left, const Spans<Bits>& right, Family 
   if (left.empty() && right.empty()) {
     return;
   }
-  sweep(left, right, static_cast<Bits>(~Bits{0}), [&](Bits first, Bits last, bool inLeft, bool inRight) {
-    if (inLeft != inRight) {
-      pieces.push_back({Range{Address{family, first}, Address{family, last}},
-                        inLeft ? Side::kLeft : Side::kRight});
-    }
-  });
+  sweep(left, right, static_cast<Bits>(~Bits{0}),
+        [&](Bits first, Bits last, bool inLeft, bool inRight) {
+          if (inLeft != inRight) {
+            pieces.push_back({Range{Address{family, first}, Address{family, last}},
+                              inLeft ? Side::kLeft : Side::kRight});
+          }
+        });
 }
 
 template <typename Bits>

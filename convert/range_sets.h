@@ -80,10 +80,10 @@ struct ListEntry {
 // How two entries that share an address lie to each other, the first of
 // the pair being the one with the lower index.
 enum class Overlap {
-  kEqual,      // the same addresses
-  kHolds,      // the first holds every address of the second
-  kHeldBy,     // the second holds every address of the first
-  kPartial,    // each has addresses the other has not
+  kEqual,    // the same addresses
+  kHolds,    // the first holds every address of the second
+  kHeldBy,   // the second holds every address of the first
+  kPartial,  // each has addresses the other has not
 };
 
 Overlap overlapOf(const Range& first, const Range& second);

@@ -75,9 +75,9 @@ Result<std::vector<Uint128>> readHostCounts(std::string_view text);
 int hostBitsFor(Uint128 hosts, Family family);
 
 struct PlacedSubnet {
-  Prefix prefix;           // without host bits
-  Uint128 hosts = 0;       // the count it was placed for
-  std::size_t index = 0;   // that count's place in the list, from 0
+  Prefix prefix;          // without host bits
+  Uint128 hosts = 0;      // the count it was placed for
+  std::size_t index = 0;  // that count's place in the list, from 0
 };
 
 // The subnets for a list of host counts within a prefix: each the smallest
