@@ -27,6 +27,29 @@ constexpr Spelling kDashes{'-', 2, message::kExpectedDash, message::kMacByteTooL
 constexpr Spelling kDots{'.', 4, message::kExpectedDot, message::kMacGroupTooLong,
                          message::kMacGroupTooShort};
 
+// The hex digits of one group, from `at`, shifted into the MAC after
+// those before them; gives back where the group ends.
+Result<std::size_t> readGroup(std::string_view text, std::size_t at, const Spelling& spelling,
+                              Mac& mac, std::size_t& nibble) {
+  const std::size_t start = at;
+  while (at < text.size() && isHex(text[at])) {
+    if (at - start == spelling.digits) {
+      return Refusal{spelling.tooLong, at + 1};
+    }
+    std::uint8_t& byte = mac.bytes[nibble / 2];
+    byte = static_cast<std::uint8_t>((static_cast<unsigned>(byte) << 4U) | hexDigitValue(text[at]));
+    ++nibble;
+    ++at;
+  }
+  if (at - start == spelling.digits) {
+    return at;
+  }
+  if (at > start) {
+    return Refusal{spelling.tooShort, at + 1};
+  }
+  return Refusal{at < text.size() ? message::kExpectedGroup : message::kMacTooFewBytes, at + 1};
+}
+
 Result<Mac> readSpelled(std::string_view text, const Spelling& spelling) {
   const std::size_t groups = 12 / spelling.digits;
   Mac mac;
@@ -42,26 +65,11 @@ Result<Mac> readSpelled(std::string_view text, const Spelling& spelling) {
       }
       ++at;
     }
-    const std::size_t start = at;
-    while (at < text.size() && isHex(text[at])) {
-      if (at - start == spelling.digits) {
-        return Refusal{spelling.tooLong, at + 1};
-      }
-      const unsigned digit = hexDigitValue(text[at]);
-      std::uint8_t& byte = mac.bytes[nibble / 2];
-      byte = static_cast<std::uint8_t>((byte << 4U) | digit);
-      ++nibble;
-      ++at;
+    const Result<std::size_t> end = readGroup(text, at, spelling, mac, nibble);
+    if (!end) {
+      return end.refusal();
     }
-    if (at - start < spelling.digits) {
-      if (at == start && at < text.size()) {
-        return Refusal{message::kExpectedGroup, at + 1};
-      }
-      if (at == start) {
-        return Refusal{message::kMacTooFewBytes, at + 1};
-      }
-      return Refusal{spelling.tooShort, at + 1};
-    }
+    at = end.value();
   }
   if (at < text.size()) {
     return Refusal{
