@@ -107,6 +107,20 @@ void checkMerged(const RangeSet& set, const char* what) {
 
 bool same(const RangeSet& x, const RangeSet& y) { return rangesOf(x) == rangesOf(y); }
 
+// Two ranges that share an address, as the sweep must name them.
+ipconv::Overlap relationOf(const Range& x, const Range& y) {
+  const bool xHolds = !(y.first < x.first) && !(x.last < y.last);
+  const bool yHolds = !(x.first < y.first) && !(y.last < x.last);
+  if (xHolds) {
+    return yHolds ? ipconv::Overlap::kEqual : ipconv::Overlap::kHolds;
+  }
+  return yHolds ? ipconv::Overlap::kHeldBy : ipconv::Overlap::kPartial;
+}
+
+bool share(const Range& x, const Range& y) {
+  return x.first.family == y.first.family && !(x.last < y.first) && !(y.last < x.first);
+}
+
 void checkOverlaps(const std::vector<Range>& list) {
   std::vector<ipconv::ListEntry> entries;
   for (std::size_t i = 0; i < list.size(); ++i) {
@@ -120,16 +134,10 @@ void checkOverlaps(const std::vector<Range>& list) {
     if (first.index >= second.index) {
       fail("an overlap whose first entry has the higher index");
     }
-    if (x.first.family != y.first.family || x.last < y.first || y.last < x.first) {
+    if (!share(x, y)) {
       fail("an overlap of entries that share no address");
     }
-    const bool xHolds = !(y.first < x.first) && !(x.last < y.last);
-    const bool yHolds = !(x.first < y.first) && !(y.last < x.last);
-    const ipconv::Overlap expected = xHolds && yHolds ? ipconv::Overlap::kEqual
-                                     : xHolds         ? ipconv::Overlap::kHolds
-                                     : yHolds         ? ipconv::Overlap::kHeldBy
-                                                      : ipconv::Overlap::kPartial;
-    if (overlap != expected) {
+    if (overlap != relationOf(x, y)) {
       fail("an overlap with the wrong relation");
     }
     ++reported;
@@ -137,9 +145,7 @@ void checkOverlaps(const std::vector<Range>& list) {
   std::size_t pairs = 0;
   for (std::size_t i = 0; i < list.size(); ++i) {
     for (std::size_t j = i + 1; j < list.size(); ++j) {
-      const Range& x = list[i];
-      const Range& y = list[j];
-      if (x.first.family == y.first.family && !(x.last < y.first) && !(y.last < x.first)) {
+      if (share(list[i], list[j])) {
         ++pairs;
       }
     }

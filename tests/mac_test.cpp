@@ -2,6 +2,7 @@
 // Ethernet example of RFC 2464 section 4, every spelling read and written
 // back, random MACs round trip through link-local addresses, addresses
 // that carry no MAC, and the readings' refusals with their positions.
+#include <cstddef>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -70,10 +71,11 @@ TEST(Mac, RoundTrips) {
     const ipconv::Ipv6Groups groups = address.groups();
     EXPECT_EQ(groups[0], 0xFE80);
     EXPECT_EQ(groups[1] | groups[2] | groups[3], 0);
-    EXPECT_EQ(groups[4], ((mac.bytes[0] ^ 2U) << 8U) | mac.bytes[1]);
-    EXPECT_EQ(groups[5], (mac.bytes[2] << 8U) | 0xFFU);
-    EXPECT_EQ(groups[6], 0xFE00U | mac.bytes[3]);
-    EXPECT_EQ(groups[7], (mac.bytes[4] << 8U) | mac.bytes[5]);
+    const auto byte = [&mac](std::size_t i) { return static_cast<unsigned>(mac.bytes[i]); };
+    EXPECT_EQ(groups[4], ((byte(0) ^ 2U) << 8U) | byte(1));
+    EXPECT_EQ(groups[5], (byte(2) << 8U) | 0xFFU);
+    EXPECT_EQ(groups[6], 0xFE00U | byte(3));
+    EXPECT_EQ(groups[7], (byte(4) << 8U) | byte(5));
   }
 }
 

@@ -487,6 +487,7 @@ TEST(Overlaps, EveryPairThatSharesAnAddressAsTheBruteForceFindsIt) {
         entries.push_back({{window.at(first), window.at(last)}, i + 1});
       }
       std::vector<std::string> written;
+      written.reserve(entries.size());
       for (const ListEntry& entry : entries) {
         written.push_back(text(entry.range));
       }

@@ -238,7 +238,7 @@ TEST(HostPlan, MatchesTheSlowPlacement) {
 }
 
 TEST(HostPlan, NamedPlans) {
-  const auto plan = [](const char* within, std::vector<Uint128> hosts) {
+  const auto plan = [](const char* within, const std::vector<Uint128>& hosts) {
     const ipconv::SubnetPlan result = ipconv::planSubnets(prefixOf(within), hosts);
     return result.fits() ? planText(result.subnets) : "missing " + countText(result.missing);
   };
@@ -317,7 +317,7 @@ TEST(Hosts, LinesAreThePlainWritersText) {
   };
   for (int round = 0; round < 40; ++round) {
     const auto first = static_cast<std::uint32_t>(random());
-    const std::uint32_t span = static_cast<std::uint32_t>(random() % 3000);
+    const auto span = static_cast<std::uint32_t>(random() % 3000);
     const std::uint32_t last = first > 0xFFFFFFFFU - span ? 0xFFFFFFFFU : first + span;
     ranges.push_back({ipconv::Ipv4{first}, ipconv::Ipv4{last}});
   }
