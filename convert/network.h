@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "convert/address.h"
@@ -93,6 +94,22 @@ class RangeSet {
     Bits first;
     Bits last;
   };
+  using Spans4 = std::vector<Span<std::uint32_t>>;
+  using Spans6 = std::vector<Span<Uint128>>;
+
+  // After merge(): the joined spans of each family, for the set operations
+  // (range_sets.h), which walk both of two sets at once.
+  [[nodiscard]] const Spans4& spans4() const { return ipv4_; }
+  [[nodiscard]] const Spans6& spans6() const { return ipv6_; }
+
+  // A set of spans that are already sorted, disjoint and not touching, as
+  // the set operations give them: merged as it stands.
+  static RangeSet ofMerged(Spans4 ipv4, Spans6 ipv6) {
+    RangeSet set;
+    set.ipv4_ = std::move(ipv4);
+    set.ipv6_ = std::move(ipv6);
+    return set;
+  }
 
  private:
   std::vector<Span<std::uint32_t>> ipv4_;

@@ -1,0 +1,133 @@
+// Lists of addresses as sets: what one list holds less the others, what
+// two hold in common, where two differ, what a list leaves out of its
+// address space, how many addresses it holds, and which of its entries
+// overlap one another.
+//
+// The operations on sets take RangeSets after merge(), so each walks the
+// sorted, disjoint spans of both at once: O(n + m), whatever the number of
+// addresses. Their results are merged sets too, ready to be given back as
+// the fewest prefixes (RangeSet::forEachPrefix) or as ranges.
+#ifndef IPCONV_CONVERT_RANGE_SETS_H
+#define IPCONV_CONVERT_RANGE_SETS_H
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+#include "convert/address.h"
+#include "convert/address_count.h"
+#include "convert/network.h"
+
+namespace ipconv {
+
+// Every address that either set holds.
+RangeSet unionOf(const RangeSet& a, const RangeSet& b);
+
+// The addresses of `from` that `less` does not hold: the first list less
+// all the others, once the others are merged into one set.
+RangeSet exclude(const RangeSet& from, const RangeSet& less);
+
+// The addresses that both hold; folded over many lists, what every list
+// holds.
+RangeSet common(const RangeSet& a, const RangeSet& b);
+
+// The addresses of `space` (one family's range, such as a prefix's) that
+// the set does not hold. The set's other family plays no part.
+RangeSet complementWithin(const RangeSet& set, const Range& space);
+
+// The addresses that the set does not hold, of the whole space of each
+// family it holds any of: a set of IPv4 addresses only has an IPv4
+// complement, and an empty set an empty one.
+RangeSet complementOf(const RangeSet& set);
+
+// Where two sets differ: each piece is held by one of them only, and says
+// which. The pieces are in order, IPv4 first; two pieces that follow each
+// other without a gap are on different sides.
+enum class Side { kLeft, kRight };
+struct DiffPiece {
+  Range range;
+  Side side;
+
+  friend bool operator==(const DiffPiece& a, const DiffPiece& b) {
+    return a.range == b.range && a.side == b.side;
+  }
+};
+struct Difference {
+  std::vector<DiffPiece> pieces;
+
+  [[nodiscard]] bool equal() const { return pieces.empty(); }
+};
+Difference differenceOf(const RangeSet& left, const RangeSet& right);
+
+// The number of distinct addresses of each family that a merged set holds:
+// up to 2^32 and 2^128.
+struct FamilyCounts {
+  AddressCount ipv4;
+  AddressCount ipv6;
+};
+FamilyCounts countOf(const RangeSet& set);
+
+// ---- Overlaps within one list, its entries as written.
+
+// An entry of a list and its place there (an argument's index or a line
+// number), which the overlaps name it by.
+struct ListEntry {
+  Range range;
+  std::size_t index = 0;
+};
+
+// How two entries that share an address lie to each other, the first of
+// the pair being the one with the lower index.
+enum class Overlap {
+  kEqual,    // the same addresses
+  kHolds,    // the first holds every address of the second
+  kHeldBy,   // the second holds every address of the first
+  kPartial,  // each has addresses the other has not
+};
+
+Overlap overlapOf(const Range& first, const Range& second);
+
+// Calls each(first, second, overlap) for every pair of entries that share
+// an address, the entry with the lower index first (of equal indices, the
+// one met first). The pairs come as the sweep finds them, by the first
+// address of the later-starting entry; the callback may be called a
+// number of times quadratic in the entries (a list of one prefix written
+// n times), but never for a pair that does not overlap.
+//
+// Entries are sorted by first address, and an active heap keeps, by their
+// last addresses, those not yet ended: when an entry comes, the ended ones
+// leave, and every one left overlaps it. O(n log n) besides the pairs.
+template <typename Each>
+void forEachOverlap(std::vector<ListEntry> entries, Each each) {
+  std::sort(entries.begin(), entries.end(), [](const ListEntry& a, const ListEntry& b) {
+    if (a.range.first != b.range.first) {
+      return a.range.first < b.range.first;
+    }
+    return a.index < b.index;
+  });
+  const auto endsLater = [](const ListEntry* a, const ListEntry* b) {
+    return b->range.last < a->range.last;
+  };
+  std::vector<const ListEntry*> active;  // a min-heap by last address
+  for (const ListEntry& entry : entries) {
+    // Address order puts every IPv4 address first, so an entry of the
+    // other family also ends every active one.
+    while (!active.empty() && active.front()->range.last < entry.range.first) {
+      std::pop_heap(active.begin(), active.end(), endsLater);
+      active.pop_back();
+    }
+    for (const ListEntry* other : active) {
+      if (other->index <= entry.index) {
+        each(*other, entry, overlapOf(other->range, entry.range));
+      } else {
+        each(entry, *other, overlapOf(entry.range, other->range));
+      }
+    }
+    active.push_back(&entry);
+    std::push_heap(active.begin(), active.end(), endsLater);
+  }
+}
+
+}  // namespace ipconv
+
+#endif  // IPCONV_CONVERT_RANGE_SETS_H
