@@ -172,3 +172,23 @@ bench:
 	bench/whole-program $(BENCH_DIR)/console/ipconv
 	bench/whole-filter $(BENCH_DIR)/console/ipconv $(BENCH_DIR)/bench/tuned_filter
 	bench/whole-aggregate $(BENCH_DIR)/console/ipconv
+
+# The page, ipconv.html: the library compiled to WebAssembly by Debian's
+# emscripten, in a build directory of its own. NODE_PATH lets emscripten
+# find its JavaScript packages when node is not Debian's own.
+#   make web        build $(WEB_DIR)/ipconv.html
+#   make test-web   drive it in headless Chromium and compare it with the
+#                   native ipconv, which it builds in $(BUILD_DIR)
+WEB_DIR ?= build-web
+.PHONY: web test-web
+
+web:
+	@scripts/install-deps web
+	@NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_DIR) -DCMAKE_BUILD_TYPE=MinSizeRel \
+	  -DIPCONV_WERROR=ON -DIPCONV_TESTS=OFF >/dev/null
+	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_DIR) -j $(JOBS)
+
+test-web: web configure
+	@scripts/install-deps web-test
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target ipconv
+	python3 web/test_page.py $(WEB_DIR)/ipconv.html $(BUILD_DIR)/console/ipconv
