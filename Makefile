@@ -178,7 +178,8 @@ bench:
 # find its JavaScript packages when node is not Debian's own.
 #   make web        build $(WEB_DIR)/ipconv.html
 #   make test-web   drive it in headless Chromium and compare it with the
-#                   native ipconv, which it builds in $(BUILD_DIR)
+#                   native ipconv, which it builds in $(BUILD_DIR); Debian's
+#                   own python3, which has Debian's selenium
 WEB_DIR ?= build-web
 .PHONY: web test-web
 
@@ -191,4 +192,4 @@ web:
 test-web: web configure
 	@scripts/install-deps web-test
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target ipconv
-	python3 web/test_page.py $(WEB_DIR)/ipconv.html $(BUILD_DIR)/console/ipconv
+	/usr/bin/python3 web/test_page.py $(WEB_DIR)/ipconv.html $(BUILD_DIR)/console/ipconv

@@ -56,13 +56,17 @@ void appendJson(std::string& out, std::string_view text) {
 
 void appendNumber(std::string& out, std::size_t value) { out += std::to_string(value); }
 
-// {"error":MESSAGE,"at":POSITION}: the position is 1-based, in bytes of
-// the UTF-8 text, 0 for the text as a whole.
-const char* refused(const Refusal& refusal) {
+// {"error":MESSAGE,"at":POSITION,"offset":BLANKS}: the position is
+// 1-based, in bytes of the value without the blanks around it, as the
+// command line says it, 0 for the value as a whole; the page marks the
+// character `offset` bytes further on in the text as typed.
+const char* refused(const Refusal& refusal, std::size_t offset = 0) {
   answer = "{\"error\":";
   appendJson(answer, refusal.message);
   answer += ",\"at\":";
   appendNumber(answer, refusal.position);
+  answer += ",\"offset\":";
+  appendNumber(answer, offset);
   answer += '}';
   return answer.c_str();
 }
@@ -125,7 +129,7 @@ IPCONV_EXPORT const char* ipconv_show(const char* text, std::size_t size) {
   const Trimmed input = trimmed(viewOf(text, size));
   const auto fields = showFields(input.value);
   if (!fields) {
-    return refused(placedAt(fields.refusal(), input.offset));
+    return refused(fields.refusal(), input.offset);
   }
   answer = "{\"fields\":[";
   bool first = true;
@@ -154,7 +158,7 @@ IPCONV_EXPORT const char* ipconv_convert(std::size_t index, const char* text, st
   const Trimmed input = trimmed(viewOf(text, size));
   std::string result;
   if (const auto refusal = kConversions[index].standard(input.value, result)) {
-    return refused(placedAt(*refusal, input.offset));
+    return refused(*refusal, input.offset);
   }
   answer = "{\"text\":";
   appendJson(answer, result);
@@ -171,7 +175,7 @@ IPCONV_EXPORT const char* ipconv_split(int length, std::size_t limit, const char
   const Trimmed input = trimmed(viewOf(text, size));
   const Result<Prefix> read = readPrefix(input.value);
   if (!read) {
-    return refused(placedAt(read.refusal(), input.offset));
+    return refused(read.refusal(), input.offset);
   }
   const Prefix& prefix = read.value();
   const int width = prefix.address.width();

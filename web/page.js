@@ -10,13 +10,15 @@
 
   // Passes `text` to `fn(pointer, byteLength)` in the module's memory, and
   // parses the JSON it answers. The buffer is the module's own malloc, not
-  // its stack, since a pasted list can be megabytes long.
+  // its stack, since a pasted list can be megabytes long; the browser's
+  // encoder writes it many times faster than a loop in script would.
   function call(fn, text, ...before) {
-    const size = lib.lengthBytesUTF8(text);
-    const pointer = lib._malloc(size + 1);
+    const bytes = encoder.encode(text);
+    const pointer = lib._malloc(bytes.length + 1);
     try {
-      lib.stringToUTF8(text, pointer, size + 1);
-      return JSON.parse(lib.UTF8ToString(fn(...before, pointer, size)));
+      // Read after malloc, which may have grown the memory and so replaced it.
+      lib.HEAPU8.set(bytes, pointer);
+      return JSON.parse(lib.UTF8ToString(fn(...before, pointer, bytes.length)));
     } finally {
       lib._free(pointer);
     }
@@ -54,7 +56,7 @@
     const marked = box.querySelector(".marked");
     marked.hidden = refusal.at === 0;
     if (refusal.at > 0) {
-      const index = charIndexOfByte(text, refusal.at);
+      const index = charIndexOfByte(text, refusal.at + refusal.offset);
       const ch = String.fromCodePoint(text.codePointAt(index) ?? 0x20);
       const mark = document.createElement("mark");
       mark.textContent = index < text.length ? ch : " ";
@@ -125,15 +127,21 @@
   // ---- The address: every field of show, the bits and the split.
 
   let shown = null; // the fields of the value shown, by key
+  let urlTimer = 0;
 
   function updateShow() {
     const input = $("input");
     const text = input.value;
     const link = $("link");
     link.href = "#" + fragmentOf(text);
-    if (location.hash !== link.hash) {
-      history.replaceState(null, "", link.hash || location.pathname);
-    }
+    // The address bar follows once typing pauses: browsers throttle a page
+    // that rewrites its history on every keystroke.
+    clearTimeout(urlTimer);
+    urlTimer = setTimeout(() => {
+      if (location.hash !== link.hash) {
+        history.replaceState(null, "", link.hash || location.pathname + location.search);
+      }
+    }, 150);
     const tbody = $("fields").tBodies[0];
     const answer = text.trim() === "" ? null : call(lib._ipconv_show, text);
     showRefusal($("input-error"), input, text, answer && answer.error !== undefined ? answer : null);
@@ -215,11 +223,23 @@
     }
     $("bits-summary").textContent = `${length} network bits, then ${width - length} host bits.`;
     const value = $("split-value");
-    value.max = $("split-mode").value === "length" ? String(width) : "";
+    const byLength = $("split-mode").value === "length";
+    value.max = byLength ? String(width) : "";
+    // Until the split is chosen, a prefix is shown in quarters.
+    if (!splitChosen) {
+      value.value = byLength ? String(Math.min(length + 2, width)) : "4";
+    }
     updateSplit();
   }
 
-  const kSplitRows = 256;
+  // The rows drawn: enough to see the pattern, few enough that a keystroke
+  // stays quick; the summary gives the whole count.
+  const kSplitRows = 64;
+  let splitChosen = false;
+
+  function escapeHtml(text) {
+    return text.replace(/[&<>"]/g, (c) => `&#${c.charCodeAt(0)};`);
+  }
 
   function updateSplit() {
     const tbody = $("split-table").tBodies[0];
@@ -253,19 +273,13 @@
     summary.textContent =
       `${answer.count} subnet${answer.count === "1" ? "" : "s"} of /${length}` +
       (some ? `; the first ${answer.rows.length} shown.` : ".");
-    const rows = answer.rows.map((cells) => {
-      const row = document.createElement("tr");
-      cells.forEach((cell, i) => {
-        const td = document.createElement(i === 0 ? "th" : "td");
-        if (i === 0) {
-          td.scope = "row";
-        }
-        td.textContent = cell;
-        row.append(td);
-      });
-      return row;
-    });
-    tbody.replaceChildren(...rows);
+    // One string for the whole table: many times faster than an element
+    // at a time, and the cells are the library's own address texts.
+    tbody.innerHTML = answer.rows
+      .map(([subnet, ...cells]) =>
+        `<tr><th scope="row">${escapeHtml(subnet)}</th>` +
+        cells.map((cell) => `<td>${escapeHtml(cell)}</td>`).join("") + "</tr>")
+      .join("");
   }
 
   // ---- One conversion of the table.
@@ -297,16 +311,30 @@
 
   // ---- The list box.
 
-  function runList() {
+  // The result's lines drawn; Copy copies them all. A browser lays out a
+  // hundred thousand lines of text for seconds.
+  const kListLinesShown = 1000;
+  let listText = "";
+
+  function runList(text) {
     const started = performance.now();
-    const answer = call(lib._ipconv_list, $("list").value, Number($("list-operation").value));
+    const answer = call(lib._ipconv_list, text, Number($("list-operation").value));
     const errors = $("list-errors");
     errors.textContent = "";
     if (answer.error !== undefined) {
       $("list-summary").textContent = answer.error;
       return;
     }
-    $("list-result").value = answer.text;
+    listText = answer.text;
+    let end = -1; // the last newline drawn
+    for (let line = 0; line < kListLinesShown; ++line) {
+      end = listText.indexOf("\n", end + 1);
+      if (end === -1) {
+        break;
+      }
+    }
+    const cut = end !== -1 && end + 1 < listText.length;
+    $("list-result").textContent = cut ? listText.slice(0, end + 1) + "…\n" : listText;
     for (const [line, value, message, at] of answer.errors) {
       const item = document.createElement("li");
       item.textContent = `line ${line}: '${value}': ${message}${at > 0 ? ` (at ${at})` : ""}`;
@@ -319,6 +347,9 @@
       if (answer.refused > answer.errors.length) {
         summary += `, the first ${answer.errors.length} listed`;
       }
+    }
+    if (cut) {
+      summary += `; the first ${kListLinesShown} shown, Copy copies them all`;
     }
     $("list-summary").textContent = summary + ".";
     $("list").dataset.ms = String(performance.now() - started);
@@ -341,19 +372,29 @@
     });
     $("copy-link").addEventListener("click", () => copy($("link").href, "the link"));
     $("split-mode").addEventListener("change", updateNetwork);
-    $("split-value").addEventListener("input", updateSplit);
+    $("split-value").addEventListener("input", () => {
+      splitChosen = true;
+      updateSplit();
+    });
     $("conversion").addEventListener("change", updateConvert);
     $("convert-input").addEventListener("input", updateConvert);
     $("copy-convert").addEventListener("click", () =>
       copy($("convert-result").textContent, "the result"),
     );
-    $("list-run").addEventListener("click", runList);
+    $("list-run").addEventListener("click", () => runList($("list").value));
     $("list").addEventListener("keydown", (event) => {
       if (event.key === "Enter" && (event.ctrlKey || event.metaKey)) {
-        runList();
+        runList($("list").value);
       }
     });
-    $("copy-list").addEventListener("click", () => copy($("list-result").value, "the list"));
+    // A file is read without being drawn in the box, however long it is.
+    $("list-file").addEventListener("change", () => {
+      const file = $("list-file").files[0];
+      if (file) {
+        file.text().then(runList);
+      }
+    });
+    $("copy-list").addEventListener("click", () => copy(listText, "the list's result"));
     input.value = location.hash ? inputOfFragment(location.hash) : "";
     updateShow();
     document.documentElement.dataset.ready = String(performance.now());
