@@ -100,14 +100,8 @@
     return done;
   }
 
-  function copyButton(label, text) {
-    const button = document.createElement("button");
-    button.type = "button";
-    button.className = "copy";
-    button.textContent = "Copy";
-    button.setAttribute("aria-label", `Copy ${label}`);
-    button.addEventListener("click", () => copy(text, label));
-    return button;
+  function escapeHtml(text) {
+    return text.replace(/[&<>"]/g, (c) => `&#${c.charCodeAt(0)};`);
   }
 
   // The fragment holds the input as typed; '/' and ':' stay readable.
@@ -127,6 +121,7 @@
   // ---- The address: every field of show, the bits and the split.
 
   let shown = null; // the fields of the value shown, by key
+  let shownTexts = []; // [label, text] of each row, for its Copy button
   let urlTimer = 0;
 
   function updateShow() {
@@ -153,7 +148,11 @@
       return;
     }
     shown = {};
-    const rows = [];
+    shownTexts = [];
+    // One string for the whole table, and one listener for its buttons:
+    // a keystroke redraws twenty rows, and elements one at a time with a
+    // listener each cost several times as much.
+    let html = "";
     for (const [label, key, value] of answer.fields) {
       if (key) {
         shown[key] = value;
@@ -161,24 +160,15 @@
       if (!label) {
         continue; // a member of show's JSON alone, as on the command line
       }
-      const row = document.createElement("tr");
-      if (key) {
-        row.dataset.key = key;
-      }
-      row.dataset.label = label;
-      const th = document.createElement("th");
-      th.scope = "row";
-      th.textContent = label;
-      const td = document.createElement("td");
-      const code = document.createElement("code");
-      code.textContent = value;
-      td.append(code);
-      const tdCopy = document.createElement("td");
-      tdCopy.append(copyButton(label, value));
-      row.append(th, td, tdCopy);
-      rows.push(row);
+      const name = escapeHtml(label);
+      html +=
+        `<tr data-label="${name}"${key ? ` data-key="${escapeHtml(key)}"` : ""}>` +
+        `<th scope="row">${name}</th><td><code>${escapeHtml(value)}</code></td>` +
+        `<td><button type="button" class="copy" data-copy="${shownTexts.length}" ` +
+        `aria-label="Copy ${name}">Copy</button></td></tr>`;
+      shownTexts.push([label, value]);
     }
-    tbody.replaceChildren(...rows);
+    tbody.innerHTML = html;
     $("fields").hidden = false;
     updateNetwork();
   }
@@ -236,10 +226,6 @@
   // stays quick; the summary gives the whole count.
   const kSplitRows = 64;
   let splitChosen = false;
-
-  function escapeHtml(text) {
-    return text.replace(/[&<>"]/g, (c) => `&#${c.charCodeAt(0)};`);
-  }
 
   function updateSplit() {
     const tbody = $("split-table").tBodies[0];
@@ -368,6 +354,13 @@
       if (text !== input.value) {
         input.value = text;
         updateShow();
+      }
+    });
+    $("fields").addEventListener("click", (event) => {
+      const button = event.target.closest("button[data-copy]");
+      if (button) {
+        const [label, text] = shownTexts[Number(button.dataset.copy)];
+        copy(text, label);
       }
     });
     $("copy-link").addEventListener("click", () => copy($("link").href, "the link"));

@@ -112,13 +112,14 @@ class PageTest(unittest.TestCase):
         field.send_keys(Keys.DELETE)
         field.send_keys(text)
 
-    def copied_by(self, button_id):
+    def copied_by(self, button_id):  # an id or the button itself
         """What a Copy button puts on the clipboard, caught on its way."""
         self.driver.execute_script("""
             window.caught = null;
             navigator.clipboard.writeText = (text) => { window.caught = text; return Promise.resolve(); };
         """)
-        self.by_id(button_id).click()
+        button = self.by_id(button_id) if isinstance(button_id, str) else button_id
+        button.click()
         return self.driver.execute_script("return window.caught")
 
     def page_fields(self):
@@ -157,6 +158,11 @@ class PageTest(unittest.TestCase):
                     continue
                 self.assertIsNone(self.refusal("input-error"))
                 fields = self.page_fields()
+                # Each Copy button copies its own row's text.
+                label, _, text = fields[-3]
+                button = self.driver.find_element(
+                    By.CSS_SELECTOR, f'#fields tr[data-label="{label}"] button')
+                self.assertEqual(self.copied_by(button), text)
                 self.assertEqual([(label, text) for label, _, text in fields], lines)
                 for label, key, text in fields:
                     if key:
@@ -332,13 +338,13 @@ class PageTest(unittest.TestCase):
         self.by_id("convert-input").send_keys("1.2.3.4")
         self.by_id("list").send_keys("10.0.0.0/25\n10.0.0.128/25\n")
         self.by_id("list-run").click()
-        self.driver.find_element(By.TAG_NAME, "body").click()
-        self.driver.execute_script("document.activeElement.blur(); window.scrollTo(0, 0)")
         controls = self.driver.execute_script("""
             const all = document.querySelectorAll('a[href], button, input, select, textarea, [tabindex]');
             return [...all].filter(e => e.offsetParent !== null && !e.disabled && e.tabIndex >= 0);
         """)
-        reached = []
+        # From the first control, the way in from the address bar.
+        self.driver.execute_script("document.querySelector('a.skip').focus()")
+        reached = [self.driver.switch_to.active_element]
         body = self.driver.find_element(By.TAG_NAME, "body")
         for _ in range(len(controls) + 5):
             ActionChains(self.driver).send_keys(Keys.TAB).perform()
@@ -415,24 +421,27 @@ class PageTest(unittest.TestCase):
             self.open("#192.168.1.0/24")
             ready.append(float(self.driver.execute_script(
                 "return document.documentElement.dataset.ready")))
-        # A keystroke: the whole update that one input event makes, for
-        # addresses and prefixes of both families.
+        # A keystroke: the whole update that one input event makes, with
+        # its layout, each value typed turn about with itself and one more
+        # character, which refuses it, as typing goes; the median of 40.
         keystroke = self.driver.execute_script("""
             const input = document.getElementById('input');
-            const values = ['192.168.1.1', '10.0.0.0/8', '2001:db8::1',
-                            '2001:0:4136:e378:8000:63bf:3fff:fdd2', 'fe80::1%eth0/64'];
-            const times = [];
-            for (let round = 0; round < 20; ++round) {
-                for (const value of values) {
-                    input.value = value;
+            const median = (values) => {
+                const times = [];
+                for (let round = 0; round < 40; ++round) {
+                    const value = values[round % values.length];
+                    input.value = round % 2 ? value : value + ':';
                     const start = performance.now();
                     input.dispatchEvent(new Event('input'));
-                    document.body.offsetHeight;  // with its layout
+                    document.body.offsetHeight;
                     times.push(performance.now() - start);
                 }
-            }
-            times.sort((a, b) => a - b);
-            return [times[times.length >> 1], times[Math.floor(times.length * 0.95)]];""")
+                return times.sort((a, b) => a - b)[times.length >> 1];
+            };
+            return [median(['192.168.1.1', '2001:db8::1', '::ffff:10.0.0.1',
+                            '2001:0:4136:e378:8000:63bf:3fff:fdd2', 'fe80::1%eth0']),
+                    median(['10.0.0.0/8', '192.168.1.77/24', '2001:db8::/32',
+                            'fe80::1%eth0/64', '::/0'])];""")
         # 100,000 prefixes pasted and aggregated, checked against the CLI.
         rng = random.Random(100000)
         text = "".join(f"{rng.randrange(1, 224)}.{rng.randrange(256)}.{rng.randrange(256)}.0/"
@@ -449,7 +458,7 @@ class PageTest(unittest.TestCase):
         size = os.path.getsize(PAGE)
         print(f"\nipconv.html: {size} bytes; ready in {min(ready):.0f} ms (best of 5; all: "
               f"{', '.join(f'{r:.0f}' for r in ready)}); keystroke update {keystroke[0]:.2f} ms "
-              f"median, {keystroke[1]:.2f} ms 95th percentile; 100,000 prefixes aggregated in "
+              f"for an address, {keystroke[1]:.2f} ms for a prefix (medians); 100,000 prefixes aggregated in "
               f"{in_page:.0f} ms in the page ({round_trip:.0f} ms with the driver's round trip)",
               file=sys.stderr)
         self.assertLessEqual(size, 400 * 1024)
