@@ -187,13 +187,13 @@ IPCONV_EXPORT const char* ipconv_split(int length, std::size_t limit, const char
   // cut into /128s, too large for the type: that one is written as text.
   const int extra = length - prefix.length;
   const Uint128 lastRow = hostMask(128, 128 - extra);
-  answer = "{\"count\":\"";
+  answer = R"({"count":")";
   if (extra >= 128) {
     answer += "340282366920938463463374607431768211456";
   } else {
     appendDecimal(answer, lastRow + 1);
   }
-  answer += "\",\"rows\":[";
+  answer += R"(","rows":[)";
   Address network = prefix.network();
   for (std::size_t row = 0; row < limit; ++row) {
     const Prefix subnet{network, length};
