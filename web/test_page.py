@@ -423,8 +423,9 @@ class PageTest(unittest.TestCase):
                 "return document.documentElement.dataset.ready")))
         # A keystroke: the whole update that one input event makes, with
         # its layout, each value typed turn about with itself and one more
-        # character, which refuses it, as typing goes; the median of 40.
-        keystroke = self.driver.execute_script("""
+        # character, which refuses it, as typing goes; the median of 40,
+        # the best of three such medians.
+        keystroke_script = """
             const input = document.getElementById('input');
             const median = (values) => {
                 const times = [];
@@ -441,16 +442,21 @@ class PageTest(unittest.TestCase):
             return [median(['192.168.1.1', '2001:db8::1', '::ffff:10.0.0.1',
                             '2001:0:4136:e378:8000:63bf:3fff:fdd2', 'fe80::1%eth0']),
                     median(['10.0.0.0/8', '192.168.1.77/24', '2001:db8::/32',
-                            'fe80::1%eth0/64', '::/0'])];""")
+                            'fe80::1%eth0/64', '::/0'])];"""
+        medians = [self.driver.execute_script(keystroke_script) for _ in range(3)]
+        keystroke = [min(m[0] for m in medians), min(m[1] for m in medians)]
         # 100,000 prefixes pasted and aggregated, checked against the CLI.
         rng = random.Random(100000)
         text = "".join(f"{rng.randrange(1, 224)}.{rng.randrange(256)}.{rng.randrange(256)}.0/"
                        f"{rng.randrange(16, 25)}\n" for _ in range(100000))
         self.driver.execute_script("document.getElementById('list').value = arguments[0]", text)
-        started = time.monotonic()
-        self.by_id("list-run").click()
-        in_page = float(self.by_id("list").get_attribute("data-ms"))
-        round_trip = (time.monotonic() - started) * 1000
+        runs = []
+        for _ in range(2):
+            started = time.monotonic()
+            self.by_id("list-run").click()
+            runs.append((float(self.by_id("list").get_attribute("data-ms")),
+                         (time.monotonic() - started) * 1000))
+        in_page, round_trip = min(runs)
         expected = ipconv("aggregate", stdin=text)[0]
         self.assertEqual(self.copied_by("copy-list"), expected)
         shown = self.by_id("list-result").get_property("textContent")
@@ -458,8 +464,9 @@ class PageTest(unittest.TestCase):
         size = os.path.getsize(PAGE)
         print(f"\nipconv.html: {size} bytes; ready in {min(ready):.0f} ms (best of 5; all: "
               f"{', '.join(f'{r:.0f}' for r in ready)}); keystroke update {keystroke[0]:.2f} ms "
-              f"for an address, {keystroke[1]:.2f} ms for a prefix (medians); 100,000 prefixes aggregated in "
-              f"{in_page:.0f} ms in the page ({round_trip:.0f} ms with the driver's round trip)",
+              f"for an address, {keystroke[1]:.2f} ms for a prefix (best medians); 100,000 prefixes aggregated in "
+              f"{in_page:.0f} ms in the page, the better of 2 ({round_trip:.0f} ms with the "
+              f"driver's round trip)",
               file=sys.stderr)
         self.assertLessEqual(size, 400 * 1024)
         self.assertLessEqual(min(ready), 300)
