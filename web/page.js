@@ -390,6 +390,8 @@
     $("copy-list").addEventListener("click", () => copy(listText, "the list's result"));
     input.value = location.hash ? inputOfFragment(location.hash) : "";
     updateShow();
+    // The page is for typing an address: it opens ready for one.
+    input.focus();
     document.documentElement.dataset.ready = String(performance.now());
   }
 

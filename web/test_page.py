@@ -335,6 +335,7 @@ class PageTest(unittest.TestCase):
 
     def test_the_keyboard_alone_reaches_every_control(self):
         self.open("#192.168.1.0/24")
+        self.assertEqual(self.driver.switch_to.active_element, self.by_id("input"))
         self.by_id("convert-input").send_keys("1.2.3.4")
         self.by_id("list").send_keys("10.0.0.0/25\n10.0.0.128/25\n")
         self.by_id("list-run").click()
@@ -342,8 +343,8 @@ class PageTest(unittest.TestCase):
             const all = document.querySelectorAll('a[href], button, input, select, textarea, [tabindex]');
             return [...all].filter(e => e.offsetParent !== null && !e.disabled && e.tabIndex >= 0);
         """)
-        # From the first control, the way in from the address bar.
-        self.driver.execute_script("document.querySelector('a.skip').focus()")
+        # From the first control, where the page opens with the focus.
+        self.driver.execute_script("document.getElementById('input').focus()")
         reached = [self.driver.switch_to.active_element]
         body = self.driver.find_element(By.TAG_NAME, "body")
         for _ in range(len(controls) + 5):
@@ -396,7 +397,7 @@ class PageTest(unittest.TestCase):
                     over = self.driver.execute_script("""
                         const w = document.documentElement.clientWidth;
                         const out = [...document.querySelectorAll('body *')].filter(e => {
-                            if (e.closest('.scroll, .sr-only, .offscreen, .skip')) return false;
+                            if (e.closest('.scroll, .sr-only, .offscreen')) return false;
                             const r = e.getBoundingClientRect();
                             return r.width > 0 && (r.right > w + 0.5 || r.left < -0.5);
                         }).map(e => e.tagName + '#' + e.id + '.' + e.className);
