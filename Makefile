@@ -51,11 +51,13 @@ clean:
 #   make windows        cross-compile ipconv.exe with MinGW-w64
 #   make test-windows   check ipconv.exe and run the dialogue cases on it
 #                       under Wine, with dialogue_test from $(BUILD_DIR)
-#   make package        the .deb and the Windows .zip, in $(PKG_DIR)
+#   make package        the .deb and the Windows .zip, in $(PKG_DIR), each
+#                       with the page from $(WEB_DIR)
 #   make check-package  as root: lintian and hardening-check on the .deb,
 #                       the .zip's contents, then install the .deb, try it,
 #                       remove it again
 WIN_DIR ?= build-win
+WEB_DIR ?= build-web
 PKG_DIR ?= build-pkg
 
 .PHONY: windows test-windows package check-package
@@ -73,10 +75,12 @@ test-windows: windows build
 	ctest --test-dir $(WIN_DIR) --output-on-failure
 
 # The .deb's binary is hardened as Debian builds its own (IPCONV_HARDEN).
-package: windows
+package: windows web
 	@scripts/install-deps program package
+	@cmake -S . -B $(WIN_DIR) -DIPCONV_WEB_PAGE=$(abspath $(WEB_DIR))/ipconv.html >/dev/null
 	@cmake -S . -B $(PKG_DIR) -DCMAKE_BUILD_TYPE=Release -DIPCONV_WERROR=ON \
-	  -DIPCONV_TESTS=OFF -DIPCONV_HARDEN=ON >/dev/null
+	  -DIPCONV_TESTS=OFF -DIPCONV_HARDEN=ON -DIPCONV_WEB_PAGE=$(abspath $(WEB_DIR))/ipconv.html \
+	  >/dev/null
 	@cmake --build $(PKG_DIR) -j $(JOBS)
 	@cpack --config $(PKG_DIR)/CPackConfig.cmake -B $(abspath $(PKG_DIR))
 	@cpack --config $(WIN_DIR)/CPackConfig.cmake -B $(abspath $(PKG_DIR))
@@ -172,3 +176,23 @@ bench:
 	bench/whole-program $(BENCH_DIR)/console/ipconv
 	bench/whole-filter $(BENCH_DIR)/console/ipconv $(BENCH_DIR)/bench/tuned_filter
 	bench/whole-aggregate $(BENCH_DIR)/console/ipconv
+
+# The page, ipconv.html: the library compiled to WebAssembly by Debian's
+# emscripten, in a build directory of its own. NODE_PATH lets emscripten
+# find its JavaScript packages when node is not Debian's own.
+#   make web        build $(WEB_DIR)/ipconv.html
+#   make test-web   drive it in headless Chromium and compare it with the
+#                   native ipconv, which it builds in $(BUILD_DIR); Debian's
+#                   own python3, which has Debian's selenium
+.PHONY: web test-web
+
+web:
+	@scripts/install-deps web
+	@NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_DIR) -DCMAKE_BUILD_TYPE=MinSizeRel \
+	  -DIPCONV_WERROR=ON -DIPCONV_TESTS=OFF >/dev/null
+	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_DIR) -j $(JOBS)
+
+test-web: web configure
+	@scripts/install-deps web-test
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target ipconv
+	/usr/bin/python3 web/test_page.py $(WEB_DIR)/ipconv.html $(BUILD_DIR)/console/ipconv

@@ -5,13 +5,23 @@ include(GNUInstallDirs)
 
 set(IPCONV_CONTACT "ipconv developers <ipconv@example.org>")
 
+# The page is built apart, by emscripten (`make web`); the packages carry
+# it when they are given it.
+set(IPCONV_WEB_PAGE "" CACHE FILEPATH "ipconv.html, built by make web, to ship with ipconv")
+
 if(WIN32)
   # The zip is unpacked anywhere and started from there: the program, the
   # README, the licence and the changelog side by side, no bin/ to look for.
   install(TARGETS ipconv RUNTIME DESTINATION .)
   install(FILES README.md LICENSE CHANGELOG.md DESTINATION .)
+  if(IPCONV_WEB_PAGE)
+    install(FILES "${IPCONV_WEB_PAGE}" DESTINATION .)
+  endif()
 else()
   install(TARGETS ipconv RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  if(IPCONV_WEB_PAGE)
+    install(FILES "${IPCONV_WEB_PAGE}" DESTINATION ${CMAKE_INSTALL_DATADIR}/ipconv)
+  endif()
   # Debian strips its packages' programs of the compilers' version notes
   # too; a stripped install (CPack's, or `cmake --install --strip`) does
   # the same.

@@ -1,0 +1,491 @@
+#!/usr/bin/env python3
+"""ipconv.html driven in a real headless Chromium, every answer compared
+with the native ipconv's for the same value.
+
+Usage: test_page.py BUILD/ipconv.html BUILD/console/ipconv
+
+Screenshots go beside the page (ipconv-360-light.png, ...). The last line
+says how many tests passed and failed.
+"""
+import json
+import os
+import random
+import re
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import Select, WebDriverWait
+
+PAGE = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else ""
+IPCONV = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else ""
+URL = "file://" + PAGE
+
+
+def ipconv(*args, stdin=""):
+    run = subprocess.run([IPCONV, *args], input=stdin, capture_output=True, text=True,
+                         check=False)
+    return run.stdout, run.stderr, run.returncode
+
+
+def start_browser():
+    options = webdriver.ChromeOptions()
+    options.binary_location = "/usr/bin/chromium"
+    # As root, and on a machine with no network: nothing may try to reach out.
+    for flag in ("--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
+                 "--no-first-run", "--disable-background-networking",
+                 "--disable-component-update", "--disable-sync",
+                 "--disable-dev-shm-usage", "--window-size=1280,900"):
+        options.add_argument(flag)
+    options.add_argument("--user-data-dir=" + tempfile.mkdtemp(prefix="ipconv-chromium-"))
+    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+
+
+# Values of every kind that show reads, and refusals; each is typed into
+# the page and compared with `ipconv show` and `ipconv show --json`.
+SHOW_VALUES = [
+    # IPv4 addresses of many registry blocks
+    "0.0.0.0", "1.2.3.4", "8.8.8.8", "10.0.0.1", "010.001.000.001", "100.64.0.1",
+    "127.0.0.1", "169.254.10.20", "172.16.5.4", "192.0.0.9", "192.0.2.45", "192.88.99.1",
+    "192.168.1.1", "198.18.0.1", "203.0.113.255", "224.0.0.251", "240.0.0.1",
+    "255.255.255.255",
+    # IPv4 prefixes, /0 to /32, host bits set
+    "0.0.0.0/0", "10.0.0.0/8", "192.168.1.77/24", "172.16.0.0/12", "192.0.2.0/30",
+    "198.51.100.6/31", "203.0.113.9/32", "100.64.0.0/9",
+    # IPv6 in every spelling, and what it carries
+    "::", "::1", "2001:db8::1", "2001:DB8:0:0:0:0:0:1", "2001:0db8:0000:0000:0000:ff00:0042:8329",
+    "fe80::1", "fe80::1%eth0", "ff02::1", "fd00::abcd", "::ffff:192.168.1.1",
+    "::ffff:c0a8:101", "2002:c0a8:101::", "64:ff9b::192.0.2.33", "64:ff9b:1::a00:1",
+    "2001:0:4136:e378:8000:63bf:3fff:fdd2", "fe80::5efe:10.0.0.1", "::10.0.0.1",
+    "2600::", "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff",
+    # IPv6 prefixes
+    "::/0", "2001:db8::/32", "2001:db8:1:2::77/64", "fe80::1%eth0/64", "2001:db8::/127",
+    "2001:db8::1/128", "2000::/3",
+    # Blanks around a value, as the command line trims them
+    "  192.168.1.1 ",
+    # Refusals
+    "1.2.3.256", "1.2.3", "::g", "1::2::3", "10.0.0.0/33", "10.0.0.0/024", "2001:db8::/129",
+    "192.168.1.1%eth0", "fe80::1%", "hello", "1.2.3.4.5", "é1.2.3.4",
+]
+
+
+def show_lines(value):
+    """`ipconv show`'s text lines as (label, text) pairs, or None when
+    refused, with the refusal's words."""
+    out, err, status = ipconv("show", value)
+    if status != 0:
+        return None, err.split("': ", 1)[1].rstrip("\n")
+    return [tuple(re.match(r"([^:]+):\s+(.*)$", line).groups())
+            for line in out.splitlines()], None
+
+
+class PageTest(unittest.TestCase):
+    driver = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.driver = start_browser()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+
+    def open(self, fragment=""):
+        self.driver.get("about:blank")
+        self.driver.get(URL + fragment)
+        WebDriverWait(self.driver, 10).until(
+            lambda d: d.execute_script("return document.documentElement.dataset.ready"))
+
+    def by_id(self, element_id):
+        return self.driver.find_element(By.ID, element_id)
+
+    def type_into(self, element_id, text):
+        field = self.by_id(element_id)
+        field.send_keys(Keys.CONTROL, "a")
+        field.send_keys(Keys.DELETE)
+        field.send_keys(text)
+
+    def copied_by(self, button_id):  # an id or the button itself
+        """What a Copy button puts on the clipboard, caught on its way."""
+        self.driver.execute_script("""
+            window.caught = null;
+            navigator.clipboard.writeText = (text) => { window.caught = text; return Promise.resolve(); };
+        """)
+        button = self.by_id(button_id) if isinstance(button_id, str) else button_id
+        button.click()
+        return self.driver.execute_script("return window.caught")
+
+    def page_fields(self):
+        return self.driver.execute_script("""
+            return [...document.querySelectorAll('#fields tbody tr')].map(row =>
+                [row.dataset.label, row.dataset.key || '', row.querySelector('code').textContent]);
+        """)
+
+    def refusal(self, box_id):
+        """The refusal shown in a box: its message, and the text of the
+        value with the marked character's index, or None when none is."""
+        return self.driver.execute_script("""
+            const box = document.getElementById(arguments[0]);
+            if (box.hidden) return null;
+            const code = box.querySelector('.marked code');
+            const mark = code.querySelector('mark');
+            let before = '';
+            for (const node of code.childNodes) { if (node === mark) break; before += node.textContent; }
+            return {message: box.querySelector('.message').textContent,
+                    marked: mark ? before.length : null,
+                    markedText: mark ? mark.textContent : null};
+        """, box_id)
+
+    def test_show_fields_match_the_command_line(self):
+        self.open()
+        for value in SHOW_VALUES:
+            with self.subTest(value=value):
+                self.type_into("input", value)
+                lines, error = show_lines(value)
+                json_out, _, _ = ipconv("show", "--json", value)
+                members = json.loads(json_out)
+                if lines is None:
+                    self.assertEqual(self.page_fields(), [])
+                    self.assertEqual(self.refusal("input-error")["message"], error)
+                    self.assertEqual(members["error"], error)
+                    continue
+                self.assertIsNone(self.refusal("input-error"))
+                fields = self.page_fields()
+                # Each Copy button copies its own row's text.
+                label, _, text = fields[-3]
+                button = self.driver.find_element(
+                    By.CSS_SELECTOR, f'#fields tr[data-label="{label}"] button')
+                self.assertEqual(self.copied_by(button), text)
+                self.assertEqual([(label, text) for label, _, text in fields], lines)
+                for label, key, text in fields:
+                    if key:
+                        self.assertEqual(members[key], text, key)
+                    else:  # the type, whose name and RFC JSON gives apart
+                        prefix = "ipv4_" if label.startswith("IPv4") else ""
+                        rfc = members.get(prefix + "rfc")
+                        self.assertEqual(text, members[prefix + "type"] +
+                                         (f" ({rfc})" if rfc else ""))
+
+    def test_a_refusal_marks_the_refused_character(self):
+        self.open()
+        # value, the 0-based index of the marked character in the value as
+        # typed, and the character marked (a blank past the end)
+        cases = [
+            ("1.2.3.256", 6, "2"),
+            ("::g", 2, "g"),
+            ("1.2.3", 5, " "),
+            ("10.0.0.0/33", 9, "3"),
+            ("  1.2.3.256", 8, "2"),  # counted from the value as typed
+            ("é1.2.3.4", 0, "é"),  # two bytes in UTF-8, one character here
+            ("1.2.é.4", 4, "é"),
+            ("𝟏.2.3.4", 0, "𝟏"),  # outside the BMP: two UTF-16 units
+        ]
+        for value, index, marked in cases:
+            with self.subTest(value=value):
+                self.type_into("input", value)
+                refusal = self.refusal("input-error")
+                self.assertEqual((refusal["marked"], refusal["markedText"]), (index, marked))
+                self.assertEqual(self.by_id("input").get_attribute("aria-invalid"), "true")
+        self.type_into("input", "1.2.3.4")
+        self.assertIsNone(self.refusal("input-error"))
+        self.assertIsNone(self.by_id("input").get_attribute("aria-invalid"))
+
+    def test_conversions_match_the_command_line(self):
+        self.open()
+        values = {
+            "ipv4-to-ipv6": "192.168.1.1", "ipv6-to-ipv4": "::ffff:c0a8:101",
+            "ipv4-to-6to4": "10.0.0.1", "6to4-to-ipv4": "2002:c0a8:101::",
+            "ipv4-to-decimal": "255.255.255.255", "decimal-to-ipv4": "0x7f000001",
+            "ipv6-to-decimal": "2001:db8::1", "decimal-to-ipv6": "12345678901234567890",
+            "ipv4-to-binary": "1.2.3.4", "binary-to-ipv4": "1" * 32,
+            "ipv6-to-binary": "::1", "binary-to-ipv6": "01" * 64,
+            "cidr-to-range": "10.0.0.0/8", "range-to-cidr": "10.0.0.1-10.0.0.6",
+            "prefix-to-netmask": "24", "netmask-to-prefix": "255.255.255.0",
+            "ip-to-ptr": "2001:db8::/32", "ptr-to-ip": "1.1.168.192.in-addr.arpa.",
+            "ipv4-to-hex": "192.168.1.1", "hex-to-ipv4": "0xc0a80101",
+        }
+        options = Select(self.by_id("conversion")).options
+        commands = [option.text.split(": ")[0].split(". ")[-1] for option in options]
+        self.assertEqual(sorted(commands), sorted(values))
+        for index, command in enumerate(commands):
+            for value in (values[command], "1.2.3.256x"):
+                with self.subTest(command=command, value=value):
+                    Select(self.by_id("conversion")).select_by_index(index)
+                    self.type_into("convert-input", value)
+                    out, err, status = ipconv(command, value)
+                    refusal = self.refusal("convert-error")
+                    if status == 0:
+                        self.assertIsNone(refusal)
+                        self.assertEqual(self.by_id("convert-result").text, out.rstrip("\n"))
+                    else:
+                        self.assertEqual(refusal["message"], err.split("': ", 1)[1].rstrip())
+                        self.assertEqual(self.by_id("convert-result").text, "")
+
+    def test_a_pasted_list_is_aggregated_as_the_command_line_does(self):
+        self.open()
+        rng = random.Random(28)
+        lines = []
+        for _ in range(300):
+            kind = rng.randrange(5)
+            if kind == 0:
+                lines.append(f"10.{rng.randrange(4)}.{rng.randrange(256)}.0/{rng.randrange(20, 33)}")
+            elif kind == 1:
+                a = rng.randrange(1 << 20)
+                lines.append(f"172.16.{a >> 8 & 15}.{a & 255}-172.16.{(a >> 8 & 15) + 1}.7")
+            elif kind == 2:
+                lines.append(f"2001:db8:{rng.randrange(16):x}::/{rng.randrange(44, 65)}")
+            elif kind == 3:
+                lines.append(f"  192.168.{rng.randrange(4)}.{rng.randrange(256)}\t")
+            else:
+                lines.append(rng.choice(["", "1.2.3.256", "10.0.0.0/33", "::g", "9.9.9.9-1.1.1.1"]))
+        text = "\n".join(lines) + "\n"
+        # Pasted, as a person would: through the clipboard's own event.
+        field = self.by_id("list")
+        self.driver.execute_script("""
+            const data = new DataTransfer(); data.setData('text/plain', arguments[1]);
+            arguments[0].focus();
+            if (arguments[0].dispatchEvent(new ClipboardEvent('paste', {clipboardData: data,
+                cancelable: true}))) document.execCommand('insertText', false, arguments[1]);
+        """, field, text)
+        self.assertEqual(field.get_property("value"), text)
+        self.by_id("list-run").click()
+        out, err, status = ipconv("aggregate", stdin=text)
+        self.assertEqual(status, 1)
+        self.assertEqual(self.by_id("list-result").get_property("textContent"), out)
+        self.assertEqual(self.copied_by("copy-list"), out)
+        errors = [item.text for item in self.driver.find_elements(By.CSS_SELECTOR, "#list-errors li")]
+        self.assertEqual(["ipconv: " + error for error in errors], err.splitlines())
+
+    def test_a_link_opens_the_page_on_its_input(self):
+        for fragment, value in [("#192.168.1.0/24", "192.168.1.0/24"),
+                                ("#fe80::1%25eth0/64", "fe80::1%eth0/64"),
+                                ("#2001:db8::1", "2001:db8::1"),
+                                ("#1.2.3.256", "1.2.3.256")]:
+            with self.subTest(fragment=fragment):
+                self.open(fragment)
+                self.assertEqual(self.by_id("input").get_property("value"), value)
+                lines, error = show_lines(value)
+                if lines is None:
+                    self.assertEqual(self.refusal("input-error")["message"], error)
+                else:
+                    self.assertEqual([(l, t) for l, _, t in self.page_fields()], lines)
+        # The link follows the input as it is typed, and opens on it again.
+        self.type_into("input", "10.1.2.3/16")
+        link = self.by_id("link").get_property("href")
+        self.assertEqual(link, URL + "#10.1.2.3/16")
+        WebDriverWait(self.driver, 5).until(lambda d: d.current_url == link)
+        self.type_into("input", "fe80::2%eth1")
+        link = self.by_id("link").get_property("href")
+        self.open(link[len(URL):])
+        self.assertEqual(self.by_id("input").get_property("value"), "fe80::2%eth1")
+        # Another fragment in the same page, as a link followed within it.
+        self.driver.execute_script("location.hash = '#8.8.8.8/30'")
+        WebDriverWait(self.driver, 5).until(
+            lambda d: d.find_element(By.ID, "input").get_property("value") == "8.8.8.8/30")
+
+    def test_the_prefix_shows_its_bits_and_splits(self):
+        # value, split mode, number; the subnets CLI's cidr-to-range gives
+        cases = [
+            ("192.168.1.77/26", "length", "28", 4),
+            ("10.0.0.0/8", "parts", "3", 4),
+            ("2001:db8::/32", "length", "48", 65536),
+            ("::/0", "length", "128", 2 ** 128),
+            ("198.51.100.6/31", "parts", "1", 1),
+        ]
+        self.open()
+        for value, mode, number, count in cases:
+            with self.subTest(value=value, mode=mode, number=number):
+                self.type_into("input", value)
+                prefix_length = int(value.rsplit("/", 1)[1])
+                bits = self.driver.execute_script("""
+                    return [...document.querySelectorAll('#bits .net, #bits .host, #bits .bar')]
+                        .map(e => [e.className, e.textContent]);""")
+                network = "".join(t for c, t in bits if c == "net")
+                host = "".join(t for c, t in bits if c == "host")
+                members = json.loads(ipconv("show", "--json", value)[0])
+                self.assertEqual(network + host, members["binary"])
+                self.assertEqual(len(network), prefix_length)
+                self.assertEqual(sum(1 for c, _ in bits if c == "bar"),
+                                 0 < prefix_length < len(members["binary"]))
+                Select(self.by_id("split-mode")).select_by_value(mode)
+                self.type_into("split-value", number)
+                self.assertTrue(self.by_id("split-summary").text.startswith(f"{count} subnet"))
+                rows = self.driver.execute_script("""
+                    return [...document.querySelectorAll('#split-table tbody tr')].map(r =>
+                        [...r.cells].map(c => c.textContent));""")
+                self.assertEqual(len(rows), min(count, 64))
+                for subnet, first, last, host_min, host_max, addresses, hosts in rows[:3] + rows[-2:]:
+                    shown = json.loads(ipconv("show", "--json", subnet)[0])
+                    self.assertEqual((subnet, first, last, addresses, hosts),
+                                     (shown["network"], shown["first"], shown["last"],
+                                      shown["addresses"], shown["hosts"]))
+                    self.assertEqual((host_min, host_max),
+                                     (shown.get("host_min", first), shown.get("host_max", last)))
+                # The subnets tile the prefix from its first address on.
+                self.assertEqual(rows[0][1], members["first"])
+                if count <= 64:
+                    self.assertEqual(rows[-1][2], members["last"])
+
+    def test_the_keyboard_alone_reaches_every_control(self):
+        self.open("#192.168.1.0/24")
+        self.assertEqual(self.driver.switch_to.active_element, self.by_id("input"))
+        self.by_id("convert-input").send_keys("1.2.3.4")
+        self.by_id("list").send_keys("10.0.0.0/25\n10.0.0.128/25\n")
+        self.by_id("list-run").click()
+        controls = self.driver.execute_script("""
+            const all = document.querySelectorAll('a[href], button, input, select, textarea, [tabindex]');
+            return [...all].filter(e => e.offsetParent !== null && !e.disabled && e.tabIndex >= 0);
+        """)
+        # From the first control, where the page opens with the focus.
+        self.driver.execute_script("document.getElementById('input').focus()")
+        reached = [self.driver.switch_to.active_element]
+        body = self.driver.find_element(By.TAG_NAME, "body")
+        for _ in range(len(controls) + 5):
+            ActionChains(self.driver).send_keys(Keys.TAB).perform()
+            active = self.driver.switch_to.active_element
+            if active == body or (reached and active == reached[0]):
+                break
+            reached.append(active)
+        missing = [c.get_attribute("outerHTML")[:80] for c in controls if c not in reached]
+        self.assertEqual(missing, [])
+        # And they work from the keyboard: a choice with the arrow keys,
+        # the list run with Ctrl+Enter, a copy with Enter.
+        self.by_id("list").send_keys(Keys.CONTROL, "a")
+        self.by_id("list").send_keys("1.1.1.0/25\n1.1.1.128/25")
+        self.by_id("list").send_keys(Keys.CONTROL, Keys.ENTER)
+        self.assertEqual(self.by_id("list-result").get_property("textContent"), "1.1.1.0/24\n")
+        self.by_id("conversion").send_keys(Keys.HOME, Keys.ARROW_DOWN, Keys.ARROW_DOWN,
+                                           Keys.ARROW_DOWN, Keys.ARROW_DOWN)
+        self.assertEqual(self.by_id("convert-result").text, "16909060")
+        self.by_id("copy-convert").send_keys(Keys.ENTER)
+        WebDriverWait(self.driver, 5).until(
+            lambda d: d.find_element(By.ID, "announce").get_property("textContent")
+            == "Copied the result.")
+        # Every control has a name a screen reader can say.
+        unnamed = self.driver.execute_script("""
+            return [...document.querySelectorAll('input, select, textarea, button, output')]
+                .filter(e => !(e.labels && e.labels.length) && !e.getAttribute('aria-label')
+                             && !e.getAttribute('aria-labelledby') && !e.textContent.trim())
+                .map(e => e.outerHTML.slice(0, 80));""")
+        self.assertEqual(unnamed, [])
+
+    def test_screenshots_fit_the_width(self):
+        folder = os.path.dirname(PAGE)
+        long_list = "\n".join(f"2001:db8:{i:x}::/48" for i in range(0, 40, 3))
+        for width in (360, 1280):
+            for scheme in ("light", "dark"):
+                with self.subTest(width=width, scheme=scheme):
+                    self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+                        "features": [{"name": "prefers-color-scheme", "value": scheme}]})
+                    self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                        "width": width, "height": 900, "deviceScaleFactor": 1, "mobile": False})
+                    self.open("#2001:db8:aaaa:bbbb:cccc:dddd:eeee:ffff/64")
+                    self.type_into("convert-input", "2001:db8::1")
+                    self.type_into("input", "2001:db8:aaaa:bbbb:cccc:dddd:eeee:ffff/64")
+                    self.type_into("list", long_list + "\n1.2.3.256\n")
+                    self.by_id("list-run").click()
+                    self.type_into("split-value", "72")
+                    # Nothing reaches past the width: the page never scrolls
+                    # sideways, and only the subnet table scrolls in its box.
+                    over = self.driver.execute_script("""
+                        const w = document.documentElement.clientWidth;
+                        const out = [...document.querySelectorAll('body *')].filter(e => {
+                            if (e.closest('.scroll, .sr-only, .offscreen')) return false;
+                            const r = e.getBoundingClientRect();
+                            return r.width > 0 && (r.right > w + 0.5 || r.left < -0.5);
+                        }).map(e => e.tagName + '#' + e.id + '.' + e.className);
+                        return [document.documentElement.scrollWidth, w, out];""")
+                    self.assertEqual(over[0], over[1], over[2])
+                    self.assertEqual(over[2], [])
+                    height = self.driver.execute_script(
+                        "return document.documentElement.scrollHeight")
+                    self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                        "width": width, "height": height, "deviceScaleFactor": 1,
+                        "mobile": False})
+                    self.driver.save_screenshot(
+                        os.path.join(folder, f"ipconv-{width}-{scheme}.png"))
+        self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+        self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
+
+    def test_speed_within_budget(self):
+        # Ready: from the start of navigation to the first answer drawn,
+        # the best of five openings, as a shared machine's noise only adds.
+        ready = []
+        for _ in range(5):
+            self.open("#192.168.1.0/24")
+            ready.append(float(self.driver.execute_script(
+                "return document.documentElement.dataset.ready")))
+        # A keystroke: the whole update that one input event makes, with
+        # its layout, each value typed turn about with itself and one more
+        # character, which refuses it, as typing goes; the median of 40,
+        # the best of three such medians.
+        keystroke_script = """
+            const input = document.getElementById('input');
+            const median = (values) => {
+                const times = [];
+                for (let round = 0; round < 40; ++round) {
+                    const value = values[round % values.length];
+                    input.value = round % 2 ? value : value + ':';
+                    const start = performance.now();
+                    input.dispatchEvent(new Event('input'));
+                    document.body.offsetHeight;
+                    times.push(performance.now() - start);
+                }
+                return times.sort((a, b) => a - b)[times.length >> 1];
+            };
+            return [median(['192.168.1.1', '2001:db8::1', '::ffff:10.0.0.1',
+                            '2001:0:4136:e378:8000:63bf:3fff:fdd2', 'fe80::1%eth0']),
+                    median(['10.0.0.0/8', '192.168.1.77/24', '2001:db8::/32',
+                            'fe80::1%eth0/64', '::/0'])];"""
+        medians = [self.driver.execute_script(keystroke_script) for _ in range(3)]
+        keystroke = [min(m[0] for m in medians), min(m[1] for m in medians)]
+        # 100,000 prefixes pasted and aggregated, checked against the CLI.
+        rng = random.Random(100000)
+        text = "".join(f"{rng.randrange(1, 224)}.{rng.randrange(256)}.{rng.randrange(256)}.0/"
+                       f"{rng.randrange(16, 25)}\n" for _ in range(100000))
+        self.driver.execute_script("document.getElementById('list').value = arguments[0]", text)
+        runs = []
+        for _ in range(2):
+            started = time.monotonic()
+            self.by_id("list-run").click()
+            runs.append((float(self.by_id("list").get_attribute("data-ms")),
+                         (time.monotonic() - started) * 1000))
+        in_page, round_trip = min(runs)
+        expected = ipconv("aggregate", stdin=text)[0]
+        self.assertEqual(self.copied_by("copy-list"), expected)
+        shown = self.by_id("list-result").get_property("textContent")
+        self.assertEqual(shown, "\n".join(expected.split("\n")[:1000]) + "\n…\n")
+        size = os.path.getsize(PAGE)
+        print(f"\nipconv.html: {size} bytes; ready in {min(ready):.0f} ms (best of 5; all: "
+              f"{', '.join(f'{r:.0f}' for r in ready)}); keystroke update {keystroke[0]:.2f} ms "
+              f"for an address, {keystroke[1]:.2f} ms for a prefix (best medians); 100,000 prefixes aggregated in "
+              f"{in_page:.0f} ms in the page, the better of 2 ({round_trip:.0f} ms with the "
+              f"driver's round trip)",
+              file=sys.stderr)
+        self.assertLessEqual(size, 400 * 1024)
+        self.assertLessEqual(min(ready), 300)
+        self.assertLessEqual(keystroke[0], 5)
+        self.assertLessEqual(in_page, 1000)
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    suite = unittest.defaultTestLoader.loadTestsFromTestCase(PageTest)
+    result = unittest.TextTestRunner(verbosity=2, stream=sys.stderr).run(suite)
+    # A test whose subtests fail counts once.
+    failed = len({getattr(test, "test_case", test).id()
+                  for test, _ in result.failures + result.errors})
+    print(f"{result.testsRun - failed} passed, {failed} failed")
+    sys.exit(0 if result.wasSuccessful() else 1)
+
+
+if __name__ == "__main__":
+    main()
