@@ -145,7 +145,7 @@ lint:
 	@scripts/install-deps base analysis
 	@cmake -S . -B $(TIDY_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
 	  -DIPCONV_TESTS=ON $(if $(wildcard bench/CMakeLists.txt),-DIPCONV_BENCH=ON) >/dev/null
-	run-clang-tidy -p $(TIDY_DIR) -quiet -j $(JOBS) '$(CURDIR)/(convert|console|tests|fuzz|bench)/'
+	run-clang-tidy -p $(TIDY_DIR) -quiet -j $(JOBS) '$(CURDIR)/(convert|show|console|tests|fuzz|bench)/'
 	@mkdir -p $(TIDY_DIR)/cppcheck
 	cppcheck --enable=warning,style,performance,portability --error-exitcode=1 --inline-suppr \
 	  --project=$(TIDY_DIR)/compile_commands.json --library=googletest \

@@ -8,8 +8,8 @@
 #include "convert/reverse_dns.h"
 #include "convert/write_text.h"
 #include "run.h"
-#include "show.h"
 #include "show_format.h"
+#include "show/show_fields.h"
 
 namespace ipconv {
 namespace {

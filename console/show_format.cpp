@@ -67,23 +67,4 @@ void ShowJson::appendTooLong(std::string& out) {
   out += "{\"input\":null,\"error\":\"line too long (over 65536 bytes)\"}\n";
 }
 
-void appendJsonString(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out += '"';
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte >= 0x20 && byte < 0x7F) {
-      out += c;
-    } else {
-      out += "\\u00";
-      out += kHex[byte >> 4U];
-      out += kHex[byte & 0xFU];
-    }
-  }
-  out += '"';
-}
-
 }  // namespace ipconv

@@ -9,7 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "show.h"
+#include "show/json_string.h"
+#include "show/show_fields.h"
 
 namespace ipconv {
 
@@ -61,9 +62,6 @@ class ShowJson final : public ShowFormat {
   void appendTooLong(std::string& out) override;
 };
 
-// A JSON string: quotes, backslashes and every byte outside printable
-// ASCII escaped, so that any input line makes valid JSON.
-void appendJsonString(std::string& out, std::string_view text);
 
 }  // namespace ipconv
 

@@ -22,7 +22,7 @@
 #include "command_line.h"
 #include "convert/conversions.h"
 #include "input_lines.h"
-#include "show.h"
+#include "show/show_fields.h"
 
 namespace {
 

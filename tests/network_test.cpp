@@ -16,7 +16,7 @@
 #include "convert/messages.h"
 #include "gtest/gtest.h"
 #include "refusal_table.h"
-#include "show.h"
+#include "show/show_fields.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "convert/address_convert.h"
 #include "gtest/gtest.h"
-#include "show.h"
+#include "show/show_fields.h"
 
 namespace {
 

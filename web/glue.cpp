@@ -12,7 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/show.h"
+#include "show/json_string.h"
+#include "show/show_fields.h"
 #include "convert/address.h"
 #include "convert/conversions.h"
 #include "convert/network.h"
@@ -32,26 +33,10 @@ namespace {
 
 std::string answer;
 
-// A JSON string. Every input text reaches the page as valid UTF-8 (the
-// page encodes it), so bytes above 0x7F pass through as they are; only
-// quotes, backslashes and control bytes need escaping.
+// Every input text reaches the page as valid UTF-8 (the page encodes it),
+// so bytes above 0x7F pass through as they are.
 void appendJson(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out += '"';
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20 || byte == 0x7F) {
-      out += "\\u00";
-      out += kHex[byte >> 4U];
-      out += kHex[byte & 0xFU];
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
+  appendJsonString(out, text, HighBytes::kAsUtf8);
 }
 
 void appendNumber(std::string& out, std::size_t value) { out += std::to_string(value); }

@@ -1,4 +1,4 @@
-#include "show.h"
+#include "show_fields.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +13,7 @@
 #include "convert/reverse_dns.h"
 #include "convert/standard_reading.h"
 #include "convert/write_text.h"
-#include "show_format.h"
+#include "json_string.h"
 
 namespace ipconv {
 namespace {

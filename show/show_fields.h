@@ -1,7 +1,7 @@
 // What `ipconv show` says about one address or prefix: a list of fields,
 // each with the label of its text line and the key of its JSON member.
-#ifndef IPCONV_CONSOLE_SHOW_H
-#define IPCONV_CONSOLE_SHOW_H
+#ifndef IPCONV_SHOW_SHOW_FIELDS_H
+#define IPCONV_SHOW_SHOW_FIELDS_H
 
 #include <string>
 #include <string_view>
@@ -27,4 +27,4 @@ Result<std::vector<ShowField>> showFields(std::string_view input);
 
 }  // namespace ipconv
 
-#endif  // IPCONV_CONSOLE_SHOW_H
+#endif  // IPCONV_SHOW_SHOW_FIELDS_H
