@@ -7,7 +7,7 @@
 
 #include "convert/address.h"
 #include "convert/carried_ipv4.h"
-#include "convert/menu_reading.h"
+#include "convert/menu/menu_reading.h"
 #include "convert/messages.h"
 #include "convert/network.h"
 #include "convert/reverse_dns.h"
