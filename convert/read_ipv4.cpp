@@ -19,42 +19,42 @@ namespace ipconv {
 // "1.2.3.4 " (anything after the fourth byte). It walks a cursor of its
 // own, given back at the end: one that other code can see would be stored
 // for every character read (a character may alias anything).
-Result<Ipv4> readIpv4(Cursor& whole) {
-  Cursor cursor = whole;
-  if (cursor.atEnd()) {
+Result<Ipv4> readIpv4(Cursor& cursor) {
+  Cursor walk = cursor;
+  if (walk.atEnd()) {
     return Refusal{message::kEmpty};
   }
   std::uint32_t bits = 0;
   for (std::size_t part = 0; part < 4; ++part) {
     if (part > 0) {
-      if (cursor.atEnd()) {
-        return cursor.refuse(message::kTooFewBytes);
+      if (walk.atEnd()) {
+        return walk.refuse(message::kTooFewBytes);
       }
-      if (!cursor.takeIf('.')) {
-        return cursor.refuse(message::kExpectedDot);
+      if (!walk.takeIf('.')) {
+        return walk.refuse(message::kExpectedDot);
       }
     }
-    const Cursor start = cursor;
+    const Cursor start = walk;
     unsigned byte = 0;
     unsigned digits = 0;
-    for (; !cursor.atEnd() && cursor.peek() >= '0' && cursor.peek() <= '9'; ++digits) {
+    for (; !walk.atEnd() && walk.peek() >= '0' && walk.peek() <= '9'; ++digits) {
       if (digits == 3) {
-        return cursor.refuse(message::kByteTooLong);
+        return walk.refuse(message::kByteTooLong);
       }
-      byte = byte * 10 + static_cast<unsigned>(cursor.take() - '0');
+      byte = byte * 10 + static_cast<unsigned>(walk.take() - '0');
     }
     if (digits == 0) {
-      return cursor.refuse(message::kExpectedDigit);
+      return walk.refuse(message::kExpectedDigit);
     }
     if (byte > 255) {
       return start.refuse(message::kByteAbove255[part]);
     }
     bits = (bits << 8U) | byte;
   }
-  if (!cursor.atEnd()) {
-    return cursor.refuse(cursor.peek() == '.' ? message::kTooManyBytes : message::kUnexpected);
+  if (!walk.atEnd()) {
+    return walk.refuse(walk.peek() == '.' ? message::kTooManyBytes : message::kUnexpected);
   }
-  whole.moveTo(cursor);
+  cursor.moveTo(walk);
   return Ipv4{bits};
 }
 

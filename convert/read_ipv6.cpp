@@ -54,6 +54,31 @@ std::optional<Refusal> readDottedTail(Cursor start, Groups& groups) {
   return std::nullopt;
 }
 
+// The hex digits of a group from the cursor on: at most four, the cursor
+// left after them; or a fifth where the cursor stops, too many.
+struct HexRun {
+  unsigned value = 0;
+  unsigned digits = 0;
+  bool tooLong = false;
+};
+
+HexRun readHexRun(Cursor& cursor) {
+  HexRun run;
+  for (; !cursor.atEnd(); ++run.digits) {
+    const unsigned digit = hexDigitValue(cursor.peek());
+    if (digit == kNotHexDigit) {
+      break;
+    }
+    if (run.digits == 4) {
+      run.tooLong = true;
+      break;
+    }
+    run.value = run.value * 16 + digit;
+    cursor.skip(1);
+  }
+  return run;
+}
+
 // The ':' after a group, or "::"; moves the cursor past it. Refuses
 // another character, a single ':' that ends the text and a second "::".
 std::optional<Refusal> readSeparator(Cursor& cursor, Groups& groups) {
@@ -113,18 +138,9 @@ Result<Ipv6> readGroups(Cursor& whole) {
   }
   while (!cursor.atEnd()) {
     const Cursor group = cursor;
-    unsigned value = 0;
-    unsigned digits = 0;
-    for (; !cursor.atEnd(); ++digits) {
-      const unsigned digit = hexDigitValue(cursor.peek());
-      if (digit == kNotHexDigit) {
-        break;
-      }
-      if (digits == 4) {
-        return cursor.refuse(message::kGroupTooLong);
-      }
-      value = value * 16 + digit;
-      cursor.skip(1);
+    const HexRun run = readHexRun(cursor);
+    if (run.tooLong) {
+      return cursor.refuse(message::kGroupTooLong);
     }
     if (cursor.peekIs('.')) {
       if (const auto refusal = readDottedTail(group, groups)) {
@@ -133,13 +149,13 @@ Result<Ipv6> readGroups(Cursor& whole) {
       cursor.skipToEnd();
       break;
     }
-    if (digits == 0) {
+    if (run.digits == 0) {
       return cursor.refuse(message::kExpectedGroup);
     }
     if (groups.count == 8) {
       return group.refuse(message::kTooManyGroups);
     }
-    groups.add(value);
+    groups.add(run.value);
     if (cursor.atEnd()) {
       break;
     }
