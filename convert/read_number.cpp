@@ -13,8 +13,10 @@ namespace {
 
 // The digits from the cursor to the end, in `radix` (10 or 16). Once the
 // value is too large the rest is still read, so that a bad character is
-// named wherever it stands ("99999999999x" is refused at the x).
-Result<Uint128> readDigits(Cursor& cursor, unsigned radix, int width) {
+// named wherever it stands ("99999999999x" is refused at the x). The
+// cursor is its own copy, which the compiler keeps in registers: one the
+// caller could see would be stored for every character read.
+Result<Uint128> readDigits(Cursor cursor, unsigned radix, int width) {
   const Uint128 largest =
       width >= 128 ? kUint128Max : (Uint128{1} << static_cast<unsigned>(width)) - 1;
   // Divided once here: a 128-bit division is a library call, too dear
