@@ -23,7 +23,7 @@
 #include "benchmark/benchmark.h"
 #include "convert/address_convert.h"
 #include "convert/conversions.h"
-#include "convert/menu_reading.h"
+#include "convert/menu/menu_reading.h"
 #include "convert/standard_reading.h"
 #include "support/pattern_reference.h"
 

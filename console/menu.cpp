@@ -17,6 +17,9 @@
 namespace ipconv {
 namespace {
 
+// The menu's last entry, after the conversions.
+constexpr int kExitNumber = static_cast<int>(kMenuConversionCount) + 1;
+
 constexpr std::string_view kRuleLine = "----------------------------------------------------";
 
 // The menu's own words for each conversion, in menu order.

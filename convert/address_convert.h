@@ -4,6 +4,9 @@
 // and the table of conversions that the menu and the command line share.
 // Everything here is pure: no I/O, no state between calls, and no
 // exception for any input; a refused text is a Refusal (result.h).
+//
+// The program's own files include only the headers they use; this one
+// gathers them all for the tests, the fuzzers and the benchmarks.
 #ifndef IPCONV_CONVERT_ADDRESS_CONVERT_H
 #define IPCONV_CONVERT_ADDRESS_CONVERT_H
 

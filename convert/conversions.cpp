@@ -1,15 +1,14 @@
+// The table of conversions: each row joins a reader to a writer, with no
+// more glue than a width or a reinterpretation of bits. The readers and
+// writers themselves live in the files named for what they read or write.
 #include "convert/conversions.h"
 
-#include <cstddef>
-#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "convert/address.h"
-#include "convert/carried_ipv4.h"
-#include "convert/menu_reading.h"
-#include "convert/messages.h"
-#include "convert/network.h"
+#include "convert/menu/menu_reading.h"
 #include "convert/reverse_dns.h"
 #include "convert/standard_reading.h"
 #include "convert/write_text.h"
@@ -29,30 +28,7 @@ std::optional<Refusal> readThenWrite(std::string_view text, std::string& out) {
   return std::nullopt;
 }
 
-// ---- The standard readings that a conversion narrows or reinterprets.
-
-// An IPv6 address in any spelling, and the IPv4 address that `carried`
-// finds in it; `notCarrying` refuses one outside the block it looks in.
-Result<Ipv4> readCarried(std::string_view text, std::optional<Ipv4> (*carried)(Ipv6),
-                         std::string_view notCarrying) {
-  const Result<Ipv6> address = readIpv6(text);
-  if (!address) {
-    return address.refusal();
-  }
-  if (const auto ipv4 = carried(address.value())) {
-    return *ipv4;
-  }
-  return Refusal{notCarrying};
-}
-
-Result<Ipv4> readMapped(std::string_view text) {
-  return readCarried(text, mappedIpv4, message::kNotMapped);
-}
-
-Result<Ipv4> readSixToFour(std::string_view text) {
-  return readCarried(text, sixToFourIpv4, message::kNot6to4);
-}
-
+// A number or binary text of `width` bits, read as the address it is.
 template <typename Value, int width, Result<Uint128> (*read)(std::string_view, int)>
 Result<Value> readAs(std::string_view text) {
   const Result<Uint128> bits = read(text, width);
@@ -65,60 +41,6 @@ Result<Value> readAs(std::string_view text) {
 // Netmasks and their lengths are IPv4's: IPv6 writes prefix lengths only.
 Result<int> readIpv4Length(std::string_view text) { return readPrefixLength(text, 32); }
 
-// Refuses, besides what readIpv4 refuses, a mask whose ones have a gap,
-// at the byte that holds the first one after the gap: "255.0.255.0" at 7;
-// and an IPv6 text as a whole ("ffff:ff00::"), which readIpv4 would only
-// find no digit in.
-Result<int> readNetmask(std::string_view text) {
-  if (text.find(':') != std::string_view::npos) {
-    return Refusal{message::kIpv6Netmask};
-  }
-  const Result<Ipv4> mask = readIpv4(text);
-  if (!mask) {
-    return mask.refusal();
-  }
-  if (const auto length = maskLength(mask.value().bits, 32)) {
-    return *length;
-  }
-  const int byte = strayMaskBit(mask.value().bits, 32) / 8;
-  std::size_t at = 0;
-  for (int dots = 0; dots < byte; ++at) {
-    dots += text[at] == '.' ? 1 : 0;
-  }
-  return Refusal{message::kNotContiguous, at + 1};
-}
-
-// ---- Writers of the values' bits.
-
-void appendIpv4Decimal(std::string& out, Ipv4 address) { appendDecimal(out, address.bits); }
-void appendIpv6Decimal(std::string& out, Ipv6 address) { appendDecimal(out, address.bits); }
-void appendIpv4Binary(std::string& out, Ipv4 address) { appendBinary(out, address.bits, 32); }
-void appendIpv6Binary(std::string& out, Ipv6 address) { appendBinary(out, address.bits, 128); }
-
-// ---- Writers of networks.
-
-void appendNetworkRange(std::string& out, const Prefix& prefix) {
-  appendRange(out, rangeOf(prefix));
-}
-
-void appendCoveringPrefixes(std::string& out, const Range& range) {
-  const std::size_t start = out.size();
-  forEachPrefixOf(range, [&out, start](const Prefix& prefix) {
-    if (out.size() > start) {
-      out += ' ';
-    }
-    appendPrefix(out, prefix);
-  });
-}
-
-void appendIpv4Netmask(std::string& out, int length) {
-  appendDottedQuad(out, Ipv4{static_cast<std::uint32_t>(netmask(32, length))});
-}
-
-void appendLength(std::string& out, int length) {
-  appendDecimal(out, static_cast<Uint128>(length));
-}
-
 }  // namespace
 
 // clang-format off
@@ -126,13 +48,14 @@ const std::array<Conversion, kConversionCount> kConversions = {{
   {1, "ipv4-to-ipv6", "IPv4 to IPv4-mapped IPv6",
    readThenWrite<menu::readIpv4, appendMappedText>, readThenWrite<readIpv4, appendMappedText>},
   {2, "ipv6-to-ipv4", "IPv4-mapped IPv6 to IPv4",
-   readThenWrite<menu::readMapped, appendDottedQuad>, readThenWrite<readMapped, appendDottedQuad>},
+   readThenWrite<menu::readMapped, appendDottedQuad>,
+   readThenWrite<readMappedIpv4, appendDottedQuad>},
   {3, "ipv4-to-6to4", "IPv4 to 6to4 IPv6",
    readThenWrite<menu::readIpv4, appendSixToFourText>,
    readThenWrite<readIpv4, appendSixToFourText>},
   {4, "6to4-to-ipv4", "6to4 IPv6 to IPv4",
    readThenWrite<menu::readSixToFour, appendDottedQuad>,
-   readThenWrite<readSixToFour, appendDottedQuad>},
+   readThenWrite<readSixToFourIpv4, appendDottedQuad>},
   {5, "ipv4-to-decimal", "IPv4 to its 32-bit decimal value",
    readThenWrite<menu::readIpv4, appendIpv4Decimal>, readThenWrite<readIpv4, appendIpv4Decimal>},
   {6, "decimal-to-ipv4", "32-bit decimal value to IPv4",
@@ -154,13 +77,13 @@ const std::array<Conversion, kConversionCount> kConversions = {{
    readThenWrite<menu::readBinary128, appendFullIpv6>,
    readThenWrite<readAs<Ipv6, 128, readBinary>, appendFullIpv6>},
   {0, "cidr-to-range", "Prefix ADDRESS/LENGTH to its range FIRST-LAST", nullptr,
-   readThenWrite<readPrefix, appendNetworkRange>},
+   readThenWrite<readPrefix, appendPrefixRange>},
   {0, "range-to-cidr", "Range FIRST-LAST to the fewest prefixes that cover it", nullptr,
    readThenWrite<readRange, appendCoveringPrefixes>},
   {0, "prefix-to-netmask", "IPv4 prefix length (0 to 32) to its netmask", nullptr,
    readThenWrite<readIpv4Length, appendIpv4Netmask>},
   {0, "netmask-to-prefix", "IPv4 netmask to its prefix length", nullptr,
-   readThenWrite<readNetmask, appendLength>},
+   readThenWrite<readNetmask, appendPrefixLength>},
   {0, "ip-to-ptr", "Address or prefix to its reverse DNS name or zones", nullptr,
    readThenWrite<readAddressOrPrefix, appendPtrZones>},
   {0, "ptr-to-ip", "Reverse DNS name to its address", nullptr,

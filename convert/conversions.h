@@ -34,9 +34,6 @@ inline constexpr std::size_t kMenuConversionCount = 12;
 inline constexpr std::size_t kConversionCount = 20;
 extern const std::array<Conversion, kConversionCount> kConversions;
 
-// The menu's last entry, after the conversions.
-inline constexpr int kExitNumber = static_cast<int>(kMenuConversionCount) + 1;
-
 // The conversion named by its command name or its menu number ("5"), or
 // nullptr. Numbers are plain decimal digits, so "05" and "+5" name nothing.
 const Conversion* findConversion(std::string_view name);

@@ -66,6 +66,7 @@ class RangeSet {
   void add(const Range& range);
 
   // The entries held: all those added, or after merge() the joined ones.
+  // Only the tests ask, to see that a huge range is still one entry.
   [[nodiscard]] std::size_t size() const { return ipv4_.size() + ipv6_.size(); }
 
   void merge();

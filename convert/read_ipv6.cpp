@@ -1,10 +1,14 @@
 // IPv6 texts as RFC 4291 section 2.2 spells them, read in one pass: each
 // group is checked and kept as it goes by, and "::" is widened at the end.
+// Beside them, the readings of the IPv4 address that a mapped (::ffff:)
+// or 6to4 (2002:) text carries.
 #include <cstddef>
-#include <cstdint>
 #include <optional>
 #include <string_view>
 
+#include "convert/carried_ipv4.h"
+#include "convert/cursor.h"
+#include "convert/cursor_reading.h"
 #include "convert/hex_digit.h"
 #include "convert/messages.h"
 #include "convert/standard_reading.h"
@@ -31,75 +35,77 @@ struct Groups {
   }
 };
 
-// The hex digits of a group from `at` on: at most four, ending at `end`,
-// or a fifth at `end` that makes the group too long.
-struct HexRun {
-  std::size_t end;
-  unsigned value;
-  bool tooLong;
-};
-
-HexRun readHexRun(std::string_view text, std::size_t at) {
-  const std::size_t start = at;
-  unsigned value = 0;
-  for (; at < text.size(); ++at) {
-    const unsigned digit = hexDigitValue(text[at]);
-    if (digit == kNotHexDigit) {
-      break;
-    }
-    if (at - start == 4) {
-      return {at, value, true};
-    }
-    value = value * 16 + digit;
-  }
-  return {at, value, false};
-}
-
-// A dotted quad from `start` to the end of the text: the last two groups.
-// Refuses one that is not the last 32 bits ("1.2.3.4::", a quad after five
-// groups and no "::", or after seven), and the quad's own faults in place.
-std::optional<Refusal> readDottedTail(std::string_view text, std::size_t start, Groups& groups) {
+// A dotted quad from `start` to the end: the last two groups. Refuses one
+// that is not the last 32 bits ("1.2.3.4::", a quad after five groups and
+// no "::", or after seven), and the quad's own faults in place.
+std::optional<Refusal> readDottedTail(Cursor start, Groups& groups) {
   if (groups.count > 6) {
-    return Refusal{message::kTooManyGroups, start + 1};
+    return start.refuse(message::kTooManyGroups);
   }
   if (groups.gap == kNoGap && groups.count != 6) {
-    return Refusal{message::kDottedTooEarly, start + 1};
+    return start.refuse(message::kDottedTooEarly);
   }
-  const Result<Ipv4> quad = readIpv4(text.substr(start));
+  const Result<Ipv4> quad = readIpv4(start);
   if (!quad) {
-    return placedAt(quad.refusal(), start);
+    return quad.refusal();
   }
   groups.add(quad.value().bits >> 16U);
   groups.add(quad.value().bits & 0xFFFFU);
   return std::nullopt;
 }
 
-// The ':' after a group at `at`, or "::"; moves `at` past it. Refuses
+// The hex digits of a group from the cursor on: at most four, the cursor
+// left after them; or a fifth where the cursor stops, too many.
+struct HexRun {
+  unsigned value = 0;
+  unsigned digits = 0;
+  bool tooLong = false;
+};
+
+HexRun readHexRun(Cursor& cursor) {
+  HexRun run;
+  for (; !cursor.atEnd(); ++run.digits) {
+    const unsigned digit = hexDigitValue(cursor.peek());
+    if (digit == kNotHexDigit) {
+      break;
+    }
+    if (run.digits == 4) {
+      run.tooLong = true;
+      break;
+    }
+    run.value = run.value * 16 + digit;
+    cursor.skip(1);
+  }
+  return run;
+}
+
+// The ':' after a group, or "::"; moves the cursor past it. Refuses
 // another character, a single ':' that ends the text and a second "::".
-std::optional<Refusal> readSeparator(std::string_view text, std::size_t& at, Groups& groups) {
-  if (text[at] != ':') {
-    return Refusal{message::kUnexpected, at + 1};
+std::optional<Refusal> readSeparator(Cursor& cursor, Groups& groups) {
+  const Cursor colon = cursor;
+  if (!cursor.takeIf(':')) {
+    return cursor.refuse(message::kUnexpected);
   }
-  if (++at == text.size()) {
-    return Refusal{message::kTrailingColon, at};
+  if (cursor.atEnd()) {
+    return colon.refuse(message::kTrailingColon);
   }
-  if (text[at] == ':') {
+  if (cursor.takeIf(':')) {
     if (groups.gap != kNoGap) {
-      return Refusal{message::kSecondDoubleColon, at};
+      return colon.refuse(message::kSecondDoubleColon);
     }
     groups.gap = groups.count;
-    groups.gapAt = at;
+    groups.gapAt = colon.position();
     groups.beforeGap = groups.bits;
     groups.bits = 0;
-    ++at;
   }
   return std::nullopt;
 }
 
 // Eight groups, or fewer and "::" for one or more zero groups between.
-Result<Ipv6> widened(const Groups& groups, std::size_t size) {
+// `end` stands at the end of the text.
+Result<Ipv6> widened(const Groups& groups, const Cursor& end) {
   if (groups.gap == kNoGap && groups.count < 8) {
-    return Refusal{message::kTooFewGroups, size + 1};
+    return end.refuse(message::kTooFewGroups);
   }
   if (groups.gap != kNoGap && groups.count == 8) {
     return Refusal{message::kEmptyDoubleColon, groups.gapAt};
@@ -112,52 +118,54 @@ Result<Ipv6> widened(const Groups& groups, std::size_t size) {
 }
 
 // The groups, "::" and a dotted tail, in one pass; readIpv6 names a zone
-// index where this stops at one.
-Result<Ipv6> readGroups(std::string_view text) {
-  const std::size_t size = text.size();
-  if (size == 0) {
+// index where this stops at one. It walks a cursor of its own, which no
+// other code sees until the end, so that the compiler keeps it in
+// registers instead of storing it for every character it reads (a
+// character may alias anything).
+Result<Ipv6> readGroups(Cursor& whole) {
+  Cursor cursor = whole;
+  if (cursor.atEnd()) {
     return Refusal{message::kEmpty};
   }
   Groups groups;
-  std::size_t at = 0;
-  if (text[0] == ':') {
-    if (size == 1 || text[1] != ':') {
-      return Refusal{message::kLeadingColon, 1};
+  if (cursor.peek() == ':') {
+    if (cursor.left() == 1 || cursor.peekAt(1) != ':') {
+      return cursor.refuse(message::kLeadingColon);
     }
     groups.gap = 0;
-    groups.gapAt = 1;
-    at = 2;
+    groups.gapAt = cursor.position();
+    cursor.skip(2);
   }
-  while (at < size) {
-    const HexRun run = readHexRun(text, at);
+  while (!cursor.atEnd()) {
+    const Cursor group = cursor;
+    const HexRun run = readHexRun(cursor);
     if (run.tooLong) {
-      return Refusal{message::kGroupTooLong, run.end + 1};
+      return cursor.refuse(message::kGroupTooLong);
     }
-    if (run.end < size && text[run.end] == '.') {
-      if (const auto refusal = readDottedTail(text, at, groups)) {
+    if (cursor.peekIs('.')) {
+      if (const auto refusal = readDottedTail(group, groups)) {
         return *refusal;
       }
+      cursor.skipToEnd();
       break;
     }
-    if (run.end == at) {
-      return Refusal{message::kExpectedGroup, at + 1};
+    if (run.digits == 0) {
+      return cursor.refuse(message::kExpectedGroup);
     }
     if (groups.count == 8) {
-      return Refusal{message::kTooManyGroups, at + 1};
+      return group.refuse(message::kTooManyGroups);
     }
     groups.add(run.value);
-    at = run.end;
-    if (at == size) {
+    if (cursor.atEnd()) {
       break;
     }
-    if (const auto refusal = readSeparator(text, at, groups)) {
+    if (const auto refusal = readSeparator(cursor, groups)) {
       return *refusal;
     }
   }
-  return widened(groups, size);
+  whole.moveTo(cursor);
+  return widened(groups, cursor);
 }
-
-}  // namespace
 
 // Refuses: "" (empty), ":1::" and "1:" (a single colon at either end),
 // "12345::" (five digits), "1::2::3" (a second "::"), ":::" and "1:g::"
@@ -167,30 +175,54 @@ Result<Ipv6> readGroups(std::string_view text) {
 // not the last 32 bits), "::1.2.3.256" (the quad's own faults) and
 // "fe80::1%eth0" (a zone index, named as such wherever it stops the
 // reading: after a group, after "::" or after a dotted quad).
-Result<Ipv6> readIpv6(std::string_view text) {
-  Result<Ipv6> address = readGroups(text);
+Result<Ipv6> readIpv6Naming(Cursor& cursor) {
+  const std::size_t end = cursor.end();
+  Result<Ipv6> address = readGroups(cursor);
   if (!address) {
     const std::size_t at = address.refusal().position;
-    if (at > 0 && at <= text.size() && text[at - 1] == '%') {
+    if (at > 0 && at <= end && cursor.at(at) == '%') {
       return Refusal{message::kZoneIndex, at};
     }
   }
   return address;
 }
 
-Result<Address> readAddress(std::string_view text) {
-  if (text.find(':') != std::string_view::npos) {
-    const Result<Ipv6> address = readIpv6(text);
-    if (!address) {
-      return address.refusal();
-    }
-    return Address(address.value());
-  }
-  const Result<Ipv4> address = readIpv4(text);
+// An IPv6 address in any spelling, and the IPv4 address that `carried`
+// finds in it; `notCarrying` refuses one outside the block it looks in.
+Result<Ipv4> readCarried(std::string_view text, std::optional<Ipv4> (*carried)(Ipv6),
+                         std::string_view notCarrying);
+
+}  // namespace
+
+Result<Ipv6> readIpv6(Cursor& cursor) { return readIpv6Naming(cursor); }
+
+Result<Ipv6> readIpv6(std::string_view text) {
+  Cursor cursor(text);
+  return readIpv6Naming(cursor);
+}
+
+namespace {
+
+Result<Ipv4> readCarried(std::string_view text, std::optional<Ipv4> (*carried)(Ipv6),
+                         std::string_view notCarrying) {
+  const Result<Ipv6> address = readIpv6(text);
   if (!address) {
     return address.refusal();
   }
-  return Address(address.value());
+  if (const auto ipv4 = carried(address.value())) {
+    return *ipv4;
+  }
+  return Refusal{notCarrying};
+}
+
+}  // namespace
+
+Result<Ipv4> readMappedIpv4(std::string_view text) {
+  return readCarried(text, mappedIpv4, message::kNotMapped);
+}
+
+Result<Ipv4> readSixToFourIpv4(std::string_view text) {
+  return readCarried(text, sixToFourIpv4, message::kNot6to4);
 }
 
 }  // namespace ipconv

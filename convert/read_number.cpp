@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "convert/cursor.h"
 #include "convert/hex_digit.h"
 #include "convert/messages.h"
 #include "convert/standard_reading.h"
@@ -10,10 +11,12 @@
 namespace ipconv {
 namespace {
 
-// The digits of `text` from `first` on, in `radix` (10 or 16). Once the
+// The digits from the cursor to the end, in `radix` (10 or 16). Once the
 // value is too large the rest is still read, so that a bad character is
-// named wherever it stands ("99999999999x" is refused at the x).
-Result<Uint128> readDigits(std::string_view text, std::size_t first, unsigned radix, int width) {
+// named wherever it stands ("99999999999x" is refused at the x). The
+// cursor is its own copy, which the compiler keeps in registers: one the
+// caller could see would be stored for every character read.
+Result<Uint128> readDigits(Cursor cursor, unsigned radix, int width) {
   const Uint128 largest =
       width >= 128 ? kUint128Max : (Uint128{1} << static_cast<unsigned>(width)) - 1;
   // Divided once here: a 128-bit division is a library call, too dear
@@ -22,10 +25,10 @@ Result<Uint128> readDigits(std::string_view text, std::size_t first, unsigned ra
   const auto lastDigit = static_cast<unsigned>(largest % radix);
   Uint128 value = 0;
   bool tooLarge = false;
-  for (std::size_t at = first; at < text.size(); ++at) {
-    const unsigned digit = hexDigitValue(text[at]);
+  for (; !cursor.atEnd(); cursor.skip(1)) {
+    const unsigned digit = hexDigitValue(cursor.peek());
     if (digit >= radix) {
-      return Refusal{radix == 16 ? message::kNotHexDigit : message::kNotDecimalDigit, at + 1};
+      return cursor.refuse(radix == 16 ? message::kNotHexDigit : message::kNotDecimalDigit);
     }
     tooLarge = tooLarge || value > limit || (value == limit && digit > lastDigit);
     value = value * radix + digit;
@@ -46,13 +49,15 @@ Result<Uint128> readNumber(std::string_view text, int width) {
   if (text.empty()) {
     return Refusal{message::kEmpty};
   }
+  Cursor cursor(text);
   if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    if (text.size() == 2) {
-      return Refusal{message::kNoHexDigits, 3};
+    cursor.skip(2);
+    if (cursor.atEnd()) {
+      return cursor.refuse(message::kNoHexDigits);
     }
-    return readDigits(text, 2, 16, width);
+    return readDigits(cursor, 16, width);
   }
-  return readDigits(text, 0, 10, width);
+  return readDigits(cursor, 10, width);
 }
 
 // The length is judged first: a text of another length is no binary text
@@ -63,48 +68,21 @@ Result<Uint128> readBinary(std::string_view text, int width) {
   }
   // 64 bits at a time: shifting each bit into 128 makes every step wait
   // for the one before it.
+  Cursor cursor(text);
   Uint128 value = 0;
-  for (std::size_t start = 0; start < text.size(); start += 64) {
-    const std::string_view chunk = text.substr(start, 64);
+  while (!cursor.atEnd()) {
+    const std::size_t bits = cursor.left() < 64 ? cursor.left() : 64;
     std::uint64_t word = 0;
-    for (std::size_t i = 0; i < chunk.size(); ++i) {
-      const char c = chunk[i];
+    for (std::size_t i = 0; i < bits; ++i, cursor.skip(1)) {
+      const char c = cursor.peek();
       if (c != '0' && c != '1') {
-        return Refusal{message::kNotBinaryDigit, start + i + 1};
+        return cursor.refuse(message::kNotBinaryDigit);
       }
       word = (word << 1U) | static_cast<unsigned>(c - '0');
     }
-    value = (value << chunk.size()) | word;
+    value = (value << bits) | word;
   }
   return value;
-}
-
-// As readBinary, the length is judged first: "C0A801" and "192.168.1.1"
-// are no such text, whatever their characters. Then the digits' own
-// faults, placed in the whole text, "0x" included.
-Result<Ipv4> readIpv4Hex(std::string_view text) {
-  if (text.empty()) {
-    return Refusal{message::kEmpty};
-  }
-  std::size_t first = 0;
-  if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    if (text.size() == 2) {
-      return Refusal{message::kNoHexDigits, 3};
-    }
-    first = 2;
-  }
-  if (text.size() - first != 8) {
-    return Refusal{message::kNot8HexDigits};
-  }
-  std::uint32_t bits = 0;
-  for (std::size_t at = first; at < text.size(); ++at) {
-    const unsigned digit = hexDigitValue(text[at]);
-    if (digit >= 16) {
-      return Refusal{message::kNotHexDigit, at + 1};
-    }
-    bits = (bits << 4U) | digit;
-  }
-  return Ipv4{bits};
 }
 
 }  // namespace ipconv

@@ -23,15 +23,6 @@ struct Refusal {
   std::size_t position = 0;
 };
 
-// A refusal of a part that begins `offset` characters into a larger text,
-// placed in that text; one of the part as a whole stays without a place.
-inline Refusal placedAt(Refusal refusal, std::size_t offset) {
-  if (refusal.position > 0) {
-    refusal.position += offset;
-  }
-  return refusal;
-}
-
 template <typename T>
 class [[nodiscard]] Result {
  public:

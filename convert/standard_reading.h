@@ -16,6 +16,7 @@
 //            IPv6, in decimal without a sign or a leading zero; host bits
 //            may be set (192.168.1.77/24).
 //   ranges   FIRST-LAST, two addresses of one family, FIRST <= LAST.
+//   netmasks IPv4 dotted quads whose ones run from the top without a gap.
 //   zones    only where show reads: an IPv6 address or prefix with a zone
 //            index, as RFC 4007 section 11 writes it (fe80::1%eth0,
 //            fe80::1%eth0/64). Every other reading refuses a zone.
@@ -36,6 +37,11 @@ Result<Ipv6> readIpv6(std::string_view text);
 // IPv6 when the text holds a ':', else IPv4.
 Result<Address> readAddress(std::string_view text);
 
+// The IPv4 address that an IPv6 text in any spelling carries: in an
+// IPv4-mapped address (::ffff:0:0/96), or in a 6to4 one (2002::/16).
+Result<Ipv4> readMappedIpv4(std::string_view text);
+Result<Ipv4> readSixToFourIpv4(std::string_view text);
+
 // A number of at most `width` bits (32 or 128).
 Result<Uint128> readNumber(std::string_view text, int width);
 
@@ -46,8 +52,11 @@ Result<Uint128> readBinary(std::string_view text, int width);
 Result<Ipv4> readIpv4Hex(std::string_view text);
 
 // A prefix length of at most `width` (32 or 128) bits, as it stands after
-// the '/' of a prefix (read_prefix.cpp).
+// the '/' of a prefix.
 Result<int> readPrefixLength(std::string_view text, int width);
+
+// An IPv4 netmask with no gap in its ones (255.255.255.0), as its length.
+Result<int> readNetmask(std::string_view text);
 
 Result<Prefix> readPrefix(std::string_view text);
 

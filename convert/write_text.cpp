@@ -6,6 +6,7 @@
 #include <string>
 
 #include "convert/carried_ipv4.h"
+#include "convert/network.h"
 
 namespace ipconv {
 namespace {
@@ -230,6 +231,33 @@ void appendRangeSize(std::string& out, const Range& range) {
   // 2^128 - 1 ends in 5, so adding one changes only the last digit.
   appendDecimal(out, kUint128Max);
   ++out.back();
+}
+
+void appendIpv4Decimal(std::string& out, Ipv4 address) { appendDecimal(out, address.bits); }
+void appendIpv6Decimal(std::string& out, Ipv6 address) { appendDecimal(out, address.bits); }
+void appendIpv4Binary(std::string& out, Ipv4 address) { appendBinary(out, address.bits, 32); }
+void appendIpv6Binary(std::string& out, Ipv6 address) { appendBinary(out, address.bits, 128); }
+
+void appendPrefixRange(std::string& out, const Prefix& prefix) {
+  appendRange(out, rangeOf(prefix));
+}
+
+void appendCoveringPrefixes(std::string& out, const Range& range) {
+  const std::size_t start = out.size();
+  forEachPrefixOf(range, [&out, start](const Prefix& prefix) {
+    if (out.size() > start) {
+      out += ' ';
+    }
+    appendPrefix(out, prefix);
+  });
+}
+
+void appendIpv4Netmask(std::string& out, int length) {
+  appendDottedQuad(out, Ipv4{static_cast<std::uint32_t>(netmask(32, length))});
+}
+
+void appendPrefixLength(std::string& out, int length) {
+  appendDecimal(out, static_cast<Uint128>(length));
 }
 
 std::string textOf(void (*append)(std::string&, const Address&), const Address& address) {

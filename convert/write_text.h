@@ -47,6 +47,26 @@ void appendPrefix(std::string& out, const Prefix& prefix);
 // FIRST-LAST, both written as appendAddress writes them.
 void appendRange(std::string& out, const Range& range);
 
+// An address's bits as appendDecimal and appendBinary write them.
+void appendIpv4Decimal(std::string& out, Ipv4 address);
+void appendIpv6Decimal(std::string& out, Ipv6 address);
+void appendIpv4Binary(std::string& out, Ipv4 address);
+void appendIpv6Binary(std::string& out, Ipv6 address);
+
+// The range a prefix covers, its host bits ignored, as appendRange writes
+// it: 192.168.1.77/24 is 192.168.1.0-192.168.1.255.
+void appendPrefixRange(std::string& out, const Prefix& prefix);
+
+// The fewest prefixes that cover a range exactly, in order, each as
+// appendPrefix writes it, one blank between two.
+void appendCoveringPrefixes(std::string& out, const Range& range);
+
+// An IPv4 prefix length (0 to 32) as its netmask, a dotted quad.
+void appendIpv4Netmask(std::string& out, int length);
+
+// A prefix length in decimal.
+void appendPrefixLength(std::string& out, int length);
+
 // How many addresses a range holds, in decimal: 1 to 2^128. The whole
 // IPv6 space holds one more than the largest Uint128.
 void appendRangeSize(std::string& out, const Range& range);

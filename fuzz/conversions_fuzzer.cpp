@@ -38,7 +38,7 @@ using ipconv::Result;
 enum class RefusalKind { kInvalid, kOutOfRange };
 
 RefusalKind kindOf(const ipconv::Refusal& refusal) {
-  return ipconv::isOutOfRange(refusal) ? RefusalKind::kOutOfRange : RefusalKind::kInvalid;
+  return ipconv::test::isOutOfRange(refusal) ? RefusalKind::kOutOfRange : RefusalKind::kInvalid;
 }
 // The oracles, the pattern reference and the outcome helpers, all written
 // apart from the product.
@@ -261,16 +261,16 @@ std::optional<ipconv::Ipv6Groups> referenceIpv6Groups(std::string_view text) {
 
 void checkIpv4Text(const std::string& text) {
   const std::optional<std::uint32_t> expected = referenceIpv4(text);
-  expect(ipconv::isValidIpv4(text) == expected.has_value(), "isValidIpv4 disagrees");
+  expect(ipconv::test::isValidIpv4(text) == expected.has_value(), "isValidIpv4 disagrees");
   if (const auto inet = inetIpv4(text)) {
     // inet_pton refuses leading zeros; whatever it takes must be taken too.
     expect(expected == inet, "IPv4 reading disagrees with inet_pton");
   }
 
-  const auto decimal = checked(ipconv::ipv4ToDecimal(text));
-  const auto mapped = checked(ipconv::ipv4ToIpv6(text));
-  const auto sixToFour = checked(ipconv::ipv4To6to4(text));
-  const auto binary = checked(ipconv::ipv4ToBinary(text));
+  const auto decimal = checked(ipconv::test::ipv4ToDecimal(text));
+  const auto mapped = checked(ipconv::test::ipv4ToIpv6(text));
+  const auto sixToFour = checked(ipconv::test::ipv4To6to4(text));
+  const auto binary = checked(ipconv::test::ipv4ToBinary(text));
   if (!expected) {
     expectInvalid(decimal, "Invalid IPv4 address", "ipv4ToDecimal");
     expectInvalid(mapped, "Invalid IPv4 address", "ipv4ToIpv6");
@@ -283,29 +283,30 @@ void checkIpv4Text(const std::string& text) {
   const std::string canonical = dotted(value);
 
   expect(accepted(decimal, "ipv4ToDecimal") == value, "ipv4ToDecimal gives another value");
-  expectEqual(ipconv::decimalToIpv4(value), canonical, "through decimal");
-  expect(accepted(checked(ipconv::readDecimalValue(std::to_string(value))), "readDecimalValue") ==
-             value,
+  expectEqual(ipconv::test::decimalToIpv4(value), canonical, "through decimal");
+  expect(accepted(checked(ipconv::test::readDecimalValue(std::to_string(value))),
+                  "readDecimalValue") == value,
          "readDecimalValue of the printed value");
 
   const std::string mappedText = accepted(mapped, "ipv4ToIpv6");
   expectEqual(mappedText, "::ffff:" + twoGroups(value), "ipv4ToIpv6");
-  expectEqual(accepted(checked(ipconv::ipv6ToIpv4(mappedText)), "ipv6ToIpv4"), canonical,
+  expectEqual(accepted(checked(ipconv::test::ipv6ToIpv4(mappedText)), "ipv6ToIpv4"), canonical,
               "through the mapped text");
 
   const std::string sixToFourText = accepted(sixToFour, "ipv4To6to4");
   expectEqual(sixToFourText, "2002:" + twoGroups(value) + ":0:0:0:0:0", "ipv4To6to4");
-  expectEqual(accepted(checked(ipconv::ipv6ToIpv4From6to4(sixToFourText)), "ipv6ToIpv4From6to4"),
-              canonical, "through the 6to4 text");
+  expectEqual(
+      accepted(checked(ipconv::test::ipv6ToIpv4From6to4(sixToFourText)), "ipv6ToIpv4From6to4"),
+      canonical, "through the 6to4 text");
 
   const std::string bits = accepted(binary, "ipv4ToBinary");
   expectEqual(bits, bitsOf(value, 32), "ipv4ToBinary");
-  expectEqual(accepted(checked(ipconv::binaryToIpv4(bits)), "binaryToIpv4"), canonical,
+  expectEqual(accepted(checked(ipconv::test::binaryToIpv4(bits)), "binaryToIpv4"), canonical,
               "through the binary text");
 
   // A dotted quad alone is also an IPv6 text; it is read as ::a.b.c.d.
-  expect(ipconv::isValidIpv6(text), "isValidIpv6 refuses a dotted quad");
-  expectEqual(fullText(accepted(checked(ipconv::readIpv6Groups(text)), "readIpv6Groups")),
+  expect(ipconv::test::isValidIpv6(text), "isValidIpv6 refuses a dotted quad");
+  expectEqual(fullText(accepted(checked(ipconv::test::readIpv6Groups(text)), "readIpv6Groups")),
               fullText(groupsOf(value)), "readIpv6Groups of a dotted quad");
 }
 
@@ -340,9 +341,9 @@ std::optional<std::vector<std::uint16_t>> referenceMapped(std::string_view text)
 
 void checkMappedText(const std::string& text) {
   const auto groups = referenceMapped(text);
-  expect(ipconv::isValidIpv4MappedIpv6(text) == groups.has_value(),
+  expect(ipconv::test::isValidIpv4MappedIpv6(text) == groups.has_value(),
          "isValidIpv4MappedIpv6 disagrees");
-  const auto ipv4 = checked(ipconv::ipv6ToIpv4(text));
+  const auto ipv4 = checked(ipconv::test::ipv6ToIpv4(text));
   // Three groups after the prefix hold no IPv4 address and are refused.
   if (!groups || groups->size() != 2) {
     expectInvalid(ipv4, "Invalid IPv4-mapped IPv6 address", "ipv6ToIpv4");
@@ -351,7 +352,7 @@ void checkMappedText(const std::string& text) {
   const std::uint32_t value = (std::uint32_t{groups->at(0)} << 16U) | groups->at(1);
   const std::string quad = accepted(ipv4, "ipv6ToIpv4");
   expectEqual(quad, dotted(value), "ipv6ToIpv4");
-  expectEqual(accepted(checked(ipconv::ipv4ToIpv6(quad)), "ipv4ToIpv6"),
+  expectEqual(accepted(checked(ipconv::test::ipv4ToIpv6(quad)), "ipv4ToIpv6"),
               "::ffff:" + twoGroups(value), "back to the mapped text");
   if (const auto inet = inetIpv6(text)) {
     expect(valueOf(*inet) == (U128{0xFFFFU} << 32U | value),
@@ -364,8 +365,8 @@ void check6to4Text(const std::string& text) {
   const bool wellFormed = view.size() == 24 && view.substr(0, 5) == "2002:" &&
                           hexGroup(view.substr(5, 4), 4) && view[9] == ':' &&
                           hexGroup(view.substr(10, 4), 4) && view.substr(14) == ":0:0:0:0:0";
-  expect(ipconv::isValid6to4Ipv6(text) == wellFormed, "isValid6to4Ipv6 disagrees");
-  const auto ipv4 = checked(ipconv::ipv6ToIpv4From6to4(text));
+  expect(ipconv::test::isValid6to4Ipv6(text) == wellFormed, "isValid6to4Ipv6 disagrees");
+  const auto ipv4 = checked(ipconv::test::ipv6ToIpv4From6to4(text));
   if (!wellFormed) {
     expectInvalid(ipv4, "Invalid 6to4 IPv6 address", "ipv6ToIpv4From6to4");
     return;
@@ -374,7 +375,7 @@ void check6to4Text(const std::string& text) {
       (std::uint32_t{*hexGroup(view.substr(5, 4))} << 16U) | *hexGroup(view.substr(10, 4));
   const std::string quad = accepted(ipv4, "ipv6ToIpv4From6to4");
   expectEqual(quad, dotted(value), "ipv6ToIpv4From6to4");
-  expectEqual(accepted(checked(ipconv::ipv4To6to4(quad)), "ipv4To6to4"),
+  expectEqual(accepted(checked(ipconv::test::ipv4To6to4(quad)), "ipv4To6to4"),
               "2002:" + twoGroups(value) + ":0:0:0:0:0", "back to the 6to4 text");
   if (const auto inet = inetIpv6(text)) {
     expect(valueOf(*inet) == (U128{0x2002U} << 112U | U128{value} << 80U),
@@ -383,16 +384,16 @@ void check6to4Text(const std::string& text) {
 }
 
 void checkIpv6Text(const std::string& text) {
-  const bool valid = ipconv::isValidIpv6(text);
+  const bool valid = ipconv::test::isValidIpv6(text);
   const bool hasDot = text.find('.') != std::string::npos;
   const auto inet = inetIpv6(text);
   if (inet && !hasDot) {
     expect(valid, "isValidIpv6 refuses a text that inet_pton reads");
   }
 
-  const auto groups = checked(ipconv::readIpv6Groups(text));
-  const auto decimal = checked(ipconv::ipv6ToDecimal(text));
-  const auto binary = checked(ipconv::ipv6ToBinary(text));
+  const auto groups = checked(ipconv::test::readIpv6Groups(text));
+  const auto decimal = checked(ipconv::test::ipv6ToDecimal(text));
+  const auto binary = checked(ipconv::test::ipv6ToBinary(text));
   // Only a dotted number above 255 may be refused after the pattern.
   if (!valid || !groups) {
     expect(!valid || hasDot,
@@ -415,27 +416,27 @@ void checkIpv6Text(const std::string& text) {
     expectEqual(full, fullText(*inet), "readIpv6Groups disagrees with inet_pton");
   }
 
-  expectEqual(ipconv::fullIpv6Text(read), full, "fullIpv6Text");
+  expectEqual(ipconv::test::fullIpv6Text(read), full, "fullIpv6Text");
   const ipconv::Uint128 number = accepted(decimal, "ipv6ToDecimal");
-  expectEqual(ipconv::decimalText(number), decimalOf(value), "ipv6ToDecimal");
-  expectEqual(ipconv::decimalToIpv6(number), full, "through decimal");
-  expect(accepted(checked(ipconv::readBigInteger(ipconv::decimalText(number))), "readBigInteger") ==
-             number,
+  expectEqual(ipconv::test::decimalText(number), decimalOf(value), "ipv6ToDecimal");
+  expectEqual(ipconv::test::decimalToIpv6(number), full, "through decimal");
+  expect(accepted(checked(ipconv::test::readBigInteger(ipconv::test::decimalText(number))),
+                  "readBigInteger") == number,
          "readBigInteger of the printed value");
   const std::string bits = accepted(binary, "ipv6ToBinary");
   expectEqual(bits, bitsOf(value, 128), "ipv6ToBinary");
-  expectEqual(accepted(checked(ipconv::binaryToIpv6(bits)), "binaryToIpv6"), full,
+  expectEqual(accepted(checked(ipconv::test::binaryToIpv6(bits)), "binaryToIpv6"), full,
               "through binary");
   // The full text is itself an IPv6 text with the same groups.
-  expect(ipconv::isValidIpv6(full), "isValidIpv6 refuses a full text");
-  expectEqual(fullText(accepted(checked(ipconv::readIpv6Groups(full)), "readIpv6Groups")), full,
-              "readIpv6Groups of the full text");
+  expect(ipconv::test::isValidIpv6(full), "isValidIpv6 refuses a full text");
+  expectEqual(fullText(accepted(checked(ipconv::test::readIpv6Groups(full)), "readIpv6Groups")),
+              full, "readIpv6Groups of the full text");
 }
 
 void checkBinaryTexts(const std::string& text) {
   const bool allBits = text.find_first_not_of("01") == std::string::npos;
 
-  const auto ipv4 = checked(ipconv::binaryToIpv4(text));
+  const auto ipv4 = checked(ipconv::test::binaryToIpv4(text));
   if (text.size() != 32) {
     expectInvalid(ipv4, "Binary string must be 32 bits long", "binaryToIpv4");
   } else if (!allBits) {
@@ -444,11 +445,11 @@ void checkBinaryTexts(const std::string& text) {
     const auto value = static_cast<std::uint32_t>(*parseNumber(text, 2));
     const std::string quad = accepted(ipv4, "binaryToIpv4");
     expectEqual(quad, dotted(value), "binaryToIpv4");
-    expectEqual(accepted(checked(ipconv::ipv4ToBinary(quad)), "ipv4ToBinary"), text,
+    expectEqual(accepted(checked(ipconv::test::ipv4ToBinary(quad)), "ipv4ToBinary"), text,
                 "back to the binary text");
   }
 
-  const auto ipv6 = checked(ipconv::binaryToIpv6(text));
+  const auto ipv6 = checked(ipconv::test::binaryToIpv6(text));
   if (text.size() != 128) {
     expectInvalid(ipv6, "Binary string must be 128 bits long", "binaryToIpv6");
   } else if (!allBits) {
@@ -456,14 +457,14 @@ void checkBinaryTexts(const std::string& text) {
   } else {
     const std::string full = accepted(ipv6, "binaryToIpv6");
     expectEqual(full, fullText(groupsOf(*parseNumber(text, 2))), "binaryToIpv6");
-    expectEqual(accepted(checked(ipconv::ipv6ToBinary(full)), "ipv6ToBinary"), text,
+    expectEqual(accepted(checked(ipconv::test::ipv6ToBinary(full)), "ipv6ToBinary"), text,
                 "back to the binary text");
   }
 }
 
 // The reading of entry 6: sign, digits, anything after them ignored.
 void checkDecimalValue(const std::string& text) {
-  const auto read = checked(ipconv::readDecimalValue(text));
+  const auto read = checked(ipconv::test::readDecimalValue(text));
   std::size_t pos = 0;
   const bool negative = !text.empty() && text[0] == '-';
   if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
@@ -485,15 +486,15 @@ void checkDecimalValue(const std::string& text) {
   }
   const std::uint32_t value = accepted(read, "readDecimalValue");
   expect(value == magnitude, "readDecimalValue gives another value");
-  const std::string ipv4 = ipconv::decimalToIpv4(value);
+  const std::string ipv4 = ipconv::test::decimalToIpv4(value);
   expectEqual(ipv4, dotted(value), "decimalToIpv4");
-  expect(accepted(checked(ipconv::ipv4ToDecimal(ipv4)), "ipv4ToDecimal") == value,
+  expect(accepted(checked(ipconv::test::ipv4ToDecimal(ipv4)), "ipv4ToDecimal") == value,
          "back to the decimal value");
 }
 
 // The reading of entry 8: '-', then 0x hexadecimal, 0 octal or decimal.
 void checkBigInteger(const std::string& text) {
-  const auto read = checked(ipconv::readBigInteger(text));
+  const auto read = checked(ipconv::test::readBigInteger(text));
   std::string_view digits = text;
   const bool negative = !digits.empty() && digits[0] == '-';
   if (negative) {
@@ -523,10 +524,10 @@ void checkBigInteger(const std::string& text) {
     return;
   }
   const ipconv::Uint128 number = accepted(read, "readBigInteger");
-  expectEqual(ipconv::decimalText(number), decimalOf(*value), "readBigInteger");
-  const std::string ipv6 = ipconv::decimalToIpv6(number);
+  expectEqual(ipconv::test::decimalText(number), decimalOf(*value), "readBigInteger");
+  const std::string ipv6 = ipconv::test::decimalToIpv6(number);
   expectEqual(ipv6, fullText(groupsOf(*value)), "decimalToIpv6");
-  expect(accepted(checked(ipconv::ipv6ToDecimal(ipv6)), "ipv6ToDecimal") == number,
+  expect(accepted(checked(ipconv::test::ipv6ToDecimal(ipv6)), "ipv6ToDecimal") == number,
          "back to the 128-bit value");
 }
 
@@ -539,21 +540,21 @@ void checkValueBytes(const std::string& text) {
   for (std::size_t i = 0; i < 4; ++i) {
     value = (value << 8U) | static_cast<unsigned char>(text[i]);
   }
-  const std::string ipv4 = ipconv::decimalToIpv4(value);
+  const std::string ipv4 = ipconv::test::decimalToIpv4(value);
   expectEqual(ipv4, dotted(value), "decimalToIpv4");
-  expect(accepted(checked(ipconv::ipv4ToDecimal(ipv4)), "ipv4ToDecimal") == value,
+  expect(accepted(checked(ipconv::test::ipv4ToDecimal(ipv4)), "ipv4ToDecimal") == value,
          "back to the 32-bit value");
 }
 
 // The checks are hand-written readers of their regular expressions.
 void checkPatternsAgree(const std::string& text) {
-  expect(ipconv::isValidIpv4(text) == ipconv::test::matchesIpv4(text),
+  expect(ipconv::test::isValidIpv4(text) == ipconv::test::matchesIpv4(text),
          "isValidIpv4 disagrees with its regular expression");
-  expect(ipconv::isValidIpv6(text) == ipconv::test::matchesIpv6(text),
+  expect(ipconv::test::isValidIpv6(text) == ipconv::test::matchesIpv6(text),
          "isValidIpv6 disagrees with its regular expression");
-  expect(ipconv::isValidIpv4MappedIpv6(text) == ipconv::test::matchesIpv4MappedIpv6(text),
+  expect(ipconv::test::isValidIpv4MappedIpv6(text) == ipconv::test::matchesIpv4MappedIpv6(text),
          "isValidIpv4MappedIpv6 disagrees with its regular expression");
-  expect(ipconv::isValid6to4Ipv6(text) == ipconv::test::matches6to4Ipv6(text),
+  expect(ipconv::test::isValid6to4Ipv6(text) == ipconv::test::matches6to4Ipv6(text),
          "isValid6to4Ipv6 disagrees with its regular expression");
 }
 

@@ -23,7 +23,7 @@ const std::string kBad6to4 = "Error: Invalid 6to4 IPv6 address";
 const std::string kRange32 = "out of range: Decimal value must be between 0 and 4294967295";
 
 TEST(Ipv4ToMapped, Table) {
-  expectAll(ipconv::ipv4ToIpv6,
+  expectAll(ipconv::test::ipv4ToIpv6,
             {
                 {"192.168.1.1", "::ffff:c0a8:0101", "ordinary"},
                 {"10.0.0.1", "::ffff:0a00:0001", "every byte takes two digits"},
@@ -38,7 +38,7 @@ TEST(Ipv4ToMapped, Table) {
 }
 
 TEST(MappedToIpv4, Table) {
-  expectAll(ipconv::ipv6ToIpv4,
+  expectAll(ipconv::test::ipv6ToIpv4,
             {
                 {"::ffff:c0a8:0101", "192.168.1.1", "short prefix"},
                 {"0000:0000:0000:0000:0000:ffff:c0a8:0101", "192.168.1.1", "long prefix"},
@@ -59,7 +59,7 @@ TEST(MappedToIpv4, Table) {
 }
 
 TEST(Ipv4To6to4, Table) {
-  expectAll(ipconv::ipv4To6to4,
+  expectAll(ipconv::test::ipv4To6to4,
             {
                 {"192.168.1.1", "2002:c0a8:0101:0:0:0:0:0", "ordinary"},
                 {"10.0.0.1", "2002:0a00:0001:0:0:0:0:0", "every byte takes two digits"},
@@ -72,7 +72,7 @@ TEST(Ipv4To6to4, Table) {
 }
 
 TEST(SixToFourToIpv4, Table) {
-  expectAll(ipconv::ipv6ToIpv4From6to4,
+  expectAll(ipconv::test::ipv6ToIpv4From6to4,
             {
                 {"2002:c0a8:0101:0:0:0:0:0", "192.168.1.1", "ordinary"},
                 {"2002:C0A8:0101:0:0:0:0:0", "192.168.1.1", "upper-case digits"},
@@ -86,7 +86,7 @@ TEST(SixToFourToIpv4, Table) {
 }
 
 TEST(Ipv4ToDecimal, Table) {
-  expectAll(ipconv::ipv4ToDecimal,
+  expectAll(ipconv::test::ipv4ToDecimal,
             {
                 {"192.168.1.1", "3232235777", "ordinary"},
                 {"255.255.255.255", "4294967295", "never negative"},
@@ -100,7 +100,7 @@ TEST(Ipv4ToDecimal, Table) {
 }
 
 ipconv::Result<std::string> readAndConvert(std::string_view token) {
-  return andThen(ipconv::readDecimalValue(token), ipconv::decimalToIpv4);
+  return andThen(ipconv::test::readDecimalValue(token), ipconv::test::decimalToIpv4);
 }
 
 TEST(DecimalValueReading, Table) {
@@ -139,7 +139,7 @@ TEST(DecimalValueReading, MillionDigitTokens) {
 }
 
 TEST(Ipv4ToBinary, Table) {
-  expectAll(ipconv::ipv4ToBinary,
+  expectAll(ipconv::test::ipv4ToBinary,
             {
                 {"0.0.0.0", std::string(32, '0'), "zero"},
                 {"255.255.255.255", std::string(32, '1'), "all ones"},
@@ -154,7 +154,7 @@ TEST(Ipv4ToBinary, Table) {
 TEST(BinaryToIpv4, Table) {
   const std::string kLength = "Error: Binary string must be 32 bits long";
   const std::string kBit = "Error: bitset::_M_copy_from_ptr";
-  expectAll(ipconv::binaryToIpv4,
+  expectAll(ipconv::test::binaryToIpv4,
             {
                 {std::string(32, '0'), "0.0.0.0", "zero"},
                 {std::string(32, '1'), "255.255.255.255", "all ones"},
@@ -176,12 +176,14 @@ TEST(Ipv4RoundTrips, EveryByteValueInEveryPosition) {
   for (unsigned position = 0; position < 4; ++position) {
     for (unsigned byte = 0; byte < 256; ++byte) {
       const std::uint32_t value = byte << (8U * (3U - position));
-      const std::string text = ipconv::decimalToIpv4(value);
+      const std::string text = ipconv::test::decimalToIpv4(value);
       SCOPED_TRACE(text);
-      EXPECT_EQ(outcome(ipconv::ipv4ToDecimal(text)), std::to_string(value));
-      EXPECT_EQ(outcome(ipconv::binaryToIpv4(accepted(ipconv::ipv4ToBinary(text)))), text);
-      EXPECT_EQ(outcome(ipconv::ipv6ToIpv4(accepted(ipconv::ipv4ToIpv6(text)))), text);
-      EXPECT_EQ(outcome(ipconv::ipv6ToIpv4From6to4(accepted(ipconv::ipv4To6to4(text)))), text);
+      EXPECT_EQ(outcome(ipconv::test::ipv4ToDecimal(text)), std::to_string(value));
+      EXPECT_EQ(outcome(ipconv::test::binaryToIpv4(accepted(ipconv::test::ipv4ToBinary(text)))),
+                text);
+      EXPECT_EQ(outcome(ipconv::test::ipv6ToIpv4(accepted(ipconv::test::ipv4ToIpv6(text)))), text);
+      EXPECT_EQ(outcome(ipconv::test::ipv6ToIpv4From6to4(accepted(ipconv::test::ipv4To6to4(text)))),
+                text);
     }
   }
 }

@@ -24,7 +24,7 @@ const std::string kZero = "0000:0000:0000:0000:0000:0000:0000:0000";
 const std::string kRange128 = "out of range: Decimal value is out of range for IPv6 conversion";
 
 TEST(GroupReading, Table) {
-  expectAll(ipconv::readIpv6Groups,
+  expectAll(ipconv::test::readIpv6Groups,
             {
                 {"::", kZero, "all zero"},
                 {"::1", "0000:0000:0000:0000:0000:0000:0000:0001", "leading ::"},
@@ -57,7 +57,7 @@ TEST(GroupReading, Table) {
 }
 
 TEST(Ipv6ToDecimal, Table) {
-  expectAll(ipconv::ipv6ToDecimal,
+  expectAll(ipconv::test::ipv6ToDecimal,
             {
                 {"2001:db8::1", "42540766411282592856903984951653826561", "ordinary"},
                 {"2001:DB8:0:0:0:0:0:1", "42540766411282592856903984951653826561", "same value"},
@@ -73,7 +73,7 @@ TEST(Ipv6ToDecimal, Table) {
 }
 
 ipconv::Result<std::string> readAndConvert(std::string_view token) {
-  return andThen(ipconv::readBigInteger(token), ipconv::decimalToIpv6);
+  return andThen(ipconv::test::readBigInteger(token), ipconv::test::decimalToIpv6);
 }
 
 std::string lastGroup(const char* group) {
@@ -139,7 +139,7 @@ TEST(BigIntegerReading, MillionDigitTokens) {
 }
 
 TEST(Ipv6ToBinary, Table) {
-  expectAll(ipconv::ipv6ToBinary,
+  expectAll(ipconv::test::ipv6ToBinary,
             {
                 {"::", std::string(128, '0'), "zero"},
                 {"::1", std::string(127, '0') + "1", "one"},
@@ -160,7 +160,7 @@ TEST(Ipv6ToBinary, Table) {
 TEST(BinaryToIpv6, Table) {
   const std::string kLength = "Error: Binary string must be 128 bits long";
   const std::string kBit = "Error: bitset::_M_copy_from_ptr";
-  expectAll(ipconv::binaryToIpv6,
+  expectAll(ipconv::test::binaryToIpv6,
             {
                 {std::string(128, '0'), kZero, "zero"},
                 {std::string(128, '1'), "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff", "all ones"},
@@ -181,11 +181,11 @@ TEST(Ipv6RoundTrips, EveryGroupValue) {
   for (unsigned value = 0; value < 65536; ++value) {
     ipconv::Ipv6Groups groups{};
     groups.at(value % 8) = static_cast<std::uint16_t>(value);
-    const std::string text = ipconv::fullIpv6Text(groups);
-    const std::string bits = accepted(ipconv::ipv6ToBinary(text));
+    const std::string text = ipconv::test::fullIpv6Text(groups);
+    const std::string bits = accepted(ipconv::test::ipv6ToBinary(text));
     ASSERT_EQ(bits.size(), 128U) << text;
-    ASSERT_EQ(outcome(ipconv::binaryToIpv6(bits)), text);
-    ASSERT_EQ(ipconv::decimalToIpv6(accepted(ipconv::ipv6ToDecimal(text))), text);
+    ASSERT_EQ(outcome(ipconv::test::binaryToIpv6(bits)), text);
+    ASSERT_EQ(ipconv::test::decimalToIpv6(accepted(ipconv::test::ipv6ToDecimal(text))), text);
   }
 }
 

@@ -501,6 +501,8 @@ TEST(ReadPrefix, RefusalsSayWhatAndWhere) {
           {"10.0.0.0/", message::kNoLength, 10, "nothing after the '/'"},
           {"10.0.0.0/33", message::kLengthAbove32, 10, "too long for IPv4"},
           {"::/129", message::kLengthAbove128, 4, "too long for IPv6"},
+          {"10.0.0.0/320", message::kLengthAbove32, 10, "not /32 with a digit dropped"},
+          {"::/1280", message::kLengthAbove128, 4, "not /128 with a digit dropped"},
           {"::/99999999999999999999999", message::kLengthAbove128, 4, "no overflow"},
           {"::/99999999999999999999999x", message::kNotDecimalDigit, 27,
            "a bad character after many digits"},
@@ -521,6 +523,25 @@ TEST(ReadPrefix, RefusalsSayWhatAndWhere) {
   EXPECT_EQ(text(kept), "192.168.1.77/24") << "host bits are kept";
   EXPECT_EQ(text(ipconv::readPrefix("0.0.0.0/0").value()), "0.0.0.0/0");
   EXPECT_EQ(text(ipconv::readPrefix("::FFFF:1.2.3.4/128").value()), "::ffff:1.2.3.4/128");
+}
+
+// Every length of either family, and the same length with a zero before
+// it: "/00" is no /0, "::/0100" no /100, "/024" no /24.
+TEST(ReadPrefix, EveryLengthWithALeadingZeroIsRefused) {
+  for (const std::string address : {"10.0.0.0", "::"}) {
+    const int width = address == "::" ? 128 : 32;
+    for (int length = 0; length <= width; ++length) {
+      const std::string plain = address + "/" + std::to_string(length);
+      SCOPED_TRACE(plain);
+      const auto read = ipconv::readPrefix(plain);
+      ASSERT_TRUE(read.ok());
+      EXPECT_EQ(read.value().length, length);
+      const auto padded = ipconv::readPrefix(address + "/0" + std::to_string(length));
+      ASSERT_FALSE(padded.ok());
+      EXPECT_EQ(padded.refusal().message, message::kLengthLeadingZero);
+      EXPECT_EQ(padded.refusal().position, address.size() + 2);
+    }
+  }
 }
 
 TEST(ReadRange, RefusalsSayWhatAndWhere) {
@@ -600,6 +621,24 @@ TEST(Netmask, EveryLengthRoundTripsAndEveryNearMaskIsJudged) {
                 "refused at " + std::to_string(byteStart + 1));
     }
   }
+}
+
+// Only a text that reads as IPv6 is called one; any other is refused
+// where it goes wrong as a dotted quad.
+TEST(Netmask, RefusalsSayWhatAndWhere) {
+  expectRefusals(
+      ipconv::readNetmask,
+      {
+          {"", message::kEmpty, 0, "nothing at all"},
+          {"255.0.255.0", message::kNotContiguous, 7, "a gap in the ones"},
+          {"ffff:ff00::", message::kIpv6Netmask, 0, "an IPv6 text"},
+          {"::ffff:255.255.255.0", message::kIpv6Netmask, 0, "an IPv6 text, dotted"},
+          {"xyz:", message::kExpectedDigit, 1, "a ':', but no IPv6 text"},
+          {"255.255.255.0:", message::kUnexpected, 14, "a mask, then a ':'"},
+          {"255.255.255.0::", message::kUnexpected, 14, "a mask, then '::'"},
+          {"fe80::1%eth0", message::kExpectedDigit, 1, "IPv6 with a zone reads as no IPv6"},
+          {"255.255.255", message::kTooFewBytes, 12, "a short mask"},
+      });
 }
 
 TEST(Netmask, LengthRefusalsSayWhatAndWhere) {

@@ -121,27 +121,27 @@ TEST(Ipv4Oracle, RandomAddressesAgreeWithInetAndOwnBits) {
     SCOPED_TRACE(text);
     ASSERT_EQ(inetIpv4(text), value);
 
-    ASSERT_EQ(outcome(ipconv::ipv4ToDecimal(text)), std::to_string(value));
-    ASSERT_EQ(ipconv::decimalToIpv4(value), text);
+    ASSERT_EQ(outcome(ipconv::test::ipv4ToDecimal(text)), std::to_string(value));
+    ASSERT_EQ(ipconv::test::decimalToIpv4(value), text);
 
-    const std::string bits = accepted(ipconv::ipv4ToBinary(text));
+    const std::string bits = accepted(ipconv::test::ipv4ToBinary(text));
     ASSERT_EQ(bits, bitsOf(value, 32));
-    ASSERT_EQ(outcome(ipconv::binaryToIpv4(bits)), text);
+    ASSERT_EQ(outcome(ipconv::test::binaryToIpv4(bits)), text);
 
     // The mapped and 6to4 texts must carry the address where the C
     // library finds it, and come back to the same dotted quad.
-    const std::string mapped = accepted(ipconv::ipv4ToIpv6(text));
+    const std::string mapped = accepted(ipconv::test::ipv4ToIpv6(text));
     ASSERT_EQ(mapped, "::ffff:" + hexText(value >> 16U, 4) + ":" + hexText(value & 0xFFFFU, 4));
     const auto mappedGroups = inetIpv6(mapped);
     ASSERT_TRUE(mappedGroups.has_value());
     ASSERT_EQ(valueOf(*mappedGroups), (U128{0xFFFFU} << 32U) | value);
-    ASSERT_EQ(outcome(ipconv::ipv6ToIpv4(mapped)), text);
+    ASSERT_EQ(outcome(ipconv::test::ipv6ToIpv4(mapped)), text);
 
-    const std::string sixToFour = accepted(ipconv::ipv4To6to4(text));
+    const std::string sixToFour = accepted(ipconv::test::ipv4To6to4(text));
     const auto sixToFourGroups = inetIpv6(sixToFour);
     ASSERT_TRUE(sixToFourGroups.has_value());
     ASSERT_EQ(valueOf(*sixToFourGroups), (U128{0x2002U} << 112U) | (U128{value} << 80U));
-    ASSERT_EQ(outcome(ipconv::ipv6ToIpv4From6to4(sixToFour)), text);
+    ASSERT_EQ(outcome(ipconv::test::ipv6ToIpv4From6to4(sixToFour)), text);
   }
 }
 
@@ -160,10 +160,11 @@ TEST(Ipv4Oracle, LeadingZerosReadAsDecimal) {
     const std::string plain = dotted(bytes);
     const auto value = inetIpv4(plain);
     ASSERT_TRUE(value.has_value());
-    ASSERT_EQ(outcome(ipconv::ipv4ToDecimal(padded)), std::to_string(*value));
-    ASSERT_EQ(outcome(ipconv::ipv4ToBinary(padded)), bitsOf(*value, 32));
-    ASSERT_EQ(outcome(ipconv::ipv6ToIpv4(accepted(ipconv::ipv4ToIpv6(padded)))), plain);
-    ASSERT_EQ(outcome(ipconv::ipv6ToIpv4From6to4(accepted(ipconv::ipv4To6to4(padded)))), plain);
+    ASSERT_EQ(outcome(ipconv::test::ipv4ToDecimal(padded)), std::to_string(*value));
+    ASSERT_EQ(outcome(ipconv::test::ipv4ToBinary(padded)), bitsOf(*value, 32));
+    ASSERT_EQ(outcome(ipconv::test::ipv6ToIpv4(accepted(ipconv::test::ipv4ToIpv6(padded)))), plain);
+    ASSERT_EQ(outcome(ipconv::test::ipv6ToIpv4From6to4(accepted(ipconv::test::ipv4To6to4(padded)))),
+              plain);
   }
 }
 
@@ -187,9 +188,9 @@ TEST(Ipv4Oracle, EveryBytePaddedInEveryPosition) {
         SCOPED_TRACE(text);
         const auto value = inetIpv4(dotted(bytes));
         ASSERT_TRUE(value.has_value());
-        ASSERT_TRUE(ipconv::isValidIpv4(text));
-        ASSERT_EQ(outcome(ipconv::ipv4ToDecimal(text)), std::to_string(*value));
-        ASSERT_EQ(outcome(ipconv::ipv4ToBinary(text)), bitsOf(*value, 32));
+        ASSERT_TRUE(ipconv::test::isValidIpv4(text));
+        ASSERT_EQ(outcome(ipconv::test::ipv4ToDecimal(text)), std::to_string(*value));
+        ASSERT_EQ(outcome(ipconv::test::ipv4ToBinary(text)), bitsOf(*value, 32));
       }
     }
   }
@@ -200,12 +201,12 @@ TEST(Ipv4Oracle, EveryBytePaddedInEveryPosition) {
 // Checks every reading of `text` against the groups the C library or our
 // own construction says it holds.
 void expectIpv6Reading(const std::string& text, const Ipv6Groups& expected) {
-  ASSERT_TRUE(ipconv::isValidIpv6(text));
-  ASSERT_EQ(accepted(ipconv::readIpv6Groups(text)), expected);
-  ASSERT_EQ(outcome(ipconv::ipv6ToDecimal(text)), decimalOf(valueOf(expected)));
-  const std::string bits = accepted(ipconv::ipv6ToBinary(text));
+  ASSERT_TRUE(ipconv::test::isValidIpv6(text));
+  ASSERT_EQ(accepted(ipconv::test::readIpv6Groups(text)), expected);
+  ASSERT_EQ(outcome(ipconv::test::ipv6ToDecimal(text)), decimalOf(valueOf(expected)));
+  const std::string bits = accepted(ipconv::test::ipv6ToBinary(text));
   ASSERT_EQ(bits, bitsOf(valueOf(expected), 128));
-  ASSERT_EQ(outcome(ipconv::binaryToIpv6(bits)), fullText(expected));
+  ASSERT_EQ(outcome(ipconv::test::binaryToIpv6(bits)), fullText(expected));
 }
 
 TEST(Ipv6Oracle, CompressedTextsWrittenByInetNtop) {
@@ -308,9 +309,9 @@ TEST(Ipv6Oracle, DottedQuadIsTheLowThirtyTwoBits) {
     std::array<unsigned, 4> tooBig = bytes;
     tooBig.at(draw.between(0, 3)) = draw.between(256, 999);
     SCOPED_TRACE(head + dotted(tooBig));
-    ASSERT_TRUE(ipconv::isValidIpv6(head + dotted(tooBig)));
+    ASSERT_TRUE(ipconv::test::isValidIpv6(head + dotted(tooBig)));
     ASSERT_FALSE(inetIpv6(plainHead + dotted(tooBig)).has_value());
-    ASSERT_EQ(outcome(ipconv::readIpv6Groups(head + dotted(tooBig))),
+    ASSERT_EQ(outcome(ipconv::test::readIpv6Groups(head + dotted(tooBig))),
               "Error: Invalid IPv6 address");
   }
 }
@@ -355,10 +356,10 @@ TEST(Ipv6Oracle, EveryGroupInEveryWriting) {
             text += ":0";
           }
         }
-        ASSERT_EQ(outcome(ipconv::ipv6ToBinary(text)), bits) << text;
+        ASSERT_EQ(outcome(ipconv::test::ipv6ToBinary(text)), bits) << text;
       }
     }
-    ASSERT_EQ(outcome(ipconv::binaryToIpv6(bits)), full);
+    ASSERT_EQ(outcome(ipconv::test::binaryToIpv6(bits)), full);
   }
 }
 
@@ -378,13 +379,13 @@ TEST(Int128Oracle, DecimalTextsAgreeWithUnsignedInt128) {
     const Ipv6Groups groups = groupsOf(value);
     const std::string decimal = decimalOf(value);
     SCOPED_TRACE(decimal);
-    ASSERT_EQ(outcome(ipconv::ipv6ToDecimal(fullText(groups))), decimal);
-    ASSERT_EQ(ipconv::decimalToIpv6(asUint128(value)), fullText(groups));
+    ASSERT_EQ(outcome(ipconv::test::ipv6ToDecimal(fullText(groups))), decimal);
+    ASSERT_EQ(ipconv::test::decimalToIpv6(asUint128(value)), fullText(groups));
   }
 }
 
 std::string readingOutcome(std::string_view token) {
-  return outcome(ipconv::readBigInteger(token));
+  return outcome(ipconv::test::readBigInteger(token));
 }
 
 const std::string kRange128 = "out of range: Decimal value is out of range for IPv6 conversion";

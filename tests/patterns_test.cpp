@@ -33,32 +33,33 @@ void expectAll(Check check, const std::vector<PatternCase>& cases) {
 }
 
 TEST(PatternIpv4, Table) {
-  expectAll(ipconv::isValidIpv4, {
-                                     {"0.0.0.0", true, "smallest"},
-                                     {"255.255.255.255", true, "largest"},
-                                     {"192.168.1.1", true, "ordinary"},
-                                     {"1.2.3.004", true, "leading zeros in a part"},
-                                     {"010.001.000.099", true, "leading zeros everywhere"},
-                                     {"249.250.199.200", true, "each branch of the byte pattern"},
-                                     {"", false, "empty"},
-                                     {"256.1.1.1", false, "part above 255"},
-                                     {"1.2.3.260", false, "last part above 255"},
-                                     {"1.2.3", false, "three parts"},
-                                     {"1.2.3.4.5", false, "five parts"},
-                                     {"1.2.3.0004", false, "four digits even when small"},
-                                     {"1.2.3.4.", false, "trailing dot"},
-                                     {".1.2.3.4", false, "leading dot"},
-                                     {"1..2.3", false, "empty part"},
-                                     {" 1.2.3.4", false, "leading blank"},
-                                     {"+1.2.3.4", false, "sign"},
-                                     {"a.b.c.d", false, "letters"},
-                                     {"1.2.3.4\n", false, "newline at the end"},
-                                     {std::string("1.2.3.4\0", 8), false, "NUL at the end"},
-                                 });
+  expectAll(ipconv::test::isValidIpv4,
+            {
+                {"0.0.0.0", true, "smallest"},
+                {"255.255.255.255", true, "largest"},
+                {"192.168.1.1", true, "ordinary"},
+                {"1.2.3.004", true, "leading zeros in a part"},
+                {"010.001.000.099", true, "leading zeros everywhere"},
+                {"249.250.199.200", true, "each branch of the byte pattern"},
+                {"", false, "empty"},
+                {"256.1.1.1", false, "part above 255"},
+                {"1.2.3.260", false, "last part above 255"},
+                {"1.2.3", false, "three parts"},
+                {"1.2.3.4.5", false, "five parts"},
+                {"1.2.3.0004", false, "four digits even when small"},
+                {"1.2.3.4.", false, "trailing dot"},
+                {".1.2.3.4", false, "leading dot"},
+                {"1..2.3", false, "empty part"},
+                {" 1.2.3.4", false, "leading blank"},
+                {"+1.2.3.4", false, "sign"},
+                {"a.b.c.d", false, "letters"},
+                {"1.2.3.4\n", false, "newline at the end"},
+                {std::string("1.2.3.4\0", 8), false, "NUL at the end"},
+            });
 }
 
 TEST(PatternIpv6, Table) {
-  expectAll(ipconv::isValidIpv6,
+  expectAll(ipconv::test::isValidIpv6,
             {
                 {"::", true, "compressed, no groups"},
                 {"::1", true, "compressed"},
@@ -98,7 +99,7 @@ TEST(PatternIpv6, Table) {
 }
 
 TEST(PatternIpv4MappedIpv6, Table) {
-  expectAll(ipconv::isValidIpv4MappedIpv6,
+  expectAll(ipconv::test::isValidIpv4MappedIpv6,
             {
                 {"::ffff:c0a8:0101", true, "first form"},
                 {"::ffff:c0a8:101", true, "groups of one to four digits"},
@@ -119,7 +120,7 @@ TEST(PatternIpv4MappedIpv6, Table) {
 }
 
 TEST(Pattern6to4Ipv6, Table) {
-  expectAll(ipconv::isValid6to4Ipv6,
+  expectAll(ipconv::test::isValid6to4Ipv6,
             {
                 {"2002:c0a8:0101:0:0:0:0:0", true, "the one form"},
                 {"2002:C0A8:0101:0:0:0:0:0", true, "upper-case groups"},
@@ -139,10 +140,10 @@ TEST(PatternAll, HugeTextsAreRejected) {
   for (const char fill : {'1', ':', '.', 'f'}) {
     const std::string text(1U << 20U, fill);
     SCOPED_TRACE(std::string(1, fill));
-    EXPECT_FALSE(ipconv::isValidIpv4(text));
-    EXPECT_FALSE(ipconv::isValidIpv6(text));
-    EXPECT_FALSE(ipconv::isValidIpv4MappedIpv6(text));
-    EXPECT_FALSE(ipconv::isValid6to4Ipv6(text));
+    EXPECT_FALSE(ipconv::test::isValidIpv4(text));
+    EXPECT_FALSE(ipconv::test::isValidIpv6(text));
+    EXPECT_FALSE(ipconv::test::isValidIpv4MappedIpv6(text));
+    EXPECT_FALSE(ipconv::test::isValid6to4Ipv6(text));
   }
 }
 
@@ -155,10 +156,11 @@ struct CheckPair {
 };
 
 const std::array<CheckPair, 4> kCheckPairs = {{
-    {"isValidIpv4", ipconv::isValidIpv4, ipconv::test::matchesIpv4},
-    {"isValidIpv6", ipconv::isValidIpv6, ipconv::test::matchesIpv6},
-    {"isValidIpv4MappedIpv6", ipconv::isValidIpv4MappedIpv6, ipconv::test::matchesIpv4MappedIpv6},
-    {"isValid6to4Ipv6", ipconv::isValid6to4Ipv6, ipconv::test::matches6to4Ipv6},
+    {"isValidIpv4", ipconv::test::isValidIpv4, ipconv::test::matchesIpv4},
+    {"isValidIpv6", ipconv::test::isValidIpv6, ipconv::test::matchesIpv6},
+    {"isValidIpv4MappedIpv6", ipconv::test::isValidIpv4MappedIpv6,
+     ipconv::test::matchesIpv4MappedIpv6},
+    {"isValid6to4Ipv6", ipconv::test::isValid6to4Ipv6, ipconv::test::matches6to4Ipv6},
 }};
 
 // Returns the number of disagreements, after reporting the first few.

@@ -174,6 +174,7 @@ TEST(ReadIpv6, RefusalsSayWhatAndWhere) {
           {"::1.2.3.256", message::kByteAbove255[3], 9, "the quad's own fault, in place"},
           {"::1.2.3", message::kTooFewBytes, 8, "a short quad"},
           {"fe80::1%eth0", message::kZoneIndex, 8, "a zone: only show takes one"},
+          {"fe80::1%", message::kZoneIndex, 8, "a '%' alone still begins a zone"},
           {"1:2:3:4:5:6:7:8 ", message::kUnexpected, 16, "a blank after it"},
       });
 }

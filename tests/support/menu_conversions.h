@@ -11,10 +11,10 @@
 #include <string_view>
 
 #include "convert/address_convert.h"
-#include "convert/menu_reading.h"
-#include "convert/messages.h"
+#include "convert/menu/menu_messages.h"
+#include "convert/menu/menu_reading.h"
 
-namespace ipconv {
+namespace ipconv::test {
 
 using menu::isValid6to4Ipv6;
 using menu::isValidIpv4;
@@ -24,7 +24,7 @@ using menu::isValidIpv6;
 // A number that no address has: entries 6 and 8 answer it with a line of
 // their own.
 inline bool isOutOfRange(const Refusal& refusal) {
-  return refusal.message == message::kRange32 || refusal.message == message::kRange128;
+  return refusal.message == menu::message::kRange32 || refusal.message == menu::message::kRange128;
 }
 
 // The menu's conversion of entry `number` through the table.
@@ -84,6 +84,6 @@ inline std::string fullIpv6Text(const Ipv6Groups& groups) {
   return textOf(appendFullIpv6, Ipv6::fromGroups(groups));
 }
 
-}  // namespace ipconv
+}  // namespace ipconv::test
 
 #endif  // IPCONV_TESTS_SUPPORT_MENU_CONVERSIONS_H

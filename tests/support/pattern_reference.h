@@ -1,8 +1,9 @@
 // The four address forms as regular expressions, matched by std::regex:
-// the definition that the hand-written checks in convert/patterns.cpp and
-// convert/ipv6_text.cpp must agree with, text for text. The pattern tests
-// and the conversions fuzzer compare the two; the benchmarks time the IPv6
-// expression beside the check that replaced it.
+// the definition that the menu's hand-written checks
+// (convert/menu/menu_reading.cpp and menu_ipv6.cpp) must agree with, text
+// for text. The pattern tests and the conversions fuzzer compare the two;
+// the benchmarks time the IPv6 expression beside the check that replaced
+// it.
 #ifndef IPCONV_TESTS_SUPPORT_PATTERN_REFERENCE_H
 #define IPCONV_TESTS_SUPPORT_PATTERN_REFERENCE_H
 

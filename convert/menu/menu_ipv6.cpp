@@ -1,20 +1,21 @@
 // The menu's IPv6 texts, checked and read in the same pass.
 //
 // isValidIpv6 accepts exactly the texts that the menu's IPv6 regular
-// expression (tests/support/pattern_reference.cpp) matches as a whole. Its
-// eleven alternatives come down to the five forms below (isFullForm to
-// isDottedTailForm), decided on the text cut at every ':'. The cut also
-// reads every segment's value, so that an accepted text's groups only need
-// putting in place.
+// expression matches as a whole; the expression is in
+// tests/support/pattern_reference.cpp, where the tests and the fuzzer
+// compare the two. Its eleven alternatives come down to the five forms
+// below (isFullForm to isDottedTailForm), decided on the text cut at every
+// ':'. The cut also reads every segment's value, so that an accepted
+// text's groups only need putting in place.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "convert/menu_reading.h"
-#include "convert/messages.h"
-#include "menu_detail.h"
+#include "convert/menu/menu_detail.h"
+#include "convert/menu/menu_messages.h"
+#include "convert/menu/menu_reading.h"
 
 namespace ipconv::menu {
 namespace {

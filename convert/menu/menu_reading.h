@@ -2,11 +2,12 @@
 // byte, each giving a value or a refusal with the menu's own message. The
 // command line reads by the standards instead (standard_reading.h).
 //
-// Addresses are first checked against the menu's four patterns, written as
-// regular expressions in the comments of menu_reading.cpp and
-// menu_ipv6.cpp; the IPv4 pattern accepts exactly what readIpv4 accepts.
-#ifndef IPCONV_CONVERT_MENU_READING_H
-#define IPCONV_CONVERT_MENU_READING_H
+// Addresses are first checked against the menu's four patterns. Their
+// regular expressions are kept in tests/support/pattern_reference.cpp,
+// where the tests and the fuzzer compare them with the checks here, text
+// for text; the IPv4 pattern accepts exactly what readIpv4 accepts.
+#ifndef IPCONV_CONVERT_MENU_MENU_READING_H
+#define IPCONV_CONVERT_MENU_MENU_READING_H
 
 #include <string_view>
 
@@ -15,7 +16,11 @@
 
 namespace ipconv::menu {
 
-// The four patterns: true when the whole text has the form.
+// The four patterns: true when the whole text has the form. The menu
+// itself calls only isValid6to4Ipv6 (through readSixToFour); the others
+// are here for the tests, the fuzzer and the benchmarks, which hold them
+// against the regular expressions. The readings below check the same
+// forms as they read.
 bool isValidIpv4(std::string_view text);
 bool isValidIpv6(std::string_view text);
 bool isValidIpv4MappedIpv6(std::string_view text);
@@ -53,4 +58,4 @@ Result<Ipv6> readBinary128(std::string_view text);
 
 }  // namespace ipconv::menu
 
-#endif  // IPCONV_CONVERT_MENU_READING_H
+#endif  // IPCONV_CONVERT_MENU_MENU_READING_H

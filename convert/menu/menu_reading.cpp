@@ -1,21 +1,22 @@
 // The menu's readings of IPv4, mapped and 6to4 texts, numbers and binary
 // texts. Each address check accepts exactly the texts that its regular
-// expression matches as a whole (tests/support/pattern_reference.cpp holds
-// them, and the tests and the fuzzer compare the two):
+// expression matches as a whole; the expressions are in
+// tests/support/pattern_reference.cpp, where the tests and the fuzzer
+// compare the two. In short (H is [0-9A-Fa-f]):
 //   IPv4   ^((25[0-5]|2[0-4][0-9]|[0-1]?[0-9]{1,2})\.){3}(25[0-5]|2[0-4][0-9]|[0-1]?[0-9]{1,2})$
 //   mapped ^::ffff:(?:H{1,4}:){1,2}H{1,4}$|^0000:0000:0000:0000:0000:ffff:(?:H{1,4}:){1,2}H{1,4}$
 //          |^0:0:0:0:0:ffff:H{4}:H{4}$
 //   6to4   ^2002:H{4}:H{4}:0:0:0:0:0$
-// (H is [0-9A-Fa-f].) The IPv6 pattern is read in menu_ipv6.cpp.
+// The IPv6 pattern, too long to repeat here, is checked in menu_ipv6.cpp.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-#include "convert/menu_reading.h"
-#include "convert/messages.h"
+#include "convert/menu/menu_detail.h"
+#include "convert/menu/menu_messages.h"
+#include "convert/menu/menu_reading.h"
 #include "convert/standard_reading.h"
-#include "menu_detail.h"
 
 namespace ipconv::menu {
 namespace {

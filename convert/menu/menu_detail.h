@@ -1,6 +1,6 @@
 // Pieces that the menu's readings share between their two sources.
-#ifndef IPCONV_CONVERT_MENU_DETAIL_H
-#define IPCONV_CONVERT_MENU_DETAIL_H
+#ifndef IPCONV_CONVERT_MENU_MENU_DETAIL_H
+#define IPCONV_CONVERT_MENU_MENU_DETAIL_H
 
 #include <cstdint>
 #include <optional>
@@ -44,4 +44,4 @@ DottedQuad readDottedQuad(std::string_view text);
 
 }  // namespace ipconv::menu::detail
 
-#endif  // IPCONV_CONVERT_MENU_DETAIL_H
+#endif  // IPCONV_CONVERT_MENU_MENU_DETAIL_H
