@@ -87,7 +87,12 @@ Result<std::vector<Uint128>> readHostCounts(std::string_view text) {
     }
     const Result<Uint128> count = readNumber(piece, 128);
     if (!count) {
-      return placedAt(count.refusal(), start);
+      // The number's own refusal counts from the piece; placed in the list.
+      Refusal refusal = count.refusal();
+      if (refusal.position > 0) {
+        refusal.position += start;
+      }
+      return refusal;
     }
     if (count.value() == 0) {
       return Refusal{message::kZeroHosts, start + 1};
