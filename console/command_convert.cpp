@@ -5,6 +5,7 @@
 
 #include "commands.h"
 #include "convert/conversions.h"
+#include "fields.h"
 #include "run.h"
 
 namespace ipconv {
@@ -37,9 +38,20 @@ class Convert final : public Command {
 
 int runConversion(std::string_view word, const std::vector<std::string>& args,
                   const CommandLineStreams& streams) {
+  // Only the shared options come before the values: any other word that
+  // begins with '-' is a value, as it always was, and refused as one.
+  std::vector<std::string> values = args;
+  LineOptions options;
+  {
+    OptionWords words(values);
+    for (bool taken = true; taken;) {
+      if (const auto status = takeLineOption(words, options, taken, streams.err)) {
+        return *status;
+      }
+    }
+  }
   Convert convert(*findConversion(word));
-  Run run(streams);
-  return run.feed(convert, args);
+  return runWithLineOptions(convert, options, values, streams);
 }
 
 }  // namespace ipconv

@@ -46,8 +46,16 @@ void printHelp(std::ostream& out) {
          "spaces, tabs, CRs, VTs and FFs at either end of a value are not part of\n"
          "it, and a blank line gives a blank line. A refused value gives an empty\n"
          "output line and a message on standard error that says what is wrong and\n"
-         "where. Every argument after CONVERSION is a value, even one that begins\n"
-         "with '-'.\n"
+         "where. Every argument after CONVERSION and its LINE-OPTIONs is a value,\n"
+         "even one that begins with '-'.\n"
+         "\n"
+         "LINE-OPTIONs, for the conversions, show (json or tsv) and anonymize:\n"
+         "  -f, --field N      read field N of each line, put the result in its place\n"
+         "  -d, --delimiter C  the byte between fields (tab; a space splits at runs)\n"
+         "  -a, --append       keep the field, add the result as a new last field\n"
+         "      --null TEXT    write a refused value as TEXT (e.g. '\\N'), pass TEXT\n"
+         "                     through, and exit 0 for refusals\n"
+         "  -q, --quiet        no diagnostic for refused values\n"
          "\n"
          "CONVERSION is a name or a menu number:\n";
   for (const Conversion& conversion : kConversions) {
@@ -76,7 +84,16 @@ void printHelp(std::ostream& out) {
          "of a carried IPv4 address. An IPv6 ADDRESS may carry a zone index\n"
          "(fe80::1%eth0), which show alone takes. An ADDRESS may also be a full\n"
          "reverse DNS name; numbers and hex texts name no family and stay the\n"
-         "conversions'. With --json it writes one JSON object per address.\n"
+         "conversions'. With --json (--format json) it writes one JSON object per\n"
+         "address; with --format tsv one row per address, a column for each JSON key\n"
+         "(--header names them); with --format env IPCONV_KEY='value' lines for one\n"
+         "ADDRESS, quoted for a shell's eval.\n"
+         "\n"
+         "anonymize copies each line with every address in it cut to its first bits\n"
+         "(--ipv4 24 and --ipv6 48 by default), the rest zero; an IPv6 address that\n"
+         "carries an IPv4 address (mapped, 6to4, NAT64, Teredo, ISATAP, compatible)\n"
+         "keeps its carrier's bits and has the IPv4 address cut by the IPv4 rule.\n"
+         "--keep-nonglobal leaves addresses that are not globally reachable as they are.\n"
          "\n"
          "aggregate reads addresses, prefixes and ranges of both families (the VALUEs,\n"
          "or the lines of standard input when none is given) and prints the fewest\n"
@@ -93,7 +110,9 @@ void printHelp(std::ostream& out) {
          "  ipconv ipv4-to-decimal 192.168.1.1      prints 3232235777\n"
          "  ipconv 7 < addresses | paste addresses -\n"
          "  ipconv range-to-cidr 10.0.0.1-10.0.0.6\n"
-         "  ipconv aggregate < blocklist > blocklist.min\n";
+         "  ipconv aggregate < blocklist > blocklist.min\n"
+         "  ipconv 5 --field 2 --null '\\N' < table.tsv\n"
+         "  ipconv anonymize --ipv4 16 < access.log\n";
 }
 
 // Text that goes out as a run's output, so that a failed write is

@@ -1,5 +1,8 @@
 // ipconv show: every form of each address or prefix, and what it is.
+#include <algorithm>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -7,6 +10,7 @@
 #include "commands.h"
 #include "convert/reverse_dns.h"
 #include "convert/write_text.h"
+#include "fields.h"
 #include "run.h"
 #include "show_format.h"
 #include "show/show_fields.h"
@@ -47,9 +51,20 @@ Result<std::vector<ShowField>> fieldsOf(std::string_view input) {
   return showFields(textOf(appendAddress, address.value()));
 }
 
+struct StyleName {
+  std::string_view name;
+  ShowFormat::Style style;
+};
+constexpr StyleName kStyles[] = {{"text", ShowFormat::Style::kText},
+                                 {"json", ShowFormat::Style::kJson},
+                                 {"tsv", ShowFormat::Style::kTsv},
+                                 {"env", ShowFormat::Style::kEnv}};
+
 class Show final : public Command {
  public:
   explicit Show(std::unique_ptr<ShowFormat> format) : format_(std::move(format)) {}
+
+  void start(Run& run) override { format_->appendStart(run.out()); }
 
   // Blank input lines are passed over; a blank argument is refused.
   void value(Run& run, std::string_view value, std::size_t line) override {
@@ -78,16 +93,49 @@ class Show final : public Command {
 int runShow(std::string_view /*word*/, const std::vector<std::string>& args,
             const CommandLineStreams& streams) {
   std::vector<std::string> values = args;
-  bool json = false;
-  for (const std::string& option : takeOptions(values)) {
-    if (option != "--json") {
-      return unrecognizedOption(streams.err, option);
+  LineOptions lineOptions;
+  auto style = ShowFormat::Style::kText;
+  bool header = false;
+  {
+    OptionWords words(values);
+    for (std::string_view option = words.peek(); !option.empty(); option = words.peek()) {
+      bool taken = false;
+      if (const auto status = takeLineOption(words, lineOptions, taken, streams.err)) {
+        return *status;
+      }
+      if (taken) {
+        continue;
+      }
+      words.take();
+      if (option == "--json") {
+        style = ShowFormat::Style::kJson;
+      } else if (option == "--header") {
+        header = true;
+      } else if (option == "--format") {
+        const std::optional<std::string> given = words.argument();
+        const auto found = std::find_if(std::begin(kStyles), std::end(kStyles),
+                                        [&given](const auto& each) { return given == each.name; });
+        if (found == std::end(kStyles)) {
+          return usageError(streams.err, given ? "invalid format " + shown(*given)
+                                               : std::string("missing format"));
+        }
+        style = found->style;
+      } else {
+        return unrecognizedOption(streams.err, option);
+      }
     }
-    json = true;
   }
-  Show show(ShowFormat::make(json));
-  Run run(streams);
-  return run.feed(show, values);
+  // The text blocks are several lines an address, and env's names hold
+  // one address: neither can stand in a line of a table.
+  if (lineOptions.layered() &&
+      (style == ShowFormat::Style::kText || style == ShowFormat::Style::kEnv)) {
+    return usageError(streams.err, "--field, --append and --null need --format json or tsv");
+  }
+  if (style == ShowFormat::Style::kEnv && values.size() != 1) {
+    return usageError(streams.err, "--format env takes one ADDRESS");
+  }
+  Show show(ShowFormat::make(style, header));
+  return runWithLineOptions(show, lineOptions, values, streams);
 }
 
 }  // namespace ipconv

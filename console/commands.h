@@ -37,14 +37,21 @@ int runShow(std::string_view word, const std::vector<std::string>& args,
             const CommandLineStreams& streams);
 int runAggregate(std::string_view word, const std::vector<std::string>& args,
                  const CommandLineStreams& streams);
+int runAnonymize(std::string_view word, const std::vector<std::string>& args,
+                 const CommandLineStreams& streams);
 
-inline constexpr std::array<CommandEntry, 3> kCommands = {{
-    {"CONVERSION", true, "CONVERSION VALUE...\nCONVERSION [-]",
+inline constexpr std::array<CommandEntry, 4> kCommands = {{
+    {"CONVERSION", true, "CONVERSION [LINE-OPTION...] VALUE...\nCONVERSION [LINE-OPTION...] [-]",
      "convert each value (the conversions are listed below)", "", runConversion},
-    {"show", false, "show [--json] [ADDRESS...]",
-     "every form of each address or prefix, and what it is", "--json", runShow},
+    {"show", false, "show [--json | --format FORMAT [--header]] [LINE-OPTION...] [ADDRESS...]",
+     "every form of each address or prefix, and what it is",
+     "--json --format --header --field --delimiter --append --null --quiet", runShow},
     {"aggregate", false, "aggregate [VALUE...]", "the fewest prefixes that cover all the values",
      "", runAggregate},
+    {"anonymize", false,
+     "anonymize [--ipv4 BITS] [--ipv6 BITS] [--keep-nonglobal] [LINE-OPTION...] [LINE...]",
+     "log lines with every address cut to its first bits",
+     "--ipv4 --ipv6 --keep-nonglobal --field --delimiter --append --null --quiet", runAnonymize},
 }};
 
 // The command that `word` names: by its name, or a family by the name or

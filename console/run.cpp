@@ -102,7 +102,7 @@ Run::Run(const CommandLineStreams& streams)
       err_(streams.err, streams.errIsTerminal) {}
 
 void Run::refuse(std::string_view value, std::size_t line, const Refusal& refusal) {
-  std::string& text = startDiagnostic(line);
+  std::string& text = startRefusal(line);
   appendShown(text, value);
   text += ": ";
   appendReason(text, refusal);
@@ -118,11 +118,12 @@ void Run::lineDone() {
 }
 
 int Run::feed(Command& command, const std::vector<std::string>& values) {
+  command.start(*this);
   if (values.empty() || (values.size() == 1 && values[0] == "-")) {
     forEachInputLine(command);
   } else {
     for (std::size_t i = 0; i < values.size() && !outputFailed(); ++i) {
-      command.value(*this, trimmed(values[i]), 0);
+      command.value(*this, command.wholeLines() ? values[i] : trimmed(values[i]), 0);
       lineDone();
     }
   }
@@ -147,13 +148,14 @@ void Run::forEachInputLine(Command& command) {
   // Each read of a file or a full pipe brings a large block, so a bulk run
   // still writes in large blocks.
   LineReader reader(io_.in, [this] { writePending(); });
+  const bool whole = command.wholeLines();
   for (std::size_t number = 1; !outputFailed(); ++number) {
     switch (reader.next()) {
       case LineReader::Next::kLine:
-        command.value(*this, trimmed(reader.line()), number);
+        command.value(*this, whole ? reader.line() : trimmed(reader.line()), number);
         break;
       case LineReader::Next::kTooLong:
-        startDiagnostic(number) += kLineTooLong;
+        startRefusal(number) += kLineTooLong;
         command.tooLong(*this, number);
         break;
       case LineReader::Next::kEnd:
@@ -183,9 +185,18 @@ void Run::writePending() {
   }
 }
 
+std::string& Run::startRefusal(std::size_t line) {
+  ++refusals_;
+  anyRefused_ = anyRefused_ || !refusalsAreData_;
+  if (quiet_) {
+    discarded_.clear();
+    return discarded_;
+  }
+  return startDiagnostic(line);
+}
+
 // "ipconv: line 3: ", or "ipconv: " for an argument.
 std::string& Run::startDiagnostic(std::size_t line) {
-  anyRefused_ = true;
   std::string& text = err_.text();
   text += "ipconv: ";
   if (line > 0) {

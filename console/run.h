@@ -52,6 +52,8 @@ class Command {
   Command& operator=(Command&&) = delete;
   virtual ~Command() = default;
 
+  // Before the first value: what heads the output.
+  virtual void start(Run& /*run*/) {}
   // One value, blanks trimmed. A blank argument is a value (and most
   // commands refuse it); a blank input line is passed too, as an empty
   // value, so that a command may keep its output aligned with the lines.
@@ -59,6 +61,9 @@ class Command {
   // An input line too long to be a value, which the run has refused
   // already: what, if anything, stands for it in the output.
   virtual void tooLong(Run& /*run*/, std::size_t /*line*/) {}
+  // Whether value() takes each line or argument as it stands, blanks and
+  // all: for a command that passes the rest of a line through.
+  [[nodiscard]] virtual bool wholeLines() const { return false; }
   // After the last value, unless output failed.
   virtual void finish(Run& /*run*/) {}
 };
@@ -86,6 +91,16 @@ class Run {
 
   [[nodiscard]] bool outputFailed() const { return out_.failed(); }
 
+  // How many values were refused so far, lines too long among them.
+  [[nodiscard]] std::size_t refusals() const { return refusals_; }
+
+  // -q: refusals go without a diagnostic. Failed reads and writes are
+  // still reported.
+  void setQuiet(bool quiet) { quiet_ = quiet; }
+  // --null: a refused value is data, written as the null text, and leaves
+  // the exit status as it is.
+  void setRefusalsAreData(bool data) { refusalsAreData_ = data; }
+
   // Feeds `command` the values after the command's name: the arguments, or
   // else (and for a lone "-") the lines of standard input; then finishes
   // it, and returns the exit status once the last output has gone out.
@@ -99,11 +114,17 @@ class Run {
   void writeBoth();
   void writePending();
   std::string& startDiagnostic(std::size_t line);
+  // A refusal's diagnostic starts in `text`, or nowhere with -q.
+  std::string& startRefusal(std::size_t line);
 
   const CommandLineStreams& io_;
   OutputBuffer out_;
   OutputBuffer err_;
   bool anyRefused_ = false;
+  std::size_t refusals_ = 0;
+  bool quiet_ = false;
+  bool refusalsAreData_ = false;
+  std::string discarded_;
   bool readFailed_ = false;
   int readErrno_ = 0;
 };

@@ -15,11 +15,165 @@ void appendMember(std::string& out, std::string_view key, std::string_view value
 
 }  // namespace
 
-std::unique_ptr<ShowFormat> ShowFormat::make(bool json) {
-  if (json) {
-    return std::make_unique<ShowJson>();
+namespace {
+
+// "6to4:192.168.1.1,isatap:10.1.2.3" from the "carried" member's JSON,
+// which show writes itself: only "via" and "ipv4" are taken, and neither
+// holds a quote or a backslash.
+std::string carriedList(std::string_view json) {
+  std::string list;
+  const auto valueAfter = [&json](std::string_view key, std::size_t from) {
+    const std::size_t begin = json.find(key, from);
+    if (begin == std::string_view::npos) {
+      return std::string_view();
+    }
+    const std::size_t start = begin + key.size();
+    return json.substr(start, json.find('"', start) - start);
+  };
+  for (std::size_t at = json.find("{\"via\":\""); at != std::string_view::npos;
+       at = json.find("{\"via\":\"", at + 1)) {
+    if (!list.empty()) {
+      list += ',';
+    }
+    list += valueAfter("\"via\":\"", at);
+    list += ':';
+    list += valueAfter("\"ipv4\":\"", at);
+  }
+  return list;
+}
+
+// The input as a table's cell: its tabs, line ends and backslashes
+// escaped.
+void appendCell(std::string& out, std::string_view text) {
+  for (const char c : text) {
+    switch (c) {
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      default:
+        out += c;
+    }
+  }
+}
+
+void appendRow(std::string& out, const std::vector<std::string_view>& row, std::string_view input) {
+  appendCell(out, input);
+  for (std::size_t i = 1; i < row.size(); ++i) {
+    out += '\t';
+    out += row[i];
+  }
+  out += '\n';
+}
+
+std::size_t columnOf(std::string_view key) {
+  for (std::size_t i = 0; i < kShowColumns.size(); ++i) {
+    if (kShowColumns[i] == key) {
+      return i;
+    }
+  }
+  return kShowColumns.size();
+}
+
+// The value of each column for one address, empty where none applies;
+// `carried` holds the text of the carried column.
+void fillRow(std::vector<std::string_view>& row, const std::vector<ShowField>& fields,
+             std::string& carried) {
+  row.assign(kShowColumns.size(), std::string_view());
+  for (const ShowField& field : fields) {
+    const std::size_t column = columnOf(field.key);
+    if (field.key.empty() || column == kShowColumns.size()) {
+      continue;
+    }
+    if (field.raw) {
+      carried = carriedList(field.text);
+      row[column] = carried;
+    } else {
+      row[column] = field.text;
+    }
+  }
+}
+
+}  // namespace
+
+const std::vector<std::string_view> kShowColumns = {
+    "input",     "version",       "address",     "full",        "short",         "zone",
+    "decimal",   "hex",           "binary",      "mapped",      "6to4",          "ipv4",
+    "ipv4_via",  "teredo_server", "teredo_port", "network",     "prefix_length", "netmask",
+    "wildcard",  "broadcast",     "first",       "last",        "host_min",      "host_max",
+    "addresses", "hosts",         "ptr",         "type",        "rfc",           "scope",
+    "global",    "ipv4_type",     "ipv4_rfc",    "ipv4_global", "carried",       "error"};
+
+std::unique_ptr<ShowFormat> ShowFormat::make(Style style, bool header) {
+  switch (style) {
+    case Style::kJson:
+      return std::make_unique<ShowJson>();
+    case Style::kTsv:
+      return std::make_unique<ShowTsv>(header);
+    case Style::kEnv:
+      return std::make_unique<ShowEnv>();
+    case Style::kText:
+      break;
   }
   return std::make_unique<ShowText>();
+}
+
+void ShowTsv::appendStart(std::string& out) {
+  if (!header_) {
+    return;
+  }
+  for (const std::string_view column : kShowColumns) {
+    out += column;
+    out += column == kShowColumns.back() ? '\n' : '\t';
+  }
+}
+
+void ShowTsv::appendFields(std::string& out, std::string_view input,
+                           const std::vector<ShowField>& fields) {
+  std::string carried;
+  fillRow(row_, fields, carried);
+  appendRow(out, row_, input);
+}
+
+void ShowTsv::appendRefusal(std::string& out, std::string_view input, std::string_view reason) {
+  row_.assign(kShowColumns.size(), std::string_view());
+  row_.back() = reason;
+  appendRow(out, row_, input);
+}
+
+void ShowTsv::appendTooLong(std::string& out) {
+  appendRefusal(out, "", "line too long (over 65536 bytes)");
+}
+
+void ShowEnv::appendFields(std::string& out, std::string_view input,
+                           const std::vector<ShowField>& fields) {
+  std::vector<std::string_view> row;
+  std::string carried;
+  fillRow(row, fields, carried);
+  row.front() = input;
+  for (std::size_t i = 0; i + 1 < kShowColumns.size(); ++i) {
+    out += "IPCONV_";
+    for (const char c : kShowColumns[i]) {
+      out += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    }
+    out += "='";
+    for (const char c : row[i]) {
+      if (c == '\'') {
+        out += "'\\''";
+      } else {
+        out += c;
+      }
+    }
+    out += "'\n";
+  }
 }
 
 void ShowText::appendFields(std::string& out, std::string_view /*input*/,

@@ -4,6 +4,7 @@
 #define IPCONV_CONSOLE_SHOW_FORMAT_H
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,9 +32,50 @@ class ShowFormat {
   virtual void appendRefusal(std::string& out, std::string_view input, std::string_view reason) = 0;
   // An input line too long to be read, of which nothing was kept.
   virtual void appendTooLong(std::string& out) = 0;
+  // What comes before the first address: the header of a table.
+  virtual void appendStart(std::string& /*out*/) {}
 
-  // The text blocks, or with `json` the JSON Lines.
-  static std::unique_ptr<ShowFormat> make(bool json);
+  enum class Style : std::uint8_t { kText, kJson, kTsv, kEnv };
+  // With `header`, a table's names of its columns first.
+  static std::unique_ptr<ShowFormat> make(Style style, bool header = false);
+};
+
+// The columns of a table, and the names of --format env: every key that
+// the JSON objects can hold, in the order they write them.
+extern const std::vector<std::string_view> kShowColumns;
+
+// One row a line, a column for every key of kShowColumns, empty where the
+// key does not apply. "carried" lists each carried IPv4 address after
+// its carrier's name, "6to4:192.168.1.1,isatap:10.1.2.3". Only the input
+// can hold a tab, a newline or a backslash: they are written \t, \n, \r
+// and \\, as tab-separated tables escape them. A refusal has its input
+// and its error, a line too long its error alone.
+class ShowTsv final : public ShowFormat {
+ public:
+  explicit ShowTsv(bool header) : header_(header) {}
+  void appendFields(std::string& out, std::string_view input,
+                    const std::vector<ShowField>& fields) override;
+  void appendRefusal(std::string& out, std::string_view input, std::string_view reason) override;
+  void appendTooLong(std::string& out) override;
+  void appendStart(std::string& out) override;
+
+ private:
+  bool header_;
+  std::vector<std::string_view> row_;  // kept between rows
+};
+
+// IPCONV_ADDRESS='10.0.0.1' lines for a shell's eval: one for every key of
+// kShowColumns but "error", its name in upper case after IPCONV_, its
+// value in single quotes with each ' written '\'', so that no input can
+// run a command; empty where the key does not apply, so that an earlier
+// eval's values do not linger. A refusal gives no line at all.
+class ShowEnv final : public ShowFormat {
+ public:
+  void appendFields(std::string& out, std::string_view input,
+                    const std::vector<ShowField>& fields) override;
+  void appendRefusal(std::string& /*out*/, std::string_view /*input*/,
+                     std::string_view /*reason*/) override {}
+  void appendTooLong(std::string& /*out*/) override {}
 };
 
 // One "Label:  text" line per field that has a label, the texts in one

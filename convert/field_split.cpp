@@ -38,6 +38,14 @@ std::optional<FieldSpan> fieldOf(std::string_view line, std::size_t number, char
   if (isBlank(delimiter)) {
     return blankSeparated(line, number);
   }
+  return delimitedFieldOf(line, number, delimiter);
+}
+
+std::optional<FieldSpan> delimitedFieldOf(std::string_view line, std::size_t number,
+                                          char delimiter) {
+  if (number == 0) {
+    return std::nullopt;
+  }
   // memchr finds the delimiters, since only field N's two ends matter.
   std::size_t begin = 0;
   for (std::size_t field = 1; field < number; ++field) {

@@ -29,6 +29,11 @@ struct FieldSpan {
 // fields, or `number` is 0.
 std::optional<FieldSpan> fieldOf(std::string_view line, std::size_t number, char delimiter);
 
+// Field `number` as cut -d splits, whatever the delimiter, a tab too: the
+// rows of tab-separated tables hold empty fields between two tabs.
+std::optional<FieldSpan> delimitedFieldOf(std::string_view line, std::size_t number,
+                                          char delimiter);
+
 }  // namespace ipconv
 
 #endif  // IPCONV_CONVERT_FIELD_SPLIT_H

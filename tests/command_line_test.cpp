@@ -265,13 +265,19 @@ TEST(CommandTable, CompletionManualPageAndHelpListEveryCommand) {
     if (branch != std::string::npos) {
       completed = wordsAfter(completion.substr(branch), "compgen -W \"");
     }
+    // Each option stands in the command's lines of the synopsis, with or
+    // without an argument after it.
     std::istringstream words{std::string(command.options)};
     std::set<std::string> given;
+    const std::size_t synopsis = manualPage.find(".B ipconv " + std::string(command.name) + "\n");
+    ASSERT_NE(synopsis, std::string::npos);
+    const std::string lines = manualPage.substr(synopsis, manualPage.find(".br", synopsis) - synopsis);
     for (std::string option; words >> option;) {
       given.insert(option);
-      EXPECT_NE(manualPage.find(".B ipconv " + std::string(command.name) + "\n.RB [ " +
-                                troff(option) + " ]"),
-                std::string::npos)
+      const std::string marker = ".RB [ " + troff(option);
+      const std::size_t at = lines.find(marker);
+      EXPECT_TRUE(at != std::string::npos &&
+                  (lines[at + marker.size()] == ' ' || lines[at + marker.size()] == '\\'))
           << option;
     }
     EXPECT_EQ(completed, given);

@@ -34,6 +34,9 @@ expect "6to4-to-ipv4 " ipconv 6
 expect "--help --version " ipconv --
 expect "" ipconv 5 10.0
 expect "" ipconv show mix
+expect "--keep-nonglobal " ipconv anonymize --k
+expect "tsv " ipconv show --format ts
+expect "--header " ipconv show --format tsv --he
 # A file name after a redirection, wherever it stands.
 expect "mix-2 mixdir mixed.txt " ipconv 5 "<" mix
 expect "other " ipconv ipv4-to-decimal ">" o
