@@ -83,6 +83,27 @@ void printHelp(std::ostream& out) {
          "prefixes that cover exactly the addresses they stand for, sorted, IPv4\n"
          "first, one a line, each with its length (1.2.3.4/32).\n"
          "\n"
+         "match prints the lines of the FILEs (of standard input when none is given,\n"
+         "or for -) that hold an address in the set: the entries of PATTERNS\n"
+         "(addresses, prefixes and ranges of both families, or any, separated by\n"
+         "commas or blanks), of each -e PATTERNS, and of each -f LIST file (one entry\n"
+         "a line, then optionally a blank and a tag; blank lines and # comments).\n"
+         "An address is found anywhere in a line: a dotted quad or IPv6 text that no\n"
+         "letter, digit or dot continues (1.2.3.4:80, [2001:db8::1]:443, client=10.0.0.1,).\n"
+         "  -v             select the lines without an address in the set\n"
+         "  -c             print only the count of selected lines (per FILE)\n"
+         "  -o             print each address found in the set, one a line\n"
+         "  -q             print nothing; status 0 at the first selected line\n"
+         "  -H, -h         name the FILE before each line, or do not (the default\n"
+         "                 with several FILEs is to name them)\n"
+         "  --tag          after each line (or address), a tab, the narrowest entry\n"
+         "                 holding its address, a tab and that entry's tag\n"
+         "  --field N      look only at field N, which must be one address\n"
+         "  --delimiter C  fields end at C (with --field; tab by default), or at runs\n"
+         "                 of blanks when C is a blank\n"
+         "Its status is grep's: 0 when a line was selected, 1 when none, 2 for a\n"
+         "usage error, a refused entry or a FILE that could not be read.\n"
+         "\n"
          "  -h, --help     display this help and exit\n"
          "  -V, --version  output version information and exit\n"
          "\n"
@@ -93,7 +114,8 @@ void printHelp(std::ostream& out) {
          "  ipconv ipv4-to-decimal 192.168.1.1      prints 3232235777\n"
          "  ipconv 7 < addresses | paste addresses -\n"
          "  ipconv range-to-cidr 10.0.0.1-10.0.0.6\n"
-         "  ipconv aggregate < blocklist > blocklist.min\n";
+         "  ipconv aggregate < blocklist > blocklist.min\n"
+         "  ipconv match --tag -f networks.list access.log\n";
 }
 
 // Text that goes out as a run's output, so that a failed write is

@@ -37,14 +37,20 @@ int runShow(std::string_view word, const std::vector<std::string>& args,
             const CommandLineStreams& streams);
 int runAggregate(std::string_view word, const std::vector<std::string>& args,
                  const CommandLineStreams& streams);
+int runMatch(std::string_view word, const std::vector<std::string>& args,
+             const CommandLineStreams& streams);
 
-inline constexpr std::array<CommandEntry, 3> kCommands = {{
+inline constexpr std::array<CommandEntry, 4> kCommands = {{
     {"CONVERSION", true, "CONVERSION VALUE...\nCONVERSION [-]",
      "convert each value (the conversions are listed below)", "", runConversion},
     {"show", false, "show [--json] [ADDRESS...]",
      "every form of each address or prefix, and what it is", "--json", runShow},
     {"aggregate", false, "aggregate [VALUE...]", "the fewest prefixes that cover all the values",
      "", runAggregate},
+    {"match", false,
+     "match [OPTION...] PATTERNS [FILE...]\nmatch [OPTION...] -e PATTERNS | -f LIST [FILE...]",
+     "the lines that hold an address in a set of networks",
+     "-v -c -o -q -H -h -e -f --tag --field --delimiter", runMatch},
 }};
 
 // The command that `word` names: by its name, or a family by the name or
