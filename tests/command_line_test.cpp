@@ -267,11 +267,19 @@ TEST(CommandTable, CompletionManualPageAndHelpListEveryCommand) {
     }
     std::istringstream words{std::string(command.options)};
     std::set<std::string> given;
+    // The synopsis lines of the command, up to the line break after each.
+    std::string synopsisOfCommand;
+    const std::string start = ".B ipconv " + std::string(command.name) + "\n";
+    for (std::size_t at = manualPage.find(start); at != std::string::npos;
+         at = manualPage.find(start, at + 1)) {
+      synopsisOfCommand += manualPage.substr(at, manualPage.find(".br\n", at) - at);
+    }
     for (std::string option; words >> option;) {
       given.insert(option);
-      EXPECT_NE(manualPage.find(".B ipconv " + std::string(command.name) + "\n.RB [ " +
-                                troff(option) + " ]"),
-                std::string::npos)
+      // "[ -v ]", or "[ --field" with its argument on the next line.
+      const std::string bracketed = ".RB [ " + troff(option);
+      EXPECT_TRUE(synopsisOfCommand.find(bracketed + " ]\n") != std::string::npos ||
+                  synopsisOfCommand.find(bracketed + "\n") != std::string::npos)
           << option;
     }
     EXPECT_EQ(completed, given);
