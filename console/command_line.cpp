@@ -89,7 +89,7 @@ void printHelp(std::ostream& out) {
          "commas or blanks), of each -e PATTERNS, and of each -f LIST file (one entry\n"
          "a line, then optionally a blank and a tag; blank lines and # comments).\n"
          "An address is found anywhere in a line: a dotted quad or IPv6 text that no\n"
-         "letter, digit or dot continues (1.2.3.4:80, [2001:db8::1]:443, client=10.0.0.1,).\n"
+         "letter, digit or dot continues (1.2.3.4:80, [2001:db8::1]:443, id=10.0.0.1,).\n"
          "  -v             select the lines without an address in the set\n"
          "  -c             print only the count of selected lines (per FILE)\n"
          "  -o             print each address found in the set, one a line\n"
