@@ -172,3 +172,4 @@ bench:
 	bench/whole-program $(BENCH_DIR)/console/ipconv
 	bench/whole-filter $(BENCH_DIR)/console/ipconv $(BENCH_DIR)/bench/tuned_filter
 	bench/whole-aggregate $(BENCH_DIR)/console/ipconv
+	bench/whole-match $(BENCH_DIR)/console/ipconv
