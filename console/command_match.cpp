@@ -68,90 +68,108 @@ std::optional<std::size_t> fieldNumber(std::string_view text) {
   return number == 0 ? std::nullopt : std::optional<std::size_t>(number);
 }
 
-// Options stand anywhere before "--", as grep takes them; short ones may
-// be joined ("-vc"), and -e and -f take the rest of their word or the next
-// word. Returns the usage error's problem, or empty.
+// A long option at args[i]; it may take the next word as its value.
+// Returns the usage error's problem, or empty.
+std::string longOption(const std::vector<std::string>& args, std::size_t& i,
+                       MatchOptions& options) {
+  const std::string& arg = args[i];
+  const std::size_t equals = arg.find('=');
+  const std::string name = arg.substr(0, equals);
+  if (name == "--tag" && equals == std::string::npos) {
+    options.tag = true;
+    return {};
+  }
+  if (name != "--field" && name != "--delimiter") {
+    return "unrecognized option " + shown(arg);
+  }
+  std::string value;
+  if (equals != std::string::npos) {
+    value = arg.substr(equals + 1);
+  } else if (i + 1 < args.size()) {
+    value = args[++i];
+  } else {
+    return "option '" + name + "' requires an argument";
+  }
+  if (name == "--field") {
+    const auto number = fieldNumber(value);
+    if (!number) {
+      return "invalid field number " + shown(value);
+    }
+    options.field = *number;
+  } else if (value.size() != 1) {
+    return "the delimiter must be a single character, not " + shown(value);
+  } else {
+    options.delimiter = value[0];
+    options.delimiterGiven = true;
+  }
+  return {};
+}
+
+// Whether `letter` is a short option without a value, and if so takes it.
+bool flag(char letter, MatchOptions& options) {
+  switch (letter) {
+    case 'v':
+      options.invert = true;
+      return true;
+    case 'c':
+      options.count = true;
+      return true;
+    case 'o':
+      options.only = true;
+      return true;
+    case 'q':
+      options.quiet = true;
+      return true;
+    case 'H':
+      options.names = 1;
+      return true;
+    case 'h':
+      options.names = 0;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Short options joined in one word ("-vc"); -e and -f take the rest of
+// the word, or else the next word.
+std::string shortOptions(const std::vector<std::string>& args, std::size_t& i,
+                         MatchOptions& options) {
+  const std::string& arg = args[i];
+  for (std::size_t at = 1; at < arg.size(); ++at) {
+    const char letter = arg[at];
+    if (letter != 'e' && letter != 'f') {
+      if (!flag(letter, options)) {
+        return "unrecognized option " + shown(std::string("-") + letter);
+      }
+      continue;
+    }
+    if (at + 1 < arg.size()) {
+      options.sources.push_back({letter == 'f', arg.substr(at + 1)});
+    } else if (i + 1 < args.size()) {
+      options.sources.push_back({letter == 'f', args[++i]});
+    } else {
+      return std::string("option '-") + letter + "' requires an argument";
+    }
+    break;
+  }
+  return {};
+}
+
+// Options stand anywhere before "--", as grep takes them. Returns the
+// usage error's problem, or empty.
 std::string parseOptions(const std::vector<std::string>& args, MatchOptions& options) {
   bool ended = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (ended || arg.size() < 2 || arg[0] != '-') {
       options.operands.push_back(arg);
-      continue;
-    }
-    if (arg == "--") {
+    } else if (arg == "--") {
       ended = true;
-      continue;
-    }
-    if (arg[1] == '-') {
-      const std::size_t equals = arg.find('=');
-      const std::string name = arg.substr(0, equals);
-      if (name == "--tag" && equals == std::string::npos) {
-        options.tag = true;
-        continue;
-      }
-      if (name != "--field" && name != "--delimiter") {
-        return "unrecognized option " + shown(arg);
-      }
-      std::string value;
-      if (equals != std::string::npos) {
-        value = arg.substr(equals + 1);
-      } else if (i + 1 < args.size()) {
-        value = args[++i];
-      } else {
-        return "option '" + name + "' requires an argument";
-      }
-      if (name == "--field") {
-        const auto number = fieldNumber(value);
-        if (!number) {
-          return "invalid field number " + shown(value);
-        }
-        options.field = *number;
-      } else {
-        if (value.size() != 1) {
-          return "the delimiter must be a single character, not " + shown(value);
-        }
-        options.delimiter = value[0];
-        options.delimiterGiven = true;
-      }
-      continue;
-    }
-    for (std::size_t at = 1; at < arg.size(); ++at) {
-      const char letter = arg[at];
-      if (letter == 'e' || letter == 'f') {
-        std::string value;
-        if (at + 1 < arg.size()) {
-          value = arg.substr(at + 1);
-        } else if (i + 1 < args.size()) {
-          value = args[++i];
-        } else {
-          return std::string("option '-") + letter + "' requires an argument";
-        }
-        options.sources.push_back({letter == 'f', value});
-        break;
-      }
-      switch (letter) {
-        case 'v':
-          options.invert = true;
-          break;
-        case 'c':
-          options.count = true;
-          break;
-        case 'o':
-          options.only = true;
-          break;
-        case 'q':
-          options.quiet = true;
-          break;
-        case 'H':
-          options.names = 1;
-          break;
-        case 'h':
-          options.names = 0;
-          break;
-        default:
-          return "unrecognized option " + shown(std::string("-") + letter);
-      }
+    } else if (std::string problem =
+                   arg[1] == '-' ? longOption(args, i, options) : shortOptions(args, i, options);
+               !problem.empty()) {
+      return problem;
     }
   }
   if (options.sources.empty()) {
