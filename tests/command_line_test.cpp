@@ -892,7 +892,8 @@ class TempDir {
 };
 
 // A list file as people keep one: a comment, blank lines, tags with blanks
-// in them, CR LF ends, blanks before an entry. One bad line ends the run
+// in them, CR LF ends, blanks before an entry; an input line's CR stays at
+// its end, after the tag. One bad line ends the run
 // before the input is read, naming the file and the line; without it, the
 // same list tags lines by their narrowest entry.
 TEST(Match, ListFileWithCommentsTagsAndABadLine) {
@@ -907,7 +908,7 @@ TEST(Match, ListFileWithCommentsTagsAndABadLine) {
       "192.0.2.1 # a tag, not a comment\n";
   const std::string list = dir.file("good.list", good);
   const std::string bad = dir.file("bad.list", good + "10.0.0.300/8 typo\n");
-  const std::string input = "10.20.1.1 a\n10.9.9.9 b\n192.0.2.1 c\n2001:db8::9 d\n8.8.8.8 e\n";
+  const std::string input = "10.20.1.1 a\n10.9.9.9 b\r\n192.0.2.1 c\n2001:db8::9 d\n8.8.8.8 e\n";
 
   const CliRun refused = runInProcess({"match", "-f", list, "-f", bad}, input);
   EXPECT_EQ(refused.out, "");
@@ -917,7 +918,7 @@ TEST(Match, ListFileWithCommentsTagsAndABadLine) {
   const CliRun tagged = runInProcess({"match", "--tag", "-f", list}, input);
   EXPECT_EQ(tagged.out,
             "10.20.1.1 a\t10.20.0.0/16\tlab  east\n"
-            "10.9.9.9 b\t10.0.0.0/8\tcorp-lan\n"
+            "10.9.9.9 b\t10.0.0.0/8\tcorp-lan\r\n"  // the tag before the line's CR
             "192.0.2.1 c\t192.0.2.1\t# a tag, not a comment\n"
             "2001:db8::9 d\t2001:db8::/32\tdocs\n");
   EXPECT_EQ(tagged.err, "");
