@@ -37,10 +37,12 @@ int runShow(std::string_view word, const std::vector<std::string>& args,
             const CommandLineStreams& streams);
 int runAggregate(std::string_view word, const std::vector<std::string>& args,
                  const CommandLineStreams& streams);
+int runMatch(std::string_view word, const std::vector<std::string>& args,
+             const CommandLineStreams& streams);
 int runAnonymize(std::string_view word, const std::vector<std::string>& args,
                  const CommandLineStreams& streams);
 
-inline constexpr std::array<CommandEntry, 4> kCommands = {{
+inline constexpr std::array<CommandEntry, 5> kCommands = {{
     {"CONVERSION", true, "CONVERSION [LINE-OPTION...] VALUE...\nCONVERSION [LINE-OPTION...] [-]",
      "convert each value (the conversions are listed below)", "", runConversion},
     {"show", false, "show [--json | --format FORMAT [--header]] [LINE-OPTION...] [ADDRESS...]",
@@ -48,6 +50,10 @@ inline constexpr std::array<CommandEntry, 4> kCommands = {{
      "--json --format --header --field --delimiter --append --null --quiet", runShow},
     {"aggregate", false, "aggregate [VALUE...]", "the fewest prefixes that cover all the values",
      "", runAggregate},
+    {"match", false,
+     "match [OPTION...] PATTERNS [FILE...]\nmatch [OPTION...] -e PATTERNS | -f LIST [FILE...]",
+     "the lines that hold an address in a set of networks",
+     "-v -c -o -q -H -h -e -f --tag --field --delimiter", runMatch},
     {"anonymize", false,
      "anonymize [--ipv4 BITS] [--ipv6 BITS] [--keep-nonglobal] [LINE-OPTION...] [LINE...]",
      "log lines with every address cut to its first bits",

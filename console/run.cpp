@@ -1,9 +1,20 @@
 #include "run.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <iterator>
 #include <ostream>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+#include "descriptor_input.h"
 #include "line_reader.h"
 #include "stream_failure.h"
 
@@ -18,10 +29,9 @@ constexpr std::size_t kShownBytes = 64;
 constexpr std::string_view kLineTooLong = "line too long (over 65536 bytes)\n";
 static_assert(LineReader::kLongestLine == 65536, "the message names the longest line");
 
-void appendShown(std::string& out, std::string_view value) {
+void appendPrintable(std::string& out, std::string_view value) {
   static constexpr char kHex[] = "0123456789abcdef";
-  out += '\'';
-  for (const char c : value.substr(0, kShownBytes)) {
+  for (const char c : value) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte >= 0x20 && byte < 0x7F && c != '\\') {
       out += c;
@@ -31,6 +41,11 @@ void appendShown(std::string& out, std::string_view value) {
       out += kHex[byte & 0xFU];
     }
   }
+}
+
+void appendShown(std::string& out, std::string_view value) {
+  out += '\'';
+  appendPrintable(out, value.substr(0, kShownBytes));
   out += '\'';
   if (value.size() > kShownBytes) {
     out += "... (";
@@ -55,6 +70,43 @@ std::string_view trimmed(std::string_view text) {
     --last;
   }
   return {first, static_cast<std::size_t>(last - first)};
+}
+
+// A file opened for reading, closed when done with. Binary on Windows, as
+// standard input is, so that lines end where they end on every system.
+class OpenFile {
+ public:
+  // An empty name opens nothing.
+  explicit OpenFile(const std::string& name) {
+    if (!name.empty()) {
+#ifdef _WIN32
+      descriptor_ = _open(name.c_str(), _O_RDONLY | _O_BINARY);
+#else
+      descriptor_ = ::open(name.c_str(), O_RDONLY);
+#endif
+    }
+  }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  OpenFile(OpenFile&&) = delete;
+  OpenFile& operator=(OpenFile&&) = delete;
+  ~OpenFile() {
+    if (descriptor_ >= 0) {
+#ifdef _WIN32
+      _close(descriptor_);
+#else
+      ::close(descriptor_);
+#endif
+    }
+  }
+  [[nodiscard]] int descriptor() const { return descriptor_; }
+
+ private:
+  int descriptor_ = -1;
+};
+
+std::string reasonOf(int error) {
+  return error != 0 ? std::string(std::strerror(error)) : std::string("read error");
 }
 
 }  // namespace
@@ -142,6 +194,67 @@ int Run::finish() {
     return reportStreamFailure(io_.err, kReadFailure, readErrno_);
   }
   return anyRefused_ ? kRefused : kConverted;
+}
+
+std::string Run::fileLabel(std::string_view name) {
+  if (name == "-") {
+    return "(standard input)";
+  }
+  std::string label;
+  appendPrintable(label, name);
+  return label;
+}
+
+void Run::fault(std::string_view text) {
+  faulted_ = true;
+  std::string& out = err_.text();
+  out += "ipconv: ";
+  out += text;
+  out += '\n';
+}
+
+int Run::finishWith(int status) {
+  writeBoth();
+  if (out_.failed()) {
+    return reportWriteFailure(io_.err, out_.error(), out_.readerGone());
+  }
+  return faulted_ ? kUsageError : status;
+}
+
+Run::FileEnd Run::feedFile(LineCommand& command, std::string_view name) {
+  const bool standardInput = name == "-";
+  const std::string label = fileLabel(name);
+  errno = 0;
+  const OpenFile file(standardInput ? std::string() : std::string(name));
+  if (!standardInput && file.descriptor() < 0) {
+    fault(label + ": " + reasonOf(errno));
+    return FileEnd::kFailed;
+  }
+  DescriptorInput input(file.descriptor());
+  std::istream fileStream(&input);
+  LineReader reader(standardInput ? io_.in : fileStream, [this] { writePending(); });
+  for (std::size_t number = 1; !outputFailed(); ++number) {
+    switch (reader.next()) {
+      case LineReader::Next::kLine:
+        if (!command.line(*this, reader.line(), number)) {
+          return FileEnd::kStopped;
+        }
+        break;
+      case LineReader::Next::kTooLong:
+        // Only so much of a line is held, and a line is selected or not as
+        // a whole: one that cannot be held is neither, and the run says so.
+        fault(label + ":" + std::to_string(number) + ": " +
+              std::string(kLineTooLong.substr(0, kLineTooLong.size() - 1)));
+        break;
+      case LineReader::Next::kEnd:
+        return FileEnd::kEnded;
+      case LineReader::Next::kFailed:
+        fault(label + ": " + reasonOf(reader.error()));
+        return FileEnd::kFailed;
+    }
+    lineDone();
+  }
+  return FileEnd::kStopped;
 }
 
 void Run::forEachInputLine(Command& command) {

@@ -41,6 +41,22 @@ void appendReason(std::string& out, const Refusal& refusal);
 
 class Run;
 
+// A command over the whole lines of files (match), which it passes
+// through as they stand rather than reading each as one value.
+class LineCommand {
+ public:
+  LineCommand() = default;
+  LineCommand(const LineCommand&) = delete;
+  LineCommand& operator=(const LineCommand&) = delete;
+  LineCommand(LineCommand&&) = delete;
+  LineCommand& operator=(LineCommand&&) = delete;
+  virtual ~LineCommand() = default;
+
+  // One line without its newline (a CR before it stays); `number` counts
+  // from 1 in each file. False to read no further.
+  virtual bool line(Run& run, std::string_view line, std::size_t number) = 0;
+};
+
 // One command over its values. `line` is the value's input line number,
 // or 0 for an argument.
 class Command {
@@ -109,6 +125,27 @@ class Run {
   // Writes what is pending and gives the exit status.
   int finish();
 
+  // The lines of the file `name` ("-" for standard input) to `command`, in
+  // the same bounded memory as standard input's. A file that cannot be
+  // opened or read, and a line too long to hold, is a fault named after
+  // the file. How the reading ended:
+  enum class FileEnd { kEnded, kFailed, kStopped };
+  FileEnd feedFile(LineCommand& command, std::string_view name);
+
+  // How a file is named in diagnostics and before output lines: as given,
+  // non-printable bytes as \xHH; standard input as "(standard input)".
+  static std::string fileLabel(std::string_view name);
+
+  // A fault that is no refusal of a value (an unreadable file, a bad
+  // list entry): "ipconv: TEXT" on standard error.
+  void fault(std::string_view text);
+  [[nodiscard]] bool faulted() const { return faulted_; }
+
+  // For commands whose status is their own (match: 0 when a line was
+  // selected, 1 when none): writes what is pending and gives `status`, or
+  // kUsageError after a fault, or the status of a failed write.
+  int finishWith(int status);
+
  private:
   void forEachInputLine(Command& command);
   void writeBoth();
@@ -125,6 +162,7 @@ class Run {
   bool quiet_ = false;
   bool refusalsAreData_ = false;
   std::string discarded_;
+  bool faulted_ = false;
   bool readFailed_ = false;
   int readErrno_ = 0;
 };

@@ -9,7 +9,12 @@
 //     none for a blank line;
 //   - status 0 exactly when nothing was refused, else 1.
 // For `show`, every block is separated by one blank line and each refused
-// address gets its diagnostic. A broken promise prints why and aborts.
+// address gets its diagnostic. A first byte from 0xf0 up runs `match`
+// instead, with the input's first line as PATTERNS over the rest: the
+// lines it selects and those -v selects are the input's lines, in order,
+// each once; -c counts them; -o writes only addresses of the lines; the
+// status says whether a line was selected. A broken promise prints why
+// and aborts.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +26,7 @@
 
 #include "command_line.h"
 #include "convert/conversions.h"
+#include "convert/standard_reading.h"
 #include "input_lines.h"
 #include "show/show_fields.h"
 
@@ -99,10 +105,79 @@ void checkShow(std::string_view input, const std::string& out, const std::string
   }
 }
 
+struct Ran {
+  std::string out;
+  std::string err;
+  int status;
+};
+
+Ran runMatch(std::vector<std::string> args, std::string_view input) {
+  std::istringstream in{std::string(input)};
+  std::ostringstream out;
+  std::ostringstream err;
+  args.insert(args.begin(), "match");
+  const int status = ipconv::runCommandLine(args, {in, out, err, false});
+  return {out.str(), err.str(), status};
+}
+
+void checkMatch(std::string_view data) {
+  const std::size_t newline = data.find('\n');
+  if (newline == std::string_view::npos) {
+    return;
+  }
+  const std::string patterns(data.substr(0, newline));
+  const std::string_view input = data.substr(newline + 1);
+  const Ran selected = runMatch({"--", patterns}, input);
+  const Ran others = runMatch({"-v", "--", patterns}, input);
+  if (selected.status == 2 || others.status == 2) {
+    // A refused entry (or a line too long): both runs must say so alike.
+    if (selected.status != others.status || selected.err.empty()) {
+      fail("match's refusal differs between its runs or says nothing");
+    }
+    return;
+  }
+  // Merging the two outputs in input order gives the input's lines back.
+  std::size_t a = 0;
+  std::size_t b = 0;
+  for (const std::string_view line : inputLines(input)) {
+    const std::string expected = std::string(line) + "\n";
+    if (selected.out.compare(a, expected.size(), expected) == 0) {
+      a += expected.size();
+    } else if (others.out.compare(b, expected.size(), expected) == 0) {
+      b += expected.size();
+    } else {
+      fail("a line of match's input is selected neither way");
+    }
+  }
+  if (a != selected.out.size() || b != others.out.size()) {
+    fail("match wrote a line that is not its input's");
+  }
+  if ((selected.status == 0) != !selected.out.empty() ||
+      (others.status == 0) != !others.out.empty()) {
+    fail("match's status does not say whether a line was selected");
+  }
+  if (runMatch({"-c", "--", patterns}, input).out !=
+      std::to_string(countLines(selected.out)) + "\n") {
+    fail("match -c does not count the selected lines");
+  }
+  const Ran only = runMatch({"-o", "--", patterns}, input);
+  std::size_t at = 0;
+  for (std::size_t end = 0; (end = only.out.find('\n', at)) != std::string::npos; at = end + 1) {
+    const std::string_view address = std::string_view(only.out).substr(at, end - at);
+    if (!ipconv::readAddress(address) || selected.out.find(address) == std::string::npos) {
+      fail("match -o wrote no address of a selected line");
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) {
+    return 0;
+  }
+  if (data[0] >= 0xF0) {
+    checkMatch(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
     return 0;
   }
   const std::size_t pick = data[0] % (2 * ipconv::kConversionCount + 1);

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <ios>
 #include <new>
@@ -21,10 +22,13 @@
 
 #include "command_line.h"
 #include "commands.h"
+#include "convert/address_finder.h"
 #include "convert/conversions.h"
+#include "convert/uint128.h"
 #include "gtest/gtest.h"
 #include "menu.h"
 #include "support/expected_text.h"
+#include "support/finder_reference.h"
 
 namespace {
 
@@ -269,15 +273,28 @@ TEST(CommandTable, CompletionManualPageAndHelpListEveryCommand) {
     // without an argument after it.
     std::istringstream words{std::string(command.options)};
     std::set<std::string> given;
-    const std::size_t synopsis = manualPage.find(".B ipconv " + std::string(command.name) + "\n");
-    ASSERT_NE(synopsis, std::string::npos);
-    const std::string lines = manualPage.substr(synopsis, manualPage.find(".br", synopsis) - synopsis);
+    // The synopsis lines of the command, up to the line break after each.
+    std::string synopsisOfCommand;
+    const std::string start = ".B ipconv " + std::string(command.name) + "\n";
+    for (std::size_t at = manualPage.find(start); at != std::string::npos;
+         at = manualPage.find(start, at + 1)) {
+      synopsisOfCommand += manualPage.substr(at, manualPage.find(".br\n", at) - at);
+    }
+    // "[ -v ]", "[ --field" with its argument on the next line, or
+    // "[ --field\ \fIN\fP ]" with it on the same line.
+    const auto inSynopsis = [&synopsisOfCommand](const std::string& marker) {
+      for (std::size_t at = synopsisOfCommand.find(marker); at != std::string::npos;
+           at = synopsisOfCommand.find(marker, at + 1)) {
+        const char after = synopsisOfCommand[at + marker.size()];
+        if (after == ' ' || after == '\\' || after == '\n') {
+          return true;
+        }
+      }
+      return false;
+    };
     for (std::string option; words >> option;) {
       given.insert(option);
-      const std::string marker = ".RB [ " + troff(option);
-      const std::size_t at = lines.find(marker);
-      EXPECT_TRUE(at != std::string::npos &&
-                  (lines[at + marker.size()] == ' ' || lines[at + marker.size()] == '\\'))
+      EXPECT_TRUE(inSynopsis(".RB [ " + troff(option)))
           << option;
     }
     EXPECT_EQ(completed, given);
@@ -848,6 +865,299 @@ TEST(Refusals, EveryByteIsShownPrintably) {
     EXPECT_EQ(run.err.rfind("ipconv: '1" + shown + "2': ", 0), 0U) << run.err;
     EXPECT_EQ(run.status, 1);
   }
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A directory of its own for a test's files, removed after it.
+class TempDir {
+ public:
+  TempDir() {
+    std::random_device seed;
+    path_ = fs::temp_directory_path() / ("ipconv-match-" + std::to_string(seed()));
+    fs::create_directories(path_);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  TempDir(TempDir&&) = delete;
+  TempDir& operator=(TempDir&&) = delete;
+  ~TempDir() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+
+  // Writes `text` to the file `name` in it; its path.
+  [[nodiscard]] std::string file(const std::string& name, const std::string& text) const {
+    const fs::path path = path_ / name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path.string();
+  }
+  [[nodiscard]] std::string path(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  fs::path path_;
+};
+
+// A list file as people keep one: a comment, blank lines, tags with blanks
+// in them, CR LF ends, blanks before an entry; an input line's CR stays at
+// its end, after the tag. One bad line ends the run
+// before the input is read, naming the file and the line; without it, the
+// same list tags lines by their narrowest entry.
+TEST(Match, ListFileWithCommentsTagsAndABadLine) {
+  const TempDir dir;
+  const std::string good =
+      "# office networks\r\n"
+      "\r\n"
+      "10.0.0.0/8 corp-lan\r\n"
+      "  10.20.0.0/16\t lab  east \r\n"
+      "2001:db8::/32 docs\n"
+      "\n"
+      "192.0.2.1 # a tag, not a comment\n";
+  const std::string list = dir.file("good.list", good);
+  const std::string bad = dir.file("bad.list", good + "10.0.0.300/8 typo\n");
+  const std::string input = "10.20.1.1 a\n10.9.9.9 b\r\n192.0.2.1 c\n2001:db8::9 d\n8.8.8.8 e\n";
+
+  const CliRun refused = runInProcess({"match", "-f", list, "-f", bad}, input);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err, "ipconv: " + bad + ":8: '10.0.0.300/8': byte 4 is above 255 (at 8)\n");
+  EXPECT_EQ(refused.status, 2);
+
+  const CliRun tagged = runInProcess({"match", "--tag", "-f", list}, input);
+  EXPECT_EQ(tagged.out,
+            "10.20.1.1 a\t10.20.0.0/16\tlab  east\n"
+            "10.9.9.9 b\t10.0.0.0/8\tcorp-lan\r\n"  // the tag before the line's CR
+            "192.0.2.1 c\t192.0.2.1\t# a tag, not a comment\n"
+            "2001:db8::9 d\t2001:db8::/32\tdocs\n");
+  EXPECT_EQ(tagged.err, "");
+  EXPECT_EQ(tagged.status, 0);
+
+  const CliRun missing = runInProcess({"match", "-f", dir.path("none.list")}, input);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.err.rfind("ipconv: " + dir.path("none.list") + ": ", 0), 0U) << missing.err;
+  EXPECT_EQ(missing.status, 2);
+}
+
+// Several FILEs: each selected line after its file's name (-H by default,
+// -h without), a FILE that cannot be read (missing, a directory) named in
+// a diagnostic while the others are still read, and status 2 even though
+// lines were selected. -c counts per readable file.
+TEST(Match, SeveralFilesAndUnreadableOnes) {
+  const TempDir dir;
+  const std::string first = dir.file("first.log", "10.0.0.1 one\n192.168.0.1 two\n");
+  const std::string second = dir.file("second.log", "x 10.0.0.2 three\n");
+  const std::string missing = dir.path("missing.log");
+  const std::string directory = dir.path("sub");
+  fs::create_directories(directory);
+  struct Row {
+    std::vector<std::string> options;
+    std::string out;
+  };
+  const std::vector<Row> rows = {
+      {{}, first + ":10.0.0.1 one\n" + second + ":x 10.0.0.2 three\n"},
+      {{"-h"}, "10.0.0.1 one\nx 10.0.0.2 three\n"},
+      {{"-c"}, first + ":1\n" + second + ":1\n"},
+      {{"-o", "--tag"}, first + ":10.0.0.1\t10.0.0.0/8\t\n" + second + ":10.0.0.2\t10.0.0.0/8\t\n"},
+  };
+  for (const Row& row : rows) {
+    std::vector<std::string> args = {"match"};
+    args.insert(args.end(), row.options.begin(), row.options.end());
+    args.insert(args.end(), {"10.0.0.0/8", first, missing, directory, second});
+    SCOPED_TRACE(args[1]);
+    const CliRun run = runInProcess(args);
+    EXPECT_EQ(run.out, row.out);
+    EXPECT_NE(run.err.find("ipconv: " + missing + ": No such file or directory\n"),
+              std::string::npos);
+    EXPECT_NE(run.err.find("ipconv: " + directory + ": "), std::string::npos);
+    EXPECT_EQ(run.status, 2);
+  }
+  // -H names the only file; -q answers 0 at the first selected line, the
+  // fault before it notwithstanding.
+  EXPECT_EQ(runInProcess({"match", "-H", "10.0.0.2", second}).out, second + ":x 10.0.0.2 three\n");
+  const CliRun quiet = runInProcess({"match", "-q", "10.0.0.0/8", missing, first});
+  EXPECT_EQ(quiet.out, "");
+  EXPECT_EQ(quiet.status, 0);
+}
+
+// A line too long to hold is selected neither way and said so, with status
+// 2; the lines around it are read as usual, and so are lines just short
+// enough.
+TEST(Match, LongLinesAreNamedAndTheRestRead) {
+  const std::string longest(kLongestLine - 9, 'x');
+  const std::string input = "10.0.0.1 a\n" + std::string(kLongestLine + 1, 'y') + " 10.0.0.2\n" +
+                            longest + " 10.0.0.3\n10.0.0.4 b\n";
+  for (const std::uint32_t seed : {1U, 2U, 3U}) {
+    TricklingInput buffer(input, seed);
+    std::istream in(&buffer);
+    const CliRun run = runInProcess({"match", "10.0.0.0/8"}, in);
+    EXPECT_EQ(run.out, "10.0.0.1 a\n" + longest + " 10.0.0.3\n10.0.0.4 b\n");
+    EXPECT_EQ(run.err, "ipconv: (standard input):2: line too long (over 65536 bytes)\n");
+    EXPECT_EQ(run.status, 2);
+  }
+}
+
+// What match selects, against a brute-force answer over seeded random
+// lists and lines: the slow reference finder for the addresses of a line,
+// and a scan of every entry for the narrowest one that holds an address
+// (fewest addresses, the first listed on a tie). Entries are prefixes of
+// both families, at both ends of each space, nested, overlapping and
+// repeated with other tags; lines are addresses in and around them among
+// words and punctuation.
+struct Bounds {
+  bool ipv6;
+  ipconv::Uint128 first;
+  ipconv::Uint128 last;
+  std::string text;
+  std::string tag;
+};
+
+std::string ipv4Text(std::uint32_t bits) {
+  return std::to_string(bits >> 24U) + "." + std::to_string((bits >> 16U) & 255U) + "." +
+         std::to_string((bits >> 8U) & 255U) + "." + std::to_string(bits & 255U);
+}
+
+std::string ipv6Text(ipconv::Uint128 bits) {
+  unsigned char bytes[16];
+  for (int i = 15; i >= 0; --i) {
+    bytes[i] = static_cast<unsigned char>(bits & 255U);
+    bits >>= 8U;
+  }
+  char text[INET6_ADDRSTRLEN];
+  return inet_ntop(AF_INET6, bytes, text, sizeof text);
+}
+
+ipconv::Uint128 randomBits(std::mt19937_64& random, bool ipv6) {
+  if (!ipv6) {
+    // Near either end of the space now and then.
+    const std::uint32_t bits = static_cast<std::uint32_t>(random());
+    const int where = static_cast<int>(random() % 8);
+    return where == 0 ? bits % 512 : where == 1 ? 0xFFFFFFFFU - bits % 512 : bits;
+  }
+  // Mostly inside one /32, so that entries nest and overlap.
+  const ipconv::Uint128 low = (ipconv::Uint128{random()} << 64U) | random();
+  const int where = static_cast<int>(random() % 8);
+  if (where == 0) {
+    return low % 4096;
+  }
+  if (where == 1) {
+    return ipconv::kUint128Max - low % 4096;
+  }
+  return (ipconv::Uint128{0x20010db8U} << 96U) | (low >> 32U);
+}
+
+Bounds randomEntry(std::mt19937_64& random, std::size_t number) {
+  const bool ipv6 = random() % 3 == 0;
+  const int width = ipv6 ? 128 : 32;
+  const ipconv::Uint128 bits = randomBits(random, ipv6);
+  const int length = ipv6
+                         ? static_cast<int>(random() % 5 == 0 ? random() % 129 : 96 + random() % 33)
+                         : static_cast<int>(random() % 5 == 0 ? random() % 33 : 20 + random() % 13);
+  const ipconv::Uint128 hostMask =
+      length == 0 ? (ipv6 ? ipconv::kUint128Max : 0xFFFFFFFFU)
+                  : ((ipconv::Uint128{1} << static_cast<unsigned>(width - length)) - 1);
+  const ipconv::Uint128 first = bits & ~hostMask;
+  const std::string address = ipv6 ? ipv6Text(first) : ipv4Text(static_cast<std::uint32_t>(first));
+  return {ipv6, first, first | hostMask, address + "/" + std::to_string(length),
+          "tag-" + std::to_string(number % 7)};
+}
+
+// An address in or just beside an entry, or anywhere.
+std::string randomAddress(std::mt19937_64& random, const std::vector<Bounds>& entries) {
+  const Bounds& near = entries[random() % entries.size()];
+  ipconv::Uint128 bits = near.first + (random() % 3 == 0 ? 0 : random() % 256);
+  const int where = static_cast<int>(random() % 6);
+  bits = where == 0 ? near.first - 1 : where == 1 ? near.last + 1 : bits;
+  if (random() % 5 == 0) {
+    bits = randomBits(random, near.ipv6);
+  }
+  if (!near.ipv6) {
+    return ipv4Text(static_cast<std::uint32_t>(bits));
+  }
+  return ipv6Text(bits);
+}
+
+std::string randomMatchLine(std::mt19937_64& random, const std::vector<Bounds>& entries) {
+  static const char* const kWords[] = {"GET", "client", "42", "v1", "ff", "::", ":", "x"};
+  static const char* const kGlue[] = {" ", " ", ",", "=", "[", "]:443 ", "/", "-", ".", ":", "\t"};
+  std::string line;
+  const std::size_t pieces = random() % 6;
+  for (std::size_t i = 0; i < pieces; ++i) {
+    line += random() % 3 == 0 ? kWords[random() % 8] : randomAddress(random, entries);
+    line += kGlue[random() % 11];
+  }
+  return line;
+}
+
+// The narrowest entry that holds the address, by a scan of all of them.
+const Bounds* narrowestBruteForce(const std::vector<Bounds>& entries,
+                                  const ipconv::Address& address) {
+  const Bounds* best = nullptr;
+  for (const Bounds& entry : entries) {
+    if (entry.ipv6 == address.is4() || address.bits < entry.first || address.bits > entry.last) {
+      continue;
+    }
+    if (best == nullptr || entry.last - entry.first < best->last - best->first) {
+      best = &entry;
+    }
+  }
+  return best;
+}
+
+TEST(Match, AgreesWithABruteForceAnswerOverRandomListsAndLines) {
+  std::mt19937_64 random(20261215);
+  const TempDir dir;
+  std::size_t selectedLines = 0;
+  std::size_t otherLines = 0;
+  for (int round = 0; round < 20; ++round) {
+    std::vector<Bounds> entries;
+    const std::size_t count = 1 + random() % 60;
+    std::string list;
+    for (std::size_t i = 0; i < count; ++i) {
+      entries.push_back(random() % 10 == 0 && !entries.empty()
+                            ? entries[random() % entries.size()]  // repeated, another tag
+                            : randomEntry(random, i));
+      entries.back().tag = "tag-" + std::to_string(i);
+      list += entries.back().text + " " + entries.back().tag + "\n";
+    }
+    std::string input;
+    std::string tagged;
+    std::string only;
+    std::size_t without = 0;
+    for (int i = 0; i < 200; ++i) {
+      const std::string line = randomMatchLine(random, entries);
+      input += line + "\n";
+      bool selected = false;
+      for (const ipconv::FoundAddress& found : ipconv::test::referenceAddresses(line)) {
+        const Bounds* entry = narrowestBruteForce(entries, found.address);
+        if (entry == nullptr) {
+          continue;
+        }
+        const std::string columns = "\t" + entry->text + "\t" + entry->tag + "\n";
+        only += line.substr(found.offset, found.length) + columns;
+        if (!selected) {
+          tagged += line + columns;
+        }
+        selected = true;
+      }
+      without += selected ? 0 : 1;
+      (selected ? selectedLines : otherLines) += 1;
+    }
+    SCOPED_TRACE("round " + std::to_string(round));
+    const std::string listFile = dir.file("list", list);
+    const std::string inputFile = dir.file("input", input);
+    const CliRun lines = runInProcess({"match", "--tag", "-f", listFile, inputFile});
+    EXPECT_EQ(lines.out, tagged);
+    EXPECT_EQ(lines.status, tagged.empty() ? 1 : 0);
+    EXPECT_EQ(runInProcess({"match", "-o", "--tag", "-f", listFile, inputFile}).out, only);
+    EXPECT_EQ(runInProcess({"match", "-vc", "-f", listFile}, input).out,
+              std::to_string(without) + "\n");
+  }
+  // Lines of both kinds in good numbers, or the comparison proves little.
+  EXPECT_GT(selectedLines, 1000U);
+  EXPECT_GT(otherLines, 1000U);
 }
 
 }  // namespace

@@ -42,4 +42,12 @@ expect "mix-2 mixdir mixed.txt " ipconv 5 "<" mix
 expect "other " ipconv ipv4-to-decimal ">" o
 expect "mixed.txt " ipconv "<" mixe
 expect "mixed.txt " ipconv 7 ">>" mixe
+# match: its options, file names for a LIST and the FILEs, nothing after
+# an option that takes PATTERNS or a number.
+expect "--tag " ipconv match --t
+expect "--delimiter " ipconv match -v --d
+expect "mix-2 mixdir mixed.txt " ipconv match -f mix
+expect "mixed.txt " ipconv match 10.0.0.0/8 mixe
+expect "" ipconv match -e mix
+expect "" ipconv match --field mix
 exit "$failed"

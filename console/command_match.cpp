@@ -1,0 +1,398 @@
+// ipconv match: the lines of files that hold an address in a set of
+// addresses, prefixes and ranges, as grep selects lines by a pattern.
+//
+// The set is read whole, and a refused entry ends the run before any line
+// is read: a firewall list with a typo must not quietly match less. Each
+// line is then looked at once, in the reader's buffer, and written as it
+// stands, so lines cost no memory of their own whatever the input's size.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commands.h"
+#include "convert/address_finder.h"
+#include "convert/field_split.h"
+#include "convert/pattern_set.h"
+#include "convert/standard_reading.h"
+#include "run.h"
+
+namespace ipconv {
+namespace {
+
+struct Source {
+  bool list;  // a list file (-f), or else PATTERNS
+  std::string text;
+};
+
+struct MatchOptions {
+  bool invert = false;
+  bool count = false;
+  bool only = false;
+  bool quiet = false;
+  bool tag = false;
+  int names = -1;  // -H 1, -h 0, else by the number of FILEs
+  std::size_t field = 0;
+  char delimiter = '\t';
+  bool delimiterGiven = false;
+  std::vector<Source> sources;
+  std::vector<std::string> operands;
+};
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && isBlank(text.front())) {
+    text.remove_prefix(1);
+  }
+  while (!text.empty() && isBlank(text.back())) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+// A field number: plain decimal digits, not 0.
+std::optional<std::size_t> fieldNumber(std::string_view text) {
+  if (text.empty() || text.size() > 9) {
+    return std::nullopt;
+  }
+  std::size_t number = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') {
+      return std::nullopt;
+    }
+    number = number * 10 + static_cast<std::size_t>(c - '0');
+  }
+  return number == 0 ? std::nullopt : std::optional<std::size_t>(number);
+}
+
+// A long option at args[i]; it may take the next word as its value.
+// Returns the usage error's problem, or empty.
+std::string longOption(const std::vector<std::string>& args, std::size_t& i,
+                       MatchOptions& options) {
+  const std::string& arg = args[i];
+  const std::size_t equals = arg.find('=');
+  const std::string name = arg.substr(0, equals);
+  if (name == "--tag" && equals == std::string::npos) {
+    options.tag = true;
+    return {};
+  }
+  if (name != "--field" && name != "--delimiter") {
+    return "unrecognized option " + shown(arg);
+  }
+  std::string value;
+  if (equals != std::string::npos) {
+    value = arg.substr(equals + 1);
+  } else if (i + 1 < args.size()) {
+    value = args[++i];
+  } else {
+    return "option '" + name + "' requires an argument";
+  }
+  if (name == "--field") {
+    const auto number = fieldNumber(value);
+    if (!number) {
+      return "invalid field number " + shown(value);
+    }
+    options.field = *number;
+  } else if (value.size() != 1) {
+    return "the delimiter must be a single character, not " + shown(value);
+  } else {
+    options.delimiter = value[0];
+    options.delimiterGiven = true;
+  }
+  return {};
+}
+
+// Whether `letter` is a short option without a value, and if so takes it.
+bool flag(char letter, MatchOptions& options) {
+  switch (letter) {
+    case 'v':
+      options.invert = true;
+      return true;
+    case 'c':
+      options.count = true;
+      return true;
+    case 'o':
+      options.only = true;
+      return true;
+    case 'q':
+      options.quiet = true;
+      return true;
+    case 'H':
+      options.names = 1;
+      return true;
+    case 'h':
+      options.names = 0;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Short options joined in one word ("-vc"); -e and -f take the rest of
+// the word, or else the next word.
+std::string shortOptions(const std::vector<std::string>& args, std::size_t& i,
+                         MatchOptions& options) {
+  const std::string& arg = args[i];
+  for (std::size_t at = 1; at < arg.size(); ++at) {
+    const char letter = arg[at];
+    if (letter != 'e' && letter != 'f') {
+      if (!flag(letter, options)) {
+        return "unrecognized option " + shown(std::string("-") + letter);
+      }
+      continue;
+    }
+    if (at + 1 < arg.size()) {
+      options.sources.push_back({letter == 'f', arg.substr(at + 1)});
+    } else if (i + 1 < args.size()) {
+      options.sources.push_back({letter == 'f', args[++i]});
+    } else {
+      return std::string("option '-") + letter + "' requires an argument";
+    }
+    break;
+  }
+  return {};
+}
+
+// Options stand anywhere before "--", as grep takes them. Returns the
+// usage error's problem, or empty.
+std::string parseOptions(const std::vector<std::string>& args, MatchOptions& options) {
+  bool ended = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (ended || arg.size() < 2 || arg[0] != '-') {
+      options.operands.push_back(arg);
+    } else if (arg == "--") {
+      ended = true;
+    } else if (std::string problem =
+                   arg[1] == '-' ? longOption(args, i, options) : shortOptions(args, i, options);
+               !problem.empty()) {
+      return problem;
+    }
+  }
+  if (options.sources.empty()) {
+    if (options.operands.empty()) {
+      return "missing PATTERNS";
+    }
+    options.sources.push_back({false, options.operands.front()});
+    options.operands.erase(options.operands.begin());
+  }
+  if (options.delimiterGiven && options.field == 0) {
+    return "--delimiter goes with --field";
+  }
+  // Lines without an address in the set have none to show or to tag.
+  if (options.invert && (options.only || options.tag)) {
+    return options.only ? "-o and -v together select no address"
+                        : "--tag and -v together have no entry to give";
+  }
+  return {};
+}
+
+// The lines of one list file into the set, up to the first refused one.
+class ListLoader final : public LineCommand {
+ public:
+  ListLoader(PatternSet& set, std::string label, std::uint32_t source)
+      : set_(set), label_(std::move(label)), source_(source) {}
+
+  bool line(Run& run, std::string_view line, std::size_t number) override {
+    const auto fault = set_.addListLine(line, source_, static_cast<std::uint32_t>(number));
+    if (!fault) {
+      return true;
+    }
+    std::string text = label_ + ":" + std::to_string(number) + ": " + shown(fault->entry) + ": ";
+    appendReason(text, fault->refusal);
+    run.fault(text);
+    return false;
+  }
+
+ private:
+  PatternSet& set_;
+  std::string label_;
+  std::uint32_t source_;
+};
+
+class Match final : public LineCommand {
+ public:
+  Match(const MatchOptions& options, const PatternSet& set, const PatternIndex& index)
+      : options_(options), set_(set), index_(index) {}
+
+  // Where the lines that follow come from: `label` before each output
+  // line when names are shown, and in diagnostics.
+  void startFile(std::string label, bool showName) {
+    label_ = std::move(label);
+    prefix_ = showName ? label_ + ":" : std::string();
+    count_ = 0;
+  }
+
+  // -c: the count of the file's selected lines.
+  void endFile(Run& run) {
+    if (options_.count && !options_.quiet) {
+      run.out() += prefix_ + std::to_string(count_) + "\n";
+    }
+  }
+
+  [[nodiscard]] bool selected() const { return selected_; }
+
+  bool line(Run& run, std::string_view line, std::size_t number) override {
+    if (options_.field > 0) {
+      return fieldLine(run, line, number);
+    }
+    // Only -o needs every address of the line; otherwise the first in the
+    // set settles it.
+    const bool everyAddress = options_.only && !options_.count && !options_.quiet;
+    std::optional<std::size_t> firstEntry;
+    AddressFinder finder(line);
+    while (const auto found = finder.next()) {
+      const auto entry = index_.narrowest(found->address);
+      if (!entry) {
+        continue;
+      }
+      if (!firstEntry) {
+        firstEntry = entry;
+      }
+      if (!everyAddress) {
+        break;
+      }
+      write(run, line.substr(found->offset, found->length), *entry);
+    }
+    if (firstEntry.has_value() == options_.invert) {
+      return true;
+    }
+    if (!select()) {
+      return false;
+    }
+    if (!options_.count && !options_.only) {
+      write(run, line, firstEntry.value_or(0));
+    }
+    return true;
+  }
+
+ private:
+  // Field N alone, which must be one address (an IPv6 one may carry a zone
+  // index, as in the finder's lines). A line without it is selected
+  // neither way, and said to be faulty.
+  bool fieldLine(Run& run, std::string_view line, std::size_t number) {
+    const auto span = fieldOf(line, options_.field, options_.delimiter);
+    const std::string_view value =
+        span ? trimmed(line.substr(span->offset, span->length)) : std::string_view();
+    std::string problem;
+    std::optional<std::size_t> entry;
+    if (!span) {
+      problem = "no field " + std::to_string(options_.field);
+    } else {
+      const Result<ZonedPrefix> read = readZonedPrefix(value);
+      if (!read) {
+        problem = shown(value) + ": ";
+        appendReason(problem, read.refusal());
+      } else if (read.value().hasLength) {
+        problem = shown(value) + ": a prefix, not an address";
+      } else {
+        entry = index_.narrowest(read.value().prefix.address);
+      }
+    }
+    if (!problem.empty()) {
+      run.fault(label_ + ":" + std::to_string(number) + ": " + problem);
+      return true;
+    }
+    if (entry.has_value() == options_.invert) {
+      return true;
+    }
+    if (!select()) {
+      return false;
+    }
+    if (!options_.count) {
+      write(run, options_.only ? value : line, entry.value_or(0));
+    }
+    return true;
+  }
+
+  // A line is selected: false when that is all -q needs to know.
+  bool select() {
+    selected_ = true;
+    ++count_;
+    return !options_.quiet;
+  }
+
+  // The line (or the address of -o), then with --tag the entry as written
+  // and its tag, each after a tab, before the line's CR if it has one.
+  void write(Run& run, std::string_view text, std::size_t entry) {
+    std::string& out = run.out();
+    out += prefix_;
+    const bool carriageReturn = !text.empty() && text.back() == '\r';
+    out.append(text.data(), text.size() - (carriageReturn ? 1 : 0));
+    if (options_.tag) {
+      const PatternEntry& found = set_.entry(entry);
+      out += '\t';
+      out += set_.text(found);
+      out += '\t';
+      out += set_.tag(found);
+    }
+    if (carriageReturn) {
+      out += '\r';
+    }
+    out += '\n';
+  }
+
+  const MatchOptions& options_;
+  const PatternSet& set_;
+  const PatternIndex& index_;
+  std::string label_;
+  std::string prefix_;
+  std::size_t count_ = 0;
+  bool selected_ = false;
+};
+
+}  // namespace
+
+int runMatch(std::string_view /*word*/, const std::vector<std::string>& args,
+             const CommandLineStreams& streams) {
+  MatchOptions options;
+  const std::string problem = parseOptions(args, options);
+  if (!problem.empty()) {
+    return usageError(streams.err, problem);
+  }
+  Run run(streams);
+  PatternSet set;
+  for (std::size_t i = 0; i < options.sources.size() && !run.faulted(); ++i) {
+    const Source& source = options.sources[i];
+    const auto number = static_cast<std::uint32_t>(i);
+    if (source.list) {
+      ListLoader loader(set, Run::fileLabel(source.text), number);
+      run.feedFile(loader, source.text);
+    } else if (const auto fault = set.addPatterns(source.text, number)) {
+      std::string text = shown(fault->entry) + ": ";
+      appendReason(text, fault->refusal);
+      run.fault(text);
+    }
+  }
+  if (run.faulted()) {
+    return run.finishWith(kUsageError);
+  }
+  const PatternIndex index(set);
+
+  std::vector<std::string> files = options.operands;
+  if (files.empty()) {
+    files.emplace_back("-");
+  }
+  const bool showNames = options.names < 0 ? files.size() > 1 : options.names == 1;
+  Match match(options, set, index);
+  for (const std::string& file : files) {
+    match.startFile(Run::fileLabel(file), showNames);
+    const Run::FileEnd end = run.feedFile(match, file);
+    if (end == Run::FileEnd::kStopped) {
+      break;
+    }
+    // A file that could not be read has no count to give.
+    if (end == Run::FileEnd::kEnded) {
+      match.endFile(run);
+    }
+    run.lineDone();
+  }
+  const int status = run.finishWith(match.selected() ? kConverted : kRefused);
+  // As grep: -q answers whether a line was selected, even after a fault.
+  return options.quiet && match.selected() ? kConverted : status;
+}
+
+}  // namespace ipconv
