@@ -41,8 +41,7 @@ class FieldLayer final : public Command {
       // A blank splits as awk does, for log lines; a tab as cut does, for
       // tables, whose empty fields count.
       const std::optional<FieldSpan> span =
-          options_.delimiter == ' ' ? fieldOf(line, options_.field, ' ')
-                                    : delimitedFieldOf(line, options_.field, options_.delimiter);
+          fieldOf(line, options_.field, options_.delimiter);
       if (!span) {
         run.refuse(line, number, Refusal{kTooFewFields, 0});
         tooLong(run, number);

@@ -35,16 +35,8 @@ std::optional<FieldSpan> fieldOf(std::string_view line, std::size_t number, char
   if (number == 0) {
     return std::nullopt;
   }
-  if (isBlank(delimiter)) {
+  if (delimiter == ' ') {
     return blankSeparated(line, number);
-  }
-  return delimitedFieldOf(line, number, delimiter);
-}
-
-std::optional<FieldSpan> delimitedFieldOf(std::string_view line, std::size_t number,
-                                          char delimiter) {
-  if (number == 0) {
-    return std::nullopt;
   }
   // memchr finds the delimiters, since only field N's two ends matter.
   std::size_t begin = 0;

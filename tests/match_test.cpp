@@ -468,6 +468,8 @@ TEST(FieldSplit, FindsFieldNOrSaysItIsMissing) {
       {"  a \t b  ", 2, ' ', "b"},
       {"  a \t b  ", 3, ' ', std::nullopt},
       {"a\tb", 2, '\t', "b"},
+      {"a\t\tc", 2, '\t', ""},  // a tab-separated row's empty field
+      {"a\t\tc", 3, '\t', "c"},
       {"   ", 1, ' ', std::nullopt},
       {"", 1, ' ', std::nullopt},
   };
