@@ -70,6 +70,24 @@ bool readUntil(int fd, std::string& seen, const std::string& text) {
   return seen.find(text) != std::string::npos;
 }
 
+// readUntil, with every CR left out of what is read.
+bool readUntilWithoutCr(int fd, std::string& seen, const std::string& text) {
+  std::string raw;
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (seen.find(text) == std::string::npos && Clock::now() < deadline) {
+    if (!readUntil(fd, raw, "\n")) {
+      break;
+    }
+    for (const char c : raw) {
+      if (c != '\r') {
+        seen += c;
+      }
+    }
+    raw.clear();
+  }
+  return seen.find(text) != std::string::npos;
+}
+
 void send(int fd, const std::string& text) {
   ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
 }
@@ -235,5 +253,60 @@ INSTANTIATE_TEST_SUITE_P(
             {{"10.0.0.1", "167772161\n", ""}, {"bad", "\n", kBad}, {"10.0.0.2", "167772162\n", ""}},
             1}),
     [](const testing::TestParamInfo<Row>& param) { return std::string(param.param.note); });
+
+// A co-process with every stream a pipe, standard error too, as a program
+// that drives ipconv runs it; nothing of a terminal, so that the Windows
+// build runs it under Wine as well (make test-windows). Each answer must
+// come before the next line is sent; CR LF, a Windows console build's line
+// end, reads as LF.
+TEST(Coprocess, EachAnswerComesBeforeTheNextLineIsSent) {
+  struct Exchange {
+    std::string line;
+    std::string answer;
+  };
+  const struct {
+    std::vector<std::string> args;
+    std::vector<Exchange> exchanges;
+  } cases[] = {
+      {{"5"}, {{"10.0.0.1", "167772161\n"}, {"bad", "\n"}, {"10.0.0.2", "167772162\n"}}},
+      {{"show", "--json"},
+       {{"1.2.3.4", "\"address\":\"1.2.3.4\""}, {"::1", "\"address\":\"::1\""}}},
+      {{"match", "10.0.0.0/8"},
+       {{"a 10.1.2.3 b", "a 10.1.2.3 b\n"}, {"x 10.9.9.9", "x 10.9.9.9\n"}}},
+  };
+  std::signal(SIGPIPE, SIG_IGN);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    int in[2] = {-1, -1};
+    int out[2] = {-1, -1};
+    ASSERT_EQ(pipe(in), 0);
+    ASSERT_EQ(pipe(out), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    for (const int fd : {in[0], in[1], out[0], out[1]}) {
+      posix_spawn_file_actions_addclose(&actions, fd);
+    }
+    const pid_t pid = ipconv::test::spawnProgram(IPCONV_DEFAULT_EXE, c.args, actions);
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_GT(pid, 0);
+    close(in[0]);
+    close(out[1]);
+    std::string seen;
+    for (const Exchange& exchange : c.exchanges) {
+      SCOPED_TRACE("after " + exchange.line);
+      send(in[1], exchange.line + "\n");
+      EXPECT_TRUE(readUntilWithoutCr(out[0], seen, exchange.answer)) << seen;
+      seen.clear();
+    }
+    close(in[1]);
+    readUntil(out[0], seen, "\x04");
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }
+}
 
 }  // namespace
