@@ -1032,7 +1032,7 @@ std::string ipv6Text(ipconv::Uint128 bits) {
 ipconv::Uint128 randomBits(std::mt19937_64& random, bool ipv6) {
   if (!ipv6) {
     // Near either end of the space now and then.
-    const std::uint32_t bits = static_cast<std::uint32_t>(random());
+    const auto bits = static_cast<std::uint32_t>(random());
     const int where = static_cast<int>(random() % 8);
     return where == 0 ? bits % 512 : where == 1 ? 0xFFFFFFFFU - bits % 512 : bits;
   }
