@@ -12,8 +12,8 @@
 #include "convert/write_text.h"
 #include "fields.h"
 #include "run.h"
-#include "show_format.h"
 #include "show/show_fields.h"
+#include "show_format.h"
 
 namespace ipconv {
 namespace {
@@ -113,8 +113,9 @@ int runShow(std::string_view /*word*/, const std::vector<std::string>& args,
         header = true;
       } else if (option == "--format") {
         const std::optional<std::string> given = words.argument();
-        const auto found = std::find_if(std::begin(kStyles), std::end(kStyles),
-                                        [&given](const auto& each) { return given == each.name; });
+        const auto* const found =
+            std::find_if(std::begin(kStyles), std::end(kStyles),
+                         [&given](const auto& each) { return given == each.name; });
         if (found == std::end(kStyles)) {
           return usageError(streams.err, given ? "invalid format " + shown(*given)
                                                : std::string("missing format"));

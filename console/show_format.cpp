@@ -30,14 +30,14 @@ std::string carriedList(std::string_view json) {
     const std::size_t start = begin + key.size();
     return json.substr(start, json.find('"', start) - start);
   };
-  for (std::size_t at = json.find("{\"via\":\""); at != std::string_view::npos;
-       at = json.find("{\"via\":\"", at + 1)) {
+  for (std::size_t at = json.find(R"({"via":")"); at != std::string_view::npos;
+       at = json.find(R"({"via":")", at + 1)) {
     if (!list.empty()) {
       list += ',';
     }
-    list += valueAfter("\"via\":\"", at);
+    list += valueAfter(R"("via":")", at);
     list += ':';
-    list += valueAfter("\"ipv4\":\"", at);
+    list += valueAfter(R"("ipv4":")", at);
   }
   return list;
 }

@@ -163,7 +163,7 @@ std::string randomAddress(std::mt19937_64& random) {
       break;
     case 7:
       bits = (bits & ~((Uint128{1} << 64U) - 1)) |
-             (Uint128{random() % 2 ? 0x5EFEU : 0x2005EFEU} << 32U) | v4;
+             (Uint128{random() % 2 == 0 ? 0x5EFEU : 0x2005EFEU} << 32U) | v4;
       break;
     default:
       break;
@@ -239,7 +239,8 @@ TEST(Anonymize, RandomLinesChangeOnlyTheirAddressesAndLeakNoBits) {
     options.kept = {static_cast<int>(random() % 33), static_cast<int>(random() % 129)};
     options.keepNonGlobal = random() % 4 == 0;
     const std::string out = anonymizedLine(line, options);
-    const std::string context = line + " -> " + out;
+    std::string context = line;
+    context.append(" -> ").append(out);
 
     // The gaps between the addresses come out as they were, and each
     // address as one of its family, its kept bits unchanged, and the same

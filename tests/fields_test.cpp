@@ -167,11 +167,11 @@ std::map<std::string, std::string> jsonMembers(const std::string& line) {
     ++at;  // ':'
     if (line[at] == '[') {
       std::string list;
-      for (std::size_t via = line.find("\"via\":\"", at);
+      for (std::size_t via = line.find(R"("via":")", at);
            via != std::string::npos && via < line.find(']', at);
-           via = line.find("\"via\":\"", via + 1)) {
+           via = line.find(R"("via":")", via + 1)) {
         const std::size_t v = via + 7;
-        const std::size_t ip = line.find("\"ipv4\":\"", via) + 8;
+        const std::size_t ip = line.find(R"("ipv4":")", via) + 8;
         list += (list.empty() ? "" : ",") + line.substr(v, line.find('"', v) - v) + ":" +
                 line.substr(ip, line.find('"', ip) - ip);
       }

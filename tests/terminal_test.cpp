@@ -269,8 +269,7 @@ TEST(Coprocess, EachAnswerComesBeforeTheNextLineIsSent) {
     std::vector<Exchange> exchanges;
   } cases[] = {
       {{"5"}, {{"10.0.0.1", "167772161\n"}, {"bad", "\n"}, {"10.0.0.2", "167772162\n"}}},
-      {{"show", "--json"},
-       {{"1.2.3.4", "\"address\":\"1.2.3.4\""}, {"::1", "\"address\":\"::1\""}}},
+      {{"show", "--json"}, {{"1.2.3.4", R"("address":"1.2.3.4")"}, {"::1", R"("address":"::1")"}}},
       {{"match", "10.0.0.0/8"},
        {{"a 10.1.2.3 b", "a 10.1.2.3 b\n"}, {"x 10.9.9.9", "x 10.9.9.9\n"}}},
   };
