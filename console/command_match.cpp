@@ -41,18 +41,6 @@ struct MatchOptions {
   std::vector<std::string> operands;
 };
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && isBlank(text.front())) {
-    text.remove_prefix(1);
-  }
-  while (!text.empty() && isBlank(text.back())) {
-    text.remove_suffix(1);
-  }
-  return text;
-}
-
 // A field number: plain decimal digits, not 0.
 std::optional<std::size_t> fieldNumber(std::string_view text) {
   if (text.empty() || text.size() > 9) {

@@ -10,20 +10,6 @@ namespace {
 
 constexpr std::string_view kTooFewFields = "too few fields";
 
-constexpr bool isBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && isBlank(text.front())) {
-    text.remove_prefix(1);
-  }
-  while (!text.empty() && isBlank(text.back())) {
-    text.remove_suffix(1);
-  }
-  return text;
-}
-
 // Field N of a line, or the whole line, goes to the command; its result
 // takes the value's place in the line (or follows the line as a field of
 // its own), and every other byte stays as it was. A command's result is

@@ -54,24 +54,6 @@ void appendShown(std::string& out, std::string_view value) {
   }
 }
 
-// Blanks around a value, and the CR of a CR LF line end, are not part of it.
-// Most lines have none, and are taken as they are after a look at each end.
-constexpr bool isBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-
-std::string_view trimmed(std::string_view text) {
-  const char* first = text.data();
-  const char* last = first + text.size();
-  while (first != last && isBlank(*first)) {
-    ++first;
-  }
-  while (last != first && isBlank(last[-1])) {
-    --last;
-  }
-  return {first, static_cast<std::size_t>(last - first)};
-}
-
 // A file opened for reading, closed when done with. Binary on Windows, as
 // standard input is, so that lines end where they end on every system.
 class OpenFile {

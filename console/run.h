@@ -31,6 +31,23 @@ std::vector<std::string> takeOptions(std::vector<std::string>& args);
 // "ipconv: unrecognized option '--jso'" as a usage error.
 int unrecognizedOption(std::ostream& err, std::string_view option);
 
+// Blanks around a value, and the CR of a CR LF line end, are not part of
+// it: spaces, tabs, CR, VT and FF at either end.
+constexpr bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+// Inline, for it runs on every line of a filter; most lines have no
+// blanks at either end and are taken as they are after a look at each.
+inline std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && isBlank(text.front())) {
+    text.remove_prefix(1);
+  }
+  while (!text.empty() && isBlank(text.back())) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
 // A value as a diagnostic shows it: quoted, with control and other
 // non-printable bytes and the backslash as \xHH, so that no input can drive
 // the terminal, and cut to 64 bytes with its length given.

@@ -48,6 +48,14 @@ class Cursor {
     ++at_;
     return true;
   }
+  // A leading "0x" or "0X", as the hex readers mark their digits.
+  bool takeHexMark() {
+    if (end_ - at_ < 2 || at_[0] != '0' || (at_[1] != 'x' && at_[1] != 'X')) {
+      return false;
+    }
+    at_ += 2;
+    return true;
+  }
   void skip(std::size_t count) { at_ += count; }
   void skipToEnd() { at_ = end_; }
 

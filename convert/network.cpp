@@ -6,26 +6,6 @@
 namespace ipconv {
 namespace {
 
-// The bits below the lowest set bit; 128 for zero.
-int trailingZeros(Uint128 bits) {
-  const auto low = static_cast<std::uint64_t>(bits);
-  if (low != 0) {
-    return __builtin_ctzll(low);
-  }
-  const auto high = static_cast<std::uint64_t>(bits >> 64U);
-  return high != 0 ? 64 + __builtin_ctzll(high) : 128;
-}
-
-// The bits up to and with the highest set bit; 0 for zero.
-int bitLength(Uint128 bits) {
-  const auto high = static_cast<std::uint64_t>(bits >> 64U);
-  if (high != 0) {
-    return 128 - __builtin_clzll(high);
-  }
-  const auto low = static_cast<std::uint64_t>(bits);
-  return low != 0 ? 64 - __builtin_clzll(low) : 0;
-}
-
 // The clear bits of a mask, within its width.
 Uint128 clearBits(Uint128 mask, int width) { return ~mask & hostMask(width, 0); }
 

@@ -50,8 +50,7 @@ Result<Uint128> readNumber(std::string_view text, int width) {
     return Refusal{message::kEmpty};
   }
   Cursor cursor(text);
-  if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    cursor.skip(2);
+  if (cursor.takeHexMark()) {
     if (cursor.atEnd()) {
       return cursor.refuse(message::kNoHexDigits);
     }

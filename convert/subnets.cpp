@@ -13,16 +13,6 @@
 namespace ipconv {
 namespace {
 
-// The bits up to and with the highest set bit; 0 for zero.
-int bitLength(Uint128 bits) {
-  const auto high = static_cast<std::uint64_t>(bits >> 64U);
-  if (high != 0) {
-    return 128 - __builtin_clzll(high);
-  }
-  const auto low = static_cast<std::uint64_t>(bits);
-  return low != 0 ? 64 - __builtin_clzll(low) : 0;
-}
-
 // The text of each last byte and its newline, padded to four bytes so
 // that every line copies the same number.
 struct ByteLine {
