@@ -53,33 +53,25 @@ int runAnonymize(std::string_view /*word*/, const std::vector<std::string>& args
   std::vector<std::string> values = args;
   LineOptions lineOptions;
   AnonymizeOptions options;
-  {
-    OptionWords words(values);
-    for (std::string_view option = words.peek(); !option.empty(); option = words.peek()) {
-      bool taken = false;
-      if (const auto status = takeLineOption(words, lineOptions, taken, streams.err)) {
-        return *status;
+  const auto own = [&](std::string_view option, OptionWords& words) -> std::optional<int> {
+    if (option == "--keep-nonglobal") {
+      options.keepNonGlobal = true;
+    } else if (option == "--ipv4" || option == "--ipv6") {
+      const bool four = option == "--ipv4";
+      const std::optional<std::string> given = words.argument();
+      const std::optional<int> bits = bitsOf(given, four ? 32 : 128);
+      if (!bits) {
+        return usageError(streams.err, given ? "invalid number of bits " + shown(*given)
+                                             : std::string("missing number of bits"));
       }
-      if (taken) {
-        continue;
-      }
-      if (option == "--keep-nonglobal") {
-        words.take();
-        options.keepNonGlobal = true;
-      } else if (option == "--ipv4" || option == "--ipv6") {
-        const bool four = option == "--ipv4";
-        words.take();
-        const std::optional<std::string> given = words.argument();
-        const std::optional<int> bits = bitsOf(given, four ? 32 : 128);
-        if (!bits) {
-          return usageError(streams.err, given ? "invalid number of bits " + shown(*given)
-                                               : std::string("missing number of bits"));
-        }
-        (four ? options.kept.ipv4 : options.kept.ipv6) = *bits;
-      } else {
-        return unrecognizedOption(streams.err, option);
-      }
+      (four ? options.kept.ipv4 : options.kept.ipv6) = *bits;
+    } else {
+      return unrecognizedOption(streams.err, option);
     }
+    return std::nullopt;
+  };
+  if (const auto status = takeCommandOptions(values, lineOptions, streams.err, own)) {
+    return *status;
   }
   Anonymize anonymize(options);
   return runWithLineOptions(anonymize, lineOptions, values, streams);

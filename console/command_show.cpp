@@ -96,35 +96,28 @@ int runShow(std::string_view /*word*/, const std::vector<std::string>& args,
   LineOptions lineOptions;
   auto style = ShowFormat::Style::kText;
   bool header = false;
-  {
-    OptionWords words(values);
-    for (std::string_view option = words.peek(); !option.empty(); option = words.peek()) {
-      bool taken = false;
-      if (const auto status = takeLineOption(words, lineOptions, taken, streams.err)) {
-        return *status;
+  const auto own = [&](std::string_view option, OptionWords& words) -> std::optional<int> {
+    if (option == "--json") {
+      style = ShowFormat::Style::kJson;
+    } else if (option == "--header") {
+      header = true;
+    } else if (option == "--format") {
+      const std::optional<std::string> given = words.argument();
+      const auto* const found =
+          std::find_if(std::begin(kStyles), std::end(kStyles),
+                       [&given](const auto& each) { return given == each.name; });
+      if (found == std::end(kStyles)) {
+        return usageError(
+            streams.err, given ? "invalid format " + shown(*given) : std::string("missing format"));
       }
-      if (taken) {
-        continue;
-      }
-      words.take();
-      if (option == "--json") {
-        style = ShowFormat::Style::kJson;
-      } else if (option == "--header") {
-        header = true;
-      } else if (option == "--format") {
-        const std::optional<std::string> given = words.argument();
-        const auto* const found =
-            std::find_if(std::begin(kStyles), std::end(kStyles),
-                         [&given](const auto& each) { return given == each.name; });
-        if (found == std::end(kStyles)) {
-          return usageError(streams.err, given ? "invalid format " + shown(*given)
-                                               : std::string("missing format"));
-        }
-        style = found->style;
-      } else {
-        return unrecognizedOption(streams.err, option);
-      }
+      style = found->style;
+    } else {
+      return unrecognizedOption(streams.err, option);
     }
+    return std::nullopt;
+  };
+  if (const auto status = takeCommandOptions(values, lineOptions, streams.err, own)) {
+    return *status;
   }
   // The text blocks are several lines an address, and env's names hold
   // one address: neither can stand in a line of a table.

@@ -65,6 +65,30 @@ class OptionWords {
 std::optional<int> takeLineOption(OptionWords& words, LineOptions& options, bool& taken,
                                   std::ostream& err);
 
+// Takes a command's options off the front of `values`: the shared ones,
+// and each other through own(option, words), which has the option taken
+// already, takes its argument if it has one, and gives nullopt to go on
+// or an exit status to end the run with (unrecognizedOption() for one it
+// does not know). Returns what ends the run, if anything does.
+template <typename Own>
+std::optional<int> takeCommandOptions(std::vector<std::string>& values, LineOptions& lineOptions,
+                                      std::ostream& err, Own own) {
+  OptionWords words(values);
+  for (std::string_view option = words.peek(); !option.empty(); option = words.peek()) {
+    bool taken = false;
+    if (auto status = takeLineOption(words, lineOptions, taken, err)) {
+      return status;
+    }
+    if (!taken) {
+      words.take();
+      if (auto status = own(option, words)) {
+        return status;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
 // Runs `command` over `values` (see Run::feed) with the options: through
 // the field layer when they ask for one.
 int runWithLineOptions(Command& command, const LineOptions& options,
