@@ -7,18 +7,20 @@
 #include "commands.h"
 #include "convert/network.h"
 #include "convert/standard_reading.h"
-#include "convert/write_text.h"
+#include "list_arguments.h"
 #include "run.h"
 
 namespace ipconv {
 namespace {
 
+// The lines of standard input, one value each, when no list is given.
 // What is held grows with the number of values, never with the number of
-// addresses they stand for. All of them are collected before anything is
-// written, so that a run that fails for memory writes no partial answer.
+// addresses they stand for.
 class Aggregate final : public Command {
  public:
-  // A blank input line stands for nothing; a blank argument is refused.
+  explicit Aggregate(bool ranges) : ranges_(ranges) {}
+
+  // A blank input line stands for nothing.
   void value(Run& run, std::string_view value, std::size_t line) override {
     if (value.empty() && line > 0) {
       return;
@@ -31,29 +33,42 @@ class Aggregate final : public Command {
     set_.add(range.value());
   }
 
-  // One a line, written a block at a time (a line at a time to a
-  // terminal).
   void finish(Run& run) override {
     set_.merge();
-    set_.forEachPrefix([&run](const Prefix& prefix) {
-      std::string& text = run.out();
-      appendPrefix(text, prefix);
-      text += '\n';
-      run.lineDone();
-    });
+    writeSet(run, set_, ranges_);
   }
 
  private:
+  bool ranges_;
   RangeSet set_;
 };
 
 }  // namespace
 
+// All of the values are collected before anything is written, so that a
+// run that fails for memory or for a file it cannot read writes no partial
+// answer. A refused value is left out, with its diagnostic and status 1,
+// as it always was: what is written is still the union of the values read.
 int runAggregate(std::string_view /*word*/, const std::vector<std::string>& args,
                  const CommandLineStreams& streams) {
-  Aggregate aggregate;
+  ListOptions options;
+  if (const std::string problem = parseListOptions(args, "--ranges", false, options);
+      !problem.empty()) {
+    return usageError(streams.err, problem);
+  }
   Run run(streams);
-  return run.feed(aggregate, args);
+  if (options.lists.empty() || (options.lists.size() == 1 && options.lists[0] == "-")) {
+    Aggregate aggregate(options.ranges);
+    return run.feed(aggregate, {});
+  }
+  RangeSet set;
+  readListsInto(run, options.lists, 0, options.lists.size() - 1, set);
+  if (run.faulted() || run.outputFailed()) {
+    return run.finishWith(kRefused);
+  }
+  set.merge();
+  writeSet(run, set, options.ranges);
+  return run.finishWith(run.refusals() > 0 ? kRefused : kConverted);
 }
 
 }  // namespace ipconv

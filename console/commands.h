@@ -37,19 +37,43 @@ int runShow(std::string_view word, const std::vector<std::string>& args,
             const CommandLineStreams& streams);
 int runAggregate(std::string_view word, const std::vector<std::string>& args,
                  const CommandLineStreams& streams);
+int runExclude(std::string_view word, const std::vector<std::string>& args,
+               const CommandLineStreams& streams);
+int runCommon(std::string_view word, const std::vector<std::string>& args,
+              const CommandLineStreams& streams);
+int runDiff(std::string_view word, const std::vector<std::string>& args,
+            const CommandLineStreams& streams);
+int runComplement(std::string_view word, const std::vector<std::string>& args,
+                  const CommandLineStreams& streams);
+int runOverlaps(std::string_view word, const std::vector<std::string>& args,
+                const CommandLineStreams& streams);
+int runCount(std::string_view word, const std::vector<std::string>& args,
+             const CommandLineStreams& streams);
 int runMatch(std::string_view word, const std::vector<std::string>& args,
              const CommandLineStreams& streams);
 int runAnonymize(std::string_view word, const std::vector<std::string>& args,
                  const CommandLineStreams& streams);
 
-inline constexpr std::array<CommandEntry, 5> kCommands = {{
+inline constexpr std::array<CommandEntry, 11> kCommands = {{
     {"CONVERSION", true, "CONVERSION [LINE-OPTION...] VALUE...\nCONVERSION [LINE-OPTION...] [-]",
      "convert each value (the conversions are listed below)", "", runConversion},
     {"show", false, "show [--json | --format FORMAT [--header]] [LINE-OPTION...] [ADDRESS...]",
      "every form of each address or prefix, and what it is",
      "--json --format --header --field --delimiter --append --null --quiet", runShow},
-    {"aggregate", false, "aggregate [VALUE...]", "the fewest prefixes that cover all the values",
-     "", runAggregate},
+    {"aggregate", false, "aggregate [--ranges] [LIST...]",
+     "the fewest prefixes that cover all the values", "--ranges", runAggregate},
+    {"exclude", false, "exclude [--ranges] LIST [LIST...]",
+     "the first list less the addresses of the others", "--ranges", runExclude},
+    {"common", false, "common [--ranges] LIST [LIST...]", "the addresses that every list holds",
+     "--ranges", runCommon},
+    {"diff", false, "diff [--ranges] LIST LIST",
+     "the addresses in one of two lists only; status 1 when any", "--ranges", runDiff},
+    {"complement", false, "complement [--ranges] [--within PREFIX] [LIST...]",
+     "the addresses of the space that the lists leave out", "--ranges --within", runComplement},
+    {"overlaps", false, "overlaps [LIST...]",
+     "the pairs of entries that share an address; status 1 when any", "", runOverlaps},
+    {"count", false, "count [LIST...]", "the number of distinct addresses the lists hold", "",
+     runCount},
     {"match", false,
      "match [OPTION...] PATTERNS [FILE...]\nmatch [OPTION...] -e PATTERNS | -f LIST [FILE...]",
      "the lines that hold an address in a set of networks",

@@ -143,6 +143,16 @@ void Run::refuse(std::string_view value, std::size_t line, const Refusal& refusa
   text += '\n';
 }
 
+void Run::refuseAt(std::string_view place, std::string_view value, const Refusal& refusal) {
+  std::string& text = startRefusal(0);
+  text += place;
+  text += ": ";
+  appendShown(text, value);
+  text += ": ";
+  appendReason(text, refusal);
+  text += '\n';
+}
+
 void Run::lineDone() {
   if (out_.due()) {
     writeBoth();

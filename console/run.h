@@ -118,6 +118,9 @@ class Run {
 
   // A diagnostic for a refused value: "ipconv: line 3: 'value': reason".
   void refuse(std::string_view value, std::size_t line, const Refusal& refusal);
+  // The same for a value of a named place, such as a list file's line:
+  // "ipconv: blocklist:3: 'value': reason".
+  void refuseAt(std::string_view place, std::string_view value, const Refusal& refusal);
 
   // After a unit of output (a value's lines): what is due goes out.
   void lineDone();

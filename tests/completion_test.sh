@@ -50,4 +50,12 @@ expect "mix-2 mixdir mixed.txt " ipconv match -f mix
 expect "mixed.txt " ipconv match 10.0.0.0/8 mixe
 expect "" ipconv match -e mix
 expect "" ipconv match --field mix
+# The lists of the set commands: their options, and a file after '@',
+# whether bash made the '@' a word of its own or not.
+expect "--ranges " ipconv exclude --r
+expect "--ranges --within " ipconv complement --
+expect "--ranges " ipconv diff 10.0.0.0/8 --ra
+expect "@mix-2 @mixdir @mixed.txt " ipconv exclude 0.0.0.0/0 @mix
+expect "mixed.txt " ipconv overlaps @ mixe
+expect "" ipconv count 10.0
 exit "$failed"

@@ -1,0 +1,42 @@
+// ipconv common: the addresses that every list holds.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commands.h"
+#include "convert/network.h"
+#include "convert/range_sets.h"
+#include "list_arguments.h"
+#include "run.h"
+
+namespace ipconv {
+
+int runCommon(std::string_view /*word*/, const std::vector<std::string>& args,
+              const CommandLineStreams& streams) {
+  ListOptions options;
+  if (const std::string problem = parseListOptions(args, "--ranges", false, options);
+      !problem.empty()) {
+    return usageError(streams.err, problem);
+  }
+  if (options.lists.empty()) {
+    return usageError(streams.err, "missing LIST");
+  }
+  Run run(streams);
+  // One list is held besides the answer so far, which only shrinks.
+  RangeSet held;
+  readListsInto(run, options.lists, 0, 0, held);
+  held.merge();
+  for (std::size_t i = 1; i < options.lists.size(); ++i) {
+    RangeSet next;
+    readListsInto(run, options.lists, i, i, next);
+    next.merge();
+    held = common(held, next);
+  }
+  if (!listsWhole(run)) {
+    return endWithoutAnswer(run, kRefused);
+  }
+  writeSet(run, held, options.ranges);
+  return run.finishWith(kConverted);
+}
+
+}  // namespace ipconv

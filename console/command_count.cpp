@@ -1,0 +1,44 @@
+// ipconv count: how many distinct addresses the lists hold, exactly, for
+// each family present (the whole IPv6 space holds 2^128).
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commands.h"
+#include "convert/address_count.h"
+#include "convert/network.h"
+#include "convert/range_sets.h"
+#include "list_arguments.h"
+#include "run.h"
+
+namespace ipconv {
+
+int runCount(std::string_view /*word*/, const std::vector<std::string>& args,
+             const CommandLineStreams& streams) {
+  ListOptions options;
+  if (const std::string problem = parseListOptions(args, "", true, options); !problem.empty()) {
+    return usageError(streams.err, problem);
+  }
+  Run run(streams);
+  RangeSet set;
+  readListsInto(run, options.lists, 0, options.lists.size() - 1, set);
+  if (!listsWhole(run)) {
+    return endWithoutAnswer(run, kRefused);
+  }
+  set.merge();
+  const FamilyCounts counts = countOf(set);
+  std::string& text = run.out();
+  if (!set.spans4().empty()) {
+    text += "IPv4 ";
+    appendCount(text, counts.ipv4);
+    text += '\n';
+  }
+  if (!set.spans6().empty()) {
+    text += "IPv6 ";
+    appendCount(text, counts.ipv6);
+    text += '\n';
+  }
+  return run.finishWith(kConverted);
+}
+
+}  // namespace ipconv

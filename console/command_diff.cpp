@@ -1,0 +1,53 @@
+// ipconv diff: what is in exactly one of two lists, each piece marked with
+// its side; the status says whether they hold the same addresses, as
+// cmp's does, so that a script can ask whether a firewall list changed.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commands.h"
+#include "convert/network.h"
+#include "convert/range_sets.h"
+#include "list_arguments.h"
+#include "run.h"
+
+namespace ipconv {
+namespace {
+
+constexpr int kSame = 0;
+constexpr int kDifferent = 1;
+// 1 says the lists differ, so a list that could not be read whole is
+// trouble, as for cmp and grep.
+constexpr int kTrouble = 2;
+
+}  // namespace
+
+int runDiff(std::string_view /*word*/, const std::vector<std::string>& args,
+            const CommandLineStreams& streams) {
+  ListOptions options;
+  if (const std::string problem = parseListOptions(args, "--ranges", false, options);
+      !problem.empty()) {
+    return usageError(streams.err, problem);
+  }
+  if (options.lists.size() != 2) {
+    return usageError(streams.err, options.lists.size() < 2 ? "diff takes two LISTs, not fewer"
+                                                            : "diff takes two LISTs, not more");
+  }
+  Run run(streams);
+  RangeSet left;
+  RangeSet right;
+  readListsInto(run, options.lists, 0, 0, left);
+  readListsInto(run, options.lists, 1, 1, right);
+  if (!listsWhole(run)) {
+    return endWithoutAnswer(run, kTrouble);
+  }
+  left.merge();
+  right.merge();
+  const Difference difference = differenceOf(left, right);
+  for (const DiffPiece& piece : difference.pieces) {
+    writeRange(run, piece.range, options.ranges, piece.side == Side::kLeft ? "< " : "> ");
+  }
+  return run.finishWith(difference.equal() ? kSame : kDifferent);
+}
+
+}  // namespace ipconv

@@ -1,0 +1,39 @@
+// ipconv exclude: the first list less everything in the others, as
+// WireGuard's AllowedIPs are written ("everything but these networks").
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commands.h"
+#include "convert/network.h"
+#include "convert/range_sets.h"
+#include "list_arguments.h"
+#include "run.h"
+
+namespace ipconv {
+
+int runExclude(std::string_view /*word*/, const std::vector<std::string>& args,
+               const CommandLineStreams& streams) {
+  ListOptions options;
+  if (const std::string problem = parseListOptions(args, "--ranges", false, options);
+      !problem.empty()) {
+    return usageError(streams.err, problem);
+  }
+  if (options.lists.empty()) {
+    return usageError(streams.err, "missing LIST");
+  }
+  Run run(streams);
+  RangeSet from;
+  RangeSet less;
+  readListsInto(run, options.lists, 0, 0, from);
+  readListsInto(run, options.lists, 1, options.lists.size() - 1, less);
+  if (!listsWhole(run)) {
+    return endWithoutAnswer(run, kRefused);
+  }
+  from.merge();
+  less.merge();
+  writeSet(run, exclude(from, less), options.ranges);
+  return run.finishWith(kConverted);
+}
+
+}  // namespace ipconv

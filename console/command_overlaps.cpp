@@ -1,0 +1,108 @@
+// ipconv overlaps: every pair of entries of a list that share an address,
+// each as written with its place, and how the two lie: a firewall rule
+// that a wider one shadows, a block listed twice.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commands.h"
+#include "convert/range_sets.h"
+#include "list_arguments.h"
+#include "run.h"
+
+namespace ipconv {
+namespace {
+
+constexpr int kNone = 0;
+constexpr int kSome = 1;
+// 1 says some were found, so a list that could not be read whole is
+// trouble, as for grep.
+constexpr int kTrouble = 2;
+
+// The entries as written, a million of them in one pool of text rather
+// than a million strings.
+class Entries final : public ListSink {
+ public:
+  void entry(std::string_view text, const Range& range, const ListPlace& place) override {
+    entries_.push_back({range, written_.size()});
+    written_.push_back({pool_.size(), static_cast<std::uint32_t>(text.size()), place});
+    pool_ += text;
+  }
+
+  std::vector<ListEntry>& entries() { return entries_; }
+
+  // "7: 10.1.0.0/16", or with several lists "2:7: 10.1.0.0/16".
+  void append(std::string& out, std::size_t index, bool named) const {
+    const Written& written = written_[index];
+    if (named) {
+      out += std::to_string(written.place.list + 1);
+      out += ':';
+    }
+    out += std::to_string(written.place.at);
+    out += ": ";
+    out.append(pool_, written.textAt, written.textSize);
+  }
+
+ private:
+  struct Written {
+    std::size_t textAt;
+    std::uint32_t textSize;  // a value is at most a line, 65536 bytes
+    ListPlace place;
+  };
+  std::vector<ListEntry> entries_;
+  std::vector<Written> written_;
+  std::string pool_;
+};
+
+std::string_view relation(Overlap overlap) {
+  switch (overlap) {
+    case Overlap::kEqual:
+      return " equals ";
+    case Overlap::kHolds:
+      return " holds ";
+    case Overlap::kHeldBy:
+      return " inside ";
+    case Overlap::kPartial:
+      break;
+  }
+  return " overlaps ";
+}
+
+}  // namespace
+
+int runOverlaps(std::string_view /*word*/, const std::vector<std::string>& args,
+                const CommandLineStreams& streams) {
+  ListOptions options;
+  if (const std::string problem = parseListOptions(args, "", true, options); !problem.empty()) {
+    return usageError(streams.err, problem);
+  }
+  Run run(streams);
+  Entries entries;
+  for (std::size_t i = 0; i < options.lists.size(); ++i) {
+    readList(run, options.lists[i], i, entries);
+  }
+  if (!listsWhole(run)) {
+    return endWithoutAnswer(run, kTrouble);
+  }
+  const bool named = options.lists.size() > 1;
+  bool found = false;
+  // The pairs go out as the sweep finds them, in blocks: there may be far
+  // more of them than entries.
+  forEachOverlap(std::move(entries.entries()),
+                 [&](const ListEntry& first, const ListEntry& second, Overlap overlap) {
+                   if (run.outputFailed()) {
+                     return;
+                   }
+                   found = true;
+                   std::string& text = run.out();
+                   entries.append(text, first.index, named);
+                   text += relation(overlap);
+                   entries.append(text, second.index, named);
+                   text += '\n';
+                   run.lineDone();
+                 });
+  return run.finishWith(found ? kSome : kNone);
+}
+
+}  // namespace ipconv
