@@ -114,6 +114,20 @@ TEST(Anonymize, EveryCarrier) {
   });
 }
 
+// A ':' beside an address that a cut leaves with "::" at that end would
+// make ":::", which no reader takes: a zero group is written out there.
+TEST(Anonymize, ColonBesideACutToZero) {
+  expectCases({
+      {"2001:db8:aaaa:bbbb::1: x", "2001:db8:aaaa::0: x"},
+      {"from:2001:db8::1 y", "from:0:: y", 24, 0},
+      {"from:2001:db8::1: y", "from:0::0: y", 24, 0},
+      {"from:0:0:0:0:0:ffff:1.2.3.4 y", "from:0::ffff:1.2.3.0 y"},
+      {"from:2001:db8::1 y", "from:2001:db8:: y"},  // no "::" beside the ':'
+      {"2001:db8:aaaa:bbbb::1 x", "2001:db8:aaaa:: x"},
+      {"[2001:db8:aaaa:bbbb::1]:443", "[2001:db8:aaaa::]:443"},
+  });
+}
+
 // Kept: what reaches no global network, judged by the address and by
 // every IPv4 address it carries.
 TEST(Anonymize, KeepNonGlobal) {
