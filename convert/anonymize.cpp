@@ -68,7 +68,13 @@ Ipv6 anonymizedIpv6(Ipv6 address, KeptBits kept) {
   } else if (isatap) {
     out = cut(bits, std::min(kept.ipv6, 64));
   } else {
-    return Ipv6{cut(bits, kept.ipv6)};
+    // A cut below 32 bits can leave 2001:db8::1 in Teredo's 2001::/32,
+    // where the zero bits of the client, stored inverted, would read as
+    // 255.255.255.255: that client is cut as any other, so that the
+    // result reads as anonymized, and anonymizing it again changes
+    // nothing.
+    const Ipv6 plain{cut(bits, kept.ipv6)};
+    return teredoIpv4(plain) ? anonymizedIpv6(plain, kept) : plain;
   }
   if (isatap) {
     out |= (bits & (kLow32 << 32U)) | lowCut;

@@ -58,6 +58,24 @@ bool cut(const Address& address, const AnonymizeOptions& options) {
   return true;
 }
 
+// A line as it can be printed: bytes outside ASCII's printable ones as
+// \xHH.
+std::string shown(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F) {
+      out += c;
+    } else {
+      out += "\\x";
+      out += kHex[byte >> 4U];
+      out += kHex[byte & 0xFU];
+    }
+  }
+  return out;
+}
+
 std::string anonymizedText(std::string_view line, const AnonymizeOptions& options) {
   std::string out;
   ipconv::appendAnonymized(out, line, options);
@@ -90,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.keepNonGlobal = (data[2] & 1U) != 0;
   const std::string_view line(reinterpret_cast<const char*>(data) + 3, size - 3);
   const std::string out = anonymizedText(line, options);
-  const std::string context = "'" + std::string(line) + "' gave '" + out + "' keeping " +
+  const std::string context = "'" + shown(line) + "' gave '" + shown(out) + "' keeping " +
                               std::to_string(options.kept.ipv4) + "/" +
                               std::to_string(options.kept.ipv6) +
                               (options.keepNonGlobal ? " and non-global addresses" : "");

@@ -102,6 +102,12 @@ TEST(Anonymize, EveryCarrier) {
       {"2001:0:4136:e378:8000:63bf:3fff:fdd2", "2001:0:4136:e300::3fff:fdff"},
       {"2001:0:4136:e378:8000:63bf:3fff:fdd2", "2001:0:4136:e378::3fff:fdd2", 32},
       {"2001:0:4136:e378:8000:63bf:3fff:fdd2", "2001::ffff:ffff", 0},
+      // a cut that falls into 2001::/32 makes a Teredo address: its
+      // client, all ones as zero bits read, is cut too
+      {"2001:db8::1", "2001::ff", 24, 16},
+      {"2001:db8::1", "2001::1", 31, 16},
+      {"2001:db8::1", "2001::", 32, 16},
+      {"2001::", "2001::ff"},
       // ISATAP: the prefix by the IPv6 rule up to 64 bits, the identifier
       // kept with its universal bit
       {"fe80::5efe:10.1.2.3", "fe80::5efe:10.1.2.0"},
