@@ -49,6 +49,7 @@ std::vector<Engine> engines() {
            {"7", "\\N", true},
            {"\\N\t192.168.1.1\t\\N", "\\N\t3232235777\t\\N", false},
            {"9\tnull\tthe word", "9\t\\N\tthe word", true},
+           {"10\t\tempty", "10\t\tempty", false},
        }},
       // Hadoop Streaming: the key up to the first tab, the value after.
       {"Streaming of the key, the result appended",
