@@ -97,7 +97,7 @@ SANITIZE_DIR ?= build-asan
 FUZZ_DIR ?= build-fuzz
 TIDY_DIR ?= build-tidy
 FUZZ_SECONDS ?= 90
-FUZZ_TARGETS = conversions dialogue command_line aggregate finder sets
+FUZZ_TARGETS = conversions dialogue command_line aggregate finder sets anonymize
 
 # A sanitizer report makes the process fail: in a unit test through its
 # exit status, in the executable also through the dialogue runner, which

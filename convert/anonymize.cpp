@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "convert/address_finder.h"
 #include "convert/address_type.h"
@@ -67,7 +68,13 @@ Ipv6 anonymizedIpv6(Ipv6 address, KeptBits kept) {
   } else if (isatap) {
     out = cut(bits, std::min(kept.ipv6, 64));
   } else {
-    return Ipv6{cut(bits, kept.ipv6)};
+    // A cut below 32 bits can leave 2001:db8::1 in Teredo's 2001::/32,
+    // where the zero bits of the client, stored inverted, would read as
+    // 255.255.255.255: that client is cut as any other, so that the
+    // result reads as anonymized, and anonymizing it again changes
+    // nothing.
+    const Ipv6 plain{cut(bits, kept.ipv6)};
+    return teredoIpv4(plain) ? anonymizedIpv6(plain, kept) : plain;
   }
   if (isatap) {
     out |= (bits & (kLow32 << 32U)) | lowCut;
@@ -108,6 +115,23 @@ void appendDottedTail(std::string& out, Ipv6 address) {
   appendDottedQuad(out, Ipv4{static_cast<std::uint32_t>(address.bits)});
 }
 
+// The finder takes an address beside a ':' that cannot continue it
+// ("from:2001:db8::1", "2001:db8::1: x"); a cut that leaves "::" at that
+// end would join the two into ":::", which no reader takes. One zero group
+// written out at that end keeps them apart: 2001:db8::0 is still the same
+// address in RFC 4291's text.
+void keepApartFromColons(std::string& out, std::size_t start, std::string_view text,
+                         const FoundAddress& found) {
+  const std::size_t end = found.offset + found.length;
+  if (end < text.size() && text[end] == ':' && out.size() - start >= 2 &&
+      out.compare(out.size() - 2, 2, "::") == 0) {
+    out += '0';
+  }
+  if (found.offset > 0 && text[found.offset - 1] == ':' && out.compare(start, 2, "::") == 0) {
+    out.insert(start, 1, '0');
+  }
+}
+
 }  // namespace
 
 Address anonymized(const Address& address, KeptBits kept) {
@@ -124,20 +148,18 @@ bool reachesGlobally(const Address& address) {
   if (address.is4()) {
     return false;
   }
-  for (const CarriedIpv4& carried : allCarriedIpv4(Prefix{address, 128})) {
-    if (typeOf(Address{carried.address}).global ||
-        (carried.carrier == Carrier::kTeredo && typeOf(Address{carried.teredoServer}).global)) {
-      return true;
-    }
-  }
-  return false;
+  const std::vector<CarriedIpv4> carried = allCarriedIpv4(Prefix{address, 128});
+  return std::any_of(carried.begin(), carried.end(), [](const CarriedIpv4& each) {
+    return typeOf(Address{each.address}).global ||
+           (each.carrier == Carrier::kTeredo && typeOf(Address{each.teredoServer}).global);
+  });
 }
 
 void appendAnonymized(std::string& out, std::string_view text, const AnonymizeOptions& options) {
   AddressFinder finder(text);
   std::size_t done = 0;
   while (const std::optional<FoundAddress> found = finder.next()) {
-    out.append(text, done, found->offset - done);
+    out += text.substr(done, found->offset - done);
     done = found->offset + found->length;
     const std::string_view written = text.substr(found->offset, found->length);
     const Address address = found->address;
@@ -146,13 +168,17 @@ void appendAnonymized(std::string& out, std::string_view text, const AnonymizeOp
       out += written;
     } else if (cutAddress.is4()) {
       appendDottedQuad(out, cutAddress.v4());
-    } else if (written.find('.') != std::string_view::npos) {
-      appendDottedTail(out, cutAddress.v6());
     } else {
-      appendShortIpv6(out, cutAddress.v6());
+      const std::size_t start = out.size();
+      if (written.find('.') != std::string_view::npos) {
+        appendDottedTail(out, cutAddress.v6());
+      } else {
+        appendShortIpv6(out, cutAddress.v6());
+      }
+      keepApartFromColons(out, start, text, *found);
     }
   }
-  out.append(text, done, std::string_view::npos);
+  out += text.substr(done);
 }
 
 }  // namespace ipconv

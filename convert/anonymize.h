@@ -19,7 +19,10 @@
 // client's, stored inverted. Both are cut by the IPv4 rule, the client's
 // stored inverted again; the flags and the port are zero as stored (so a
 // reader that decodes the port sees 65535), since the port a NAT mapped
-// tells one client from another behind it.
+// tells one client from another behind it. A cut that leaves another
+// address in 2001::/32 (2001:db8::1 with 16 bits of IPv6) makes it a
+// Teredo address, whose client is then cut as well: 2001::ff, since the
+// zero bits as they stand would read as the client 255.255.255.255.
 #ifndef IPCONV_CONVERT_ANONYMIZE_H
 #define IPCONV_CONVERT_ANONYMIZE_H
 

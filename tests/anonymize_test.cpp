@@ -102,6 +102,12 @@ TEST(Anonymize, EveryCarrier) {
       {"2001:0:4136:e378:8000:63bf:3fff:fdd2", "2001:0:4136:e300::3fff:fdff"},
       {"2001:0:4136:e378:8000:63bf:3fff:fdd2", "2001:0:4136:e378::3fff:fdd2", 32},
       {"2001:0:4136:e378:8000:63bf:3fff:fdd2", "2001::ffff:ffff", 0},
+      // a cut that falls into 2001::/32 makes a Teredo address: its
+      // client, all ones as zero bits read, is cut too
+      {"2001:db8::1", "2001::ff", 24, 16},
+      {"2001:db8::1", "2001::1", 31, 16},
+      {"2001:db8::1", "2001::", 32, 16},
+      {"2001::", "2001::ff"},
       // ISATAP: the prefix by the IPv6 rule up to 64 bits, the identifier
       // kept with its universal bit
       {"fe80::5efe:10.1.2.3", "fe80::5efe:10.1.2.0"},
@@ -111,6 +117,20 @@ TEST(Anonymize, EveryCarrier) {
       {"2002:c0a8:101:1:0:5efe:10.3.2.1", "2002:c0a8:100::5efe:10.3.2.0"},
       // ISATAP under Teredo-looking bits is Teredo's: flags and port zero
       {"2001:0:4136:e378:0:5efe:3fff:fdd2", "2001:0:4136:e300::3fff:fdff"},
+  });
+}
+
+// A ':' beside an address that a cut leaves with "::" at that end would
+// make ":::", which no reader takes: a zero group is written out there.
+TEST(Anonymize, ColonBesideACutToZero) {
+  expectCases({
+      {"2001:db8:aaaa:bbbb::1: x", "2001:db8:aaaa::0: x"},
+      {"from:2001:db8::1 y", "from:0:: y", 24, 0},
+      {"from:2001:db8::1: y", "from:0::0: y", 24, 0},
+      {"from:0:0:0:0:0:ffff:1.2.3.4 y", "from:0::ffff:1.2.3.0 y"},
+      {"from:2001:db8::1 y", "from:2001:db8:: y"},  // no "::" beside the ':'
+      {"2001:db8:aaaa:bbbb::1 x", "2001:db8:aaaa:: x"},
+      {"[2001:db8:aaaa:bbbb::1]:443", "[2001:db8:aaaa::]:443"},
   });
 }
 
