@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <type_traits>
 #include <vector>
 
 #include "convert/address.h"
@@ -87,12 +88,31 @@ enum class Overlap {
 
 Overlap overlapOf(const Range& first, const Range& second);
 
+namespace detail {
+
+// Gives a pair to the callback: true to go on, which a callback that
+// returns nothing always does.
+template <typename Each>
+bool giveOverlap(Each& each, const ListEntry& first, const ListEntry& second) {
+  const Overlap overlap = overlapOf(first.range, second.range);
+  if constexpr (std::is_void_v<decltype(each(first, second, overlap))>) {
+    each(first, second, overlap);
+    return true;
+  } else {
+    return static_cast<bool>(each(first, second, overlap));
+  }
+}
+
+}  // namespace detail
+
 // Calls each(first, second, overlap) for every pair of entries that share
 // an address, the entry with the lower index first (of equal indices, the
 // one met first). The pairs come as the sweep finds them, by the first
 // address of the later-starting entry; the callback may be called a
 // number of times quadratic in the entries (a list of one prefix written
-// n times), but never for a pair that does not overlap.
+// n times), but never for a pair that does not overlap. A callback that
+// returns a bool ends the walk by returning false, so that a reader that
+// keeps only the first pairs does not pay for all the others.
 //
 // Entries are sorted by first address, and an active heap keeps, by their
 // last addresses, those not yet ended: when an entry comes, the ended ones
@@ -117,10 +137,10 @@ void forEachOverlap(std::vector<ListEntry> entries, Each each) {
       active.pop_back();
     }
     for (const ListEntry* other : active) {
-      if (other->index <= entry.index) {
-        each(*other, entry, overlapOf(other->range, entry.range));
-      } else {
-        each(entry, *other, overlapOf(entry.range, other->range));
+      const bool more = other->index <= entry.index ? detail::giveOverlap(each, *other, entry)
+                                                    : detail::giveOverlap(each, entry, *other);
+      if (!more) {
+        return;
       }
     }
     active.push_back(&entry);

@@ -547,4 +547,29 @@ TEST(Overlaps, AllPairsOfEqualEntries) {
   EXPECT_EQ(pairs, 300U * 299U / 2U);
 }
 
+// A callback that answers false ends the walk: those who keep only the
+// first pairs get exactly the first pairs of the whole walk, and no more.
+TEST(Overlaps, ACallbackEndsTheWalk) {
+  std::vector<ListEntry> entries;
+  for (const char* value : {"10.0.0.0/8", "10.0.0.0/16", "10.0.0.0/24", "10.0.0.7", "::/0",
+                            "2001:db8::/32", "2001:db8::/48", "10.0.0.0/8"}) {
+    entries.push_back({ipconv::readAddressRange(value).value(), entries.size() + 1});
+  }
+  std::vector<Pair> all;
+  ipconv::forEachOverlap(entries, [&all](const ListEntry& a, const ListEntry& b, Overlap o) {
+    all.emplace_back(a.index, b.index, o);
+  });
+  ASSERT_EQ(all.size(), 13U);
+  for (std::size_t wanted = 0; wanted <= all.size() + 1; ++wanted) {
+    std::vector<Pair> kept;
+    ipconv::forEachOverlap(entries, [&](const ListEntry& a, const ListEntry& b, Overlap o) {
+      kept.emplace_back(a.index, b.index, o);
+      return kept.size() < wanted;
+    });
+    const std::size_t expected = std::clamp<std::size_t>(wanted, 1, all.size());
+    EXPECT_EQ(kept, std::vector<Pair>(all.begin(), all.begin() + static_cast<long>(expected)))
+        << wanted;
+  }
+}
+
 }  // namespace

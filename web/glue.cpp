@@ -12,14 +12,16 @@
 #include <string_view>
 #include <vector>
 
-#include "show/json_string.h"
-#include "show/show_fields.h"
 #include "convert/address.h"
+#include "convert/address_count.h"
 #include "convert/conversions.h"
 #include "convert/network.h"
+#include "convert/range_sets.h"
 #include "convert/result.h"
 #include "convert/standard_reading.h"
 #include "convert/write_text.h"
+#include "show/json_string.h"
+#include "show/show_fields.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
@@ -207,25 +209,66 @@ IPCONV_EXPORT const char* ipconv_split(int length, std::size_t limit, const char
   return answer.c_str();
 }
 
-// The operations of the list box, by number. Each reads every non-blank
-// line as an address, a prefix or a range, as the command line does.
+// The operations of the list box, by number, as the page's choice offers
+// them. Each reads every non-blank line of its lists as an address, a
+// prefix or a range, as the command line does.
 enum class ListOperation : int {
   kAggregate = 0,
-  // The set operations, overlaps and count are to come here, each a
-  // number of its own that the page's list offers.
+  kOverlaps = 1,
+  kCount = 2,
+  kExclude = 3,  // the first list less the second
+  kCommon = 4,
+  kDiff = 5,
+  kComplement = 6,  // of the first list, in the whole space of each family
 };
 
-// {"text":RESULT LINES,"refused":REFUSED LINE COUNT,"errors":[[line,
-// value, message, position], ...]}: the first 100 refused lines only.
-IPCONV_EXPORT const char* ipconv_list(int operation, const char* text, std::size_t size) {
-  if (operation != static_cast<int>(ListOperation::kAggregate)) {
-    return refused(Refusal{"no such operation", 0});
+namespace ipconv {
+namespace {
+
+constexpr bool takesSecondList(ListOperation operation) {
+  return operation == ListOperation::kExclude || operation == ListOperation::kCommon ||
+         operation == ListOperation::kDiff;
+}
+
+// A list's refused lines, the first kErrorsShown of both lists written as
+// [list, line, value, message, position] for the page.
+struct ListErrors {
+  static constexpr std::size_t kErrorsShown = 100;
+  std::string json;
+  std::size_t count = 0;
+
+  void add(int list, std::size_t line, std::string_view value, const Refusal& refusal) {
+    if (count++ >= kErrorsShown) {
+      return;
+    }
+    if (!json.empty()) {
+      json += ',';
+    }
+    json += '[';
+    appendNumber(json, static_cast<std::size_t>(list));
+    json += ',';
+    appendNumber(json, line);
+    json += ',';
+    appendJson(json, value);
+    json += ',';
+    appendJson(json, refusal.message);
+    json += ',';
+    appendNumber(json, refusal.position);
+    json += ']';
   }
-  constexpr std::size_t kErrorsShown = 100;
-  const std::string_view all = viewOf(text, size);
-  std::string errors;
-  std::size_t refusedLines = 0;
+};
+
+// One list read: its set, merged, and for overlaps each entry with its
+// line and its text as written (a view into the page's buffer, which
+// outlives the call).
+struct ReadList {
   RangeSet set;
+  std::vector<ListEntry> entries;
+  std::vector<std::string_view> written;  // by line number - 1
+};
+
+ReadList readList(std::string_view all, int list, bool keepEntries, ListErrors& errors) {
+  ReadList read;
   std::size_t lineNumber = 0;
   for (std::size_t start = 0; start <= all.size();) {
     std::size_t end = all.find('\n', start);
@@ -235,41 +278,182 @@ IPCONV_EXPORT const char* ipconv_list(int operation, const char* text, std::size
     ++lineNumber;
     const Trimmed value = trimmed(all.substr(start, end - start));
     start = end + 1;
+    if (keepEntries) {
+      read.written.push_back(value.value);
+    }
     if (value.value.empty()) {
       continue;
     }
     const Result<Range> range = readAddressRange(value.value);
-    if (range) {
-      set.add(range.value());
+    if (!range) {
+      errors.add(list, lineNumber, value.value, range.refusal());
       continue;
     }
-    if (refusedLines++ < kErrorsShown) {
-      if (!errors.empty()) {
-        errors += ',';
-      }
-      errors += '[';
-      appendNumber(errors, lineNumber);
-      errors += ',';
-      appendJson(errors, value.value);
-      errors += ',';
-      appendJson(errors, range.refusal().message);
-      errors += ',';
-      appendNumber(errors, range.refusal().position);
-      errors += ']';
+    read.set.add(range.value());
+    if (keepEntries) {
+      read.entries.push_back({range.value(), lineNumber});
     }
   }
-  set.merge();
-  std::string lines;
-  set.forEachPrefix([&lines](const Prefix& prefix) {
-    appendPrefix(lines, prefix);
-    lines += '\n';
+  read.set.merge();
+  return read;
+}
+
+// A range as the fewest prefixes, one a line, or as itself when ranges
+// are asked for: FIRST-LAST, a single address alone, as iprange writes
+// them. Each line starts with `mark`.
+void appendLines(std::string& out, const Range& range, bool asRanges, std::string_view mark) {
+  if (asRanges) {
+    out += mark;
+    if (range.first == range.last) {
+      appendAddress(out, range.first);
+    } else {
+      appendRange(out, range);
+    }
+    out += '\n';
+    return;
+  }
+  forEachPrefixOf(range, [&out, mark](const Prefix& prefix) {
+    out += mark;
+    appendPrefix(out, prefix);
+    out += '\n';
   });
+}
+
+void appendSet(std::string& out, const RangeSet& set, bool asRanges) {
+  set.forEachRange([&out, asRanges](const Range& range) { appendLines(out, range, asRanges, ""); });
+}
+
+// The words the command line uses for how two entries lie.
+std::string_view wordsOf(Overlap overlap) {
+  switch (overlap) {
+    case Overlap::kEqual:
+      return "equals";
+    case Overlap::kHolds:
+      return "holds";
+    case Overlap::kHeldBy:
+      return "held by";
+    case Overlap::kPartial:
+      return "overlaps";
+  }
+  return "overlaps";
+}
+
+// Pairs can be quadratic in the entries (one prefix pasted a thousand
+// times); the page keeps the first ones and says that it stopped.
+constexpr std::size_t kOverlapsKept = 100000;
+
+// "FIRST (line N) holds SECOND (line M)" a line; `pairs` the number
+// written, `stopped` whether more were left.
+void appendOverlaps(std::string& out, const ReadList& list, std::size_t& pairs, bool& stopped) {
+  forEachOverlap(list.entries,
+                 [&](const ListEntry& first, const ListEntry& second, Overlap overlap) {
+                   if (pairs == kOverlapsKept) {
+                     stopped = true;
+                     return false;
+                   }
+                   ++pairs;
+                   for (const ListEntry* entry : {&first, &second}) {
+                     out += list.written[entry->index - 1];
+                     out += " (line ";
+                     appendNumber(out, entry->index);
+                     out += ')';
+                     if (entry == &first) {
+                       out += ' ';
+                       out += wordsOf(overlap);
+                       out += ' ';
+                     }
+                   }
+                   out += '\n';
+                   return true;
+                 });
+}
+
+// "IPv4 N" and "IPv6 N" lines, one for each family the set holds.
+void appendCounts(std::string& out, const RangeSet& set) {
+  const FamilyCounts counts = countOf(set);
+  if (!set.spans4().empty()) {
+    out += "IPv4 ";
+    appendCount(out, counts.ipv4);
+    out += '\n';
+  }
+  if (!set.spans6().empty()) {
+    out += "IPv6 ";
+    appendCount(out, counts.ipv6);
+    out += '\n';
+  }
+}
+
+}  // namespace
+}  // namespace ipconv
+
+// {"text":RESULT LINES,"refused":REFUSED LINE COUNT,"errors":[[list, line,
+// value, message, position], ...],"pairs":N,"stopped":BOOL,
+// "equal":BOOL}: the first 100 refused lines only; "pairs" and "stopped"
+// for overlaps, "equal" for diff. `second` is read only by the operations
+// of two lists. Aggregate writes what it read, as the command line does;
+// the other operations write nothing when a line is refused, since a set
+// with a line left out would answer for a list that was not given.
+IPCONV_EXPORT const char* ipconv_list(int code, int asRanges, const char* first,
+                                      std::size_t firstSize, const char* second,
+                                      std::size_t secondSize) {
+  if (code < 0 || code > static_cast<int>(ListOperation::kComplement)) {
+    return refused(Refusal{"no such operation", 0});
+  }
+  const auto operation = static_cast<ListOperation>(code);
+  const bool ranges = asRanges != 0;
+  ListErrors errors;
+  const ReadList a =
+      readList(viewOf(first, firstSize), 1, operation == ListOperation::kOverlaps, errors);
+  const ReadList b = takesSecondList(operation)
+                         ? readList(viewOf(second, secondSize), 2, false, errors)
+                         : ReadList{};
+  std::string lines;
+  std::size_t pairs = 0;
+  bool stopped = false;
+  bool equal = false;
+  if (operation == ListOperation::kAggregate) {
+    appendSet(lines, a.set, ranges);
+  } else if (errors.count == 0) {
+    switch (operation) {
+      case ListOperation::kAggregate:
+        break;
+      case ListOperation::kOverlaps:
+        appendOverlaps(lines, a, pairs, stopped);
+        break;
+      case ListOperation::kCount:
+        appendCounts(lines, a.set);
+        break;
+      case ListOperation::kExclude:
+        appendSet(lines, exclude(a.set, b.set), ranges);
+        break;
+      case ListOperation::kCommon:
+        appendSet(lines, common(a.set, b.set), ranges);
+        break;
+      case ListOperation::kDiff: {
+        const Difference difference = differenceOf(a.set, b.set);
+        equal = difference.equal();
+        for (const DiffPiece& piece : difference.pieces) {
+          appendLines(lines, piece.range, ranges, piece.side == Side::kLeft ? "< " : "> ");
+        }
+        break;
+      }
+      case ListOperation::kComplement:
+        appendSet(lines, complementOf(a.set), ranges);
+        break;
+    }
+  }
   answer = "{\"text\":";
   appendJson(answer, lines);
   answer += ",\"refused\":";
-  appendNumber(answer, refusedLines);
+  appendNumber(answer, errors.count);
   answer += ",\"errors\":[";
-  answer += errors;
-  answer += "]}";
+  answer += errors.json;
+  answer += "],\"pairs\":";
+  appendNumber(answer, pairs);
+  answer += ",\"stopped\":";
+  answer += stopped ? "true" : "false";
+  answer += ",\"equal\":";
+  answer += equal ? "true" : "false";
+  answer += '}';
   return answer.c_str();
 }

@@ -297,14 +297,84 @@
 
   // ---- The list box.
 
+  // Passes both lists to the module at once, as call() passes one text.
+  function callList(operation, ranges, first, second) {
+    const texts = [encoder.encode(first), encoder.encode(second)];
+    const pointers = texts.map((bytes) => lib._malloc(bytes.length + 1));
+    try {
+      texts.forEach((bytes, i) => lib.HEAPU8.set(bytes, pointers[i]));
+      return JSON.parse(lib.UTF8ToString(lib._ipconv_list(operation, ranges ? 1 : 0,
+        pointers[0], texts[0].length, pointers[1], texts[1].length)));
+    } finally {
+      pointers.forEach((pointer) => lib._free(pointer));
+    }
+  }
+
+  // Each operation of the list: whether it reads the second list, whether
+  // its result can be written as ranges, and what it gives.
+  const kListOperations = [
+    { name: "aggregate", ranges: true,
+      help: "The fewest prefixes that cover every address of the list, IPv4 first." },
+    { name: "overlaps",
+      help: "Each pair of lines that share an address, with their line numbers: one equals, " +
+        "holds or is held by the other, or they overlap (each has addresses the other has not)." },
+    { name: "count",
+      help: "The number of distinct addresses the list holds, a line for each family." },
+    { name: "exclude", second: true, ranges: true,
+      help: "The addresses of the first list that the second does not hold." },
+    { name: "common", second: true, ranges: true,
+      help: "The addresses that both lists hold." },
+    { name: "diff", second: true, ranges: true,
+      help: "The addresses that one list holds and the other does not: < marks the first " +
+        "list's, > the second's. Nothing when both hold the same addresses." },
+    { name: "complement", ranges: true,
+      help: "The addresses the list does not hold, in the whole space of each family it holds " +
+        "any of." },
+  ];
+
+  function listOperation() {
+    return kListOperations[Number($("list-operation").value)];
+  }
+
+  function updateListOperation() {
+    const operation = listOperation();
+    $("list-second-box").hidden = !operation.second;
+    $("list-ranges-box").hidden = !operation.ranges;
+    $("list-help").textContent = operation.help;
+  }
+
   // The result's lines drawn; Copy copies them all. A browser lays out a
   // hundred thousand lines of text for seconds.
   const kListLinesShown = 1000;
   let listText = "";
 
+  const plural = (count, one, many) => `${count} ${count === 1 ? one : many}`;
+
+  // What the result is, in a few words for the summary.
+  function resultSummary(operation, answer, lines, ranges) {
+    switch (operation.name) {
+      case "overlaps":
+        return answer.pairs === 0
+          ? "no two lines share an address"
+          : plural(answer.pairs, "overlapping pair", "overlapping pairs") +
+              (answer.stopped ? ", the first ones only: the list has more" : "");
+      case "count":
+        return lines === 0 ? "no addresses" : "distinct addresses of each family";
+      case "diff":
+        return answer.equal
+          ? "the lists hold the same addresses"
+          : `the lists differ: ${plural(lines, "line", "lines")}, < for the first, > for the second`;
+      default:
+        return ranges ? plural(lines, "range", "ranges") : plural(lines, "prefix", "prefixes");
+    }
+  }
+
   function runList(text) {
     const started = performance.now();
-    const answer = call(lib._ipconv_list, text, Number($("list-operation").value));
+    const operation = listOperation();
+    const ranges = operation.ranges && $("list-ranges").checked;
+    const answer = callList(Number($("list-operation").value), ranges, text,
+      operation.second ? $("list-second").value : "");
     const errors = $("list-errors");
     errors.textContent = "";
     if (answer.error !== undefined) {
@@ -321,23 +391,28 @@
     }
     const cut = end !== -1 && end + 1 < listText.length;
     $("list-result").textContent = cut ? listText.slice(0, end + 1) + "…\n" : listText;
-    for (const [line, value, message, at] of answer.errors) {
+    for (const [list, line, value, message, at] of answer.errors) {
       const item = document.createElement("li");
-      item.textContent = `line ${line}: '${value}': ${message}${at > 0 ? ` (at ${at})` : ""}`;
+      item.textContent = `${list === 2 ? "second list, " : ""}line ${line}: '${value}': ` +
+        `${message}${at > 0 ? ` (at ${at})` : ""}`;
       errors.append(item);
     }
     const lines = answer.text === "" ? 0 : answer.text.split("\n").length - 1;
-    let summary = `${lines} prefix${lines === 1 ? "" : "es"}`;
+    // Only aggregate answers for the lines it could read, as the command
+    // line does; a set less a refused line would be another list's answer.
+    let summary = answer.refused > 0 && operation.name !== "aggregate"
+      ? "no result"
+      : resultSummary(operation, answer, lines, ranges);
     if (answer.refused > 0) {
-      summary += `; ${answer.refused} line${answer.refused === 1 ? "" : "s"} refused`;
+      summary += `; ${plural(answer.refused, "line", "lines")} refused`;
       if (answer.refused > answer.errors.length) {
         summary += `, the first ${answer.errors.length} listed`;
       }
     }
     if (cut) {
-      summary += `; the first ${kListLinesShown} shown, Copy copies them all`;
+      summary += `; the first ${kListLinesShown} lines shown, Copy copies them all`;
     }
-    $("list-summary").textContent = summary + ".";
+    $("list-summary").textContent = summary.charAt(0).toUpperCase() + summary.slice(1) + ".";
     $("list").dataset.ms = String(performance.now() - started);
   }
 
@@ -374,12 +449,16 @@
     $("copy-convert").addEventListener("click", () =>
       copy($("convert-result").textContent, "the result"),
     );
+    $("list-operation").addEventListener("change", updateListOperation);
+    updateListOperation();
     $("list-run").addEventListener("click", () => runList($("list").value));
-    $("list").addEventListener("keydown", (event) => {
-      if (event.key === "Enter" && (event.ctrlKey || event.metaKey)) {
-        runList($("list").value);
-      }
-    });
+    for (const box of [$("list"), $("list-second")]) {
+      box.addEventListener("keydown", (event) => {
+        if (event.key === "Enter" && (event.ctrlKey || event.metaKey)) {
+          runList($("list").value);
+        }
+      });
+    }
     // A file is read without being drawn in the box, however long it is.
     $("list-file").addEventListener("change", () => {
       const file = $("list-file").files[0];

@@ -7,6 +7,7 @@ Usage: test_page.py BUILD/ipconv.html BUILD/console/ipconv
 Screenshots go beside the page (ipconv-360-light.png, ...). The last line
 says how many tests passed and failed.
 """
+import ipaddress
 import json
 import os
 import random
@@ -84,6 +85,101 @@ def show_lines(value):
         return None, err.split("': ", 1)[1].rstrip("\n")
     return [tuple(re.match(r"([^:]+):\s+(.*)$", line).groups())
             for line in out.splitlines()], None
+
+
+# ---- The list's set operations against sets held in Python: every
+# address of small windows at both ends of each space and inside it, as a
+# set of (family, integer) pairs, turned into prefixes by ipaddress.
+
+SET_WINDOWS = [(4, 0), (4, 0x0A000000), (4, 0xFFFFFF00),
+               (6, 0), (6, 0x20010DB8 << 96), (6, (1 << 128) - 256)]
+
+
+def ip_of(family, value):
+    return ipaddress.IPv4Address(value) if family == 4 else ipaddress.IPv6Address(value)
+
+
+def random_list(rng, lines, families=(4, 6)):
+    """(text, entries): a list of addresses, prefixes and ranges in the
+    windows, with blanks around some values and blank lines between, and
+    each entry as (line number, value as written, family, first, last)."""
+    windows = [w for w in SET_WINDOWS if w[0] in families]
+    text, entries = [], []
+    for number in range(1, lines + 1):
+        family, base = rng.choice(windows)
+        kind = rng.randrange(4)
+        if kind == 0 and entries and rng.randrange(3) == 0:  # a line written again
+            _, value, family, first, last = rng.choice(entries)
+        elif kind == 0:
+            length = rng.randrange(24 if family == 4 else 120, 33 if family == 4 else 129)
+            size = 1 << ((32 if family == 4 else 128) - length)
+            first = base + rng.randrange(256 // size) * size
+            last = first + size - 1
+            value = f"{ip_of(family, first)}/{length}"
+        elif kind == 1:
+            first = base + rng.randrange(256)
+            last = min(base + 255, first + rng.randrange(40))
+            value = f"{ip_of(family, first)}-{ip_of(family, last)}"
+        elif kind == 2:
+            first = last = base + rng.randrange(256)
+            value = str(ip_of(family, first))
+        else:
+            text.append(rng.choice(["", "  "]))
+            continue
+        entries.append((number, value, family, first, last))
+        text.append(rng.choice(["", " ", "\t"]) + value + rng.choice(["", "  "]))
+    return "\n".join(text) + "\n", entries
+
+
+def addresses_of(entries):
+    return {(family, value) for _, _, family, first, last in entries
+            for value in range(first, last + 1)}
+
+
+def runs_of(addresses):
+    """The set as maximal runs (family, first, last), IPv4 first."""
+    runs = []
+    for family, value in sorted(addresses):
+        if runs and runs[-1][0] == family and runs[-1][2] == value - 1:
+            runs[-1][2] = value
+        else:
+            runs.append([family, value, value])
+    return [tuple(run) for run in runs]
+
+
+def complement_runs(runs):
+    """The gaps of the runs in the whole space of each family they hold."""
+    gaps = []
+    for family in (4, 6):
+        top = (1 << (32 if family == 4 else 128)) - 1
+        mine = [(first, last) for f, first, last in runs if f == family]
+        if not mine:
+            continue
+        start = 0
+        for first, last in mine:
+            if first > start:
+                gaps.append((family, start, first - 1))
+            start = last + 1
+        if start <= top:
+            gaps.append((family, start, top))
+    return gaps
+
+
+def prefixes_of(runs):
+    return [network for family, first, last in runs for network in
+            ipaddress.summarize_address_range(ip_of(family, first), ip_of(family, last))]
+
+
+def relation(first, second):
+    """How two overlapping entries lie, in the page's words."""
+    (_, _, _, a, b), (_, _, _, c, d) = first, second
+    if (a, b) == (c, d):
+        return "equals"
+    if a <= c and d <= b:
+        return "holds"
+    if c <= a and b <= d:
+        return "held by"
+    return "overlaps"
 
 
 class PageTest(unittest.TestCase):
@@ -262,6 +358,138 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.copied_by("copy-list"), out)
         errors = [item.text for item in self.driver.find_elements(By.CSS_SELECTOR, "#list-errors li")]
         self.assertEqual(["ipconv: " + error for error in errors], err.splitlines())
+
+    def run_list(self, operation, first, second="", ranges=False):
+        """Runs an operation of the list box; its whole result as Copy
+        gives it, and the summary."""
+        self.driver.execute_script("""
+            document.getElementById('list').value = arguments[0];
+            document.getElementById('list-second').value = arguments[1];""", first, second)
+        Select(self.by_id("list-operation")).select_by_visible_text(
+            next(o.text for o in Select(self.by_id("list-operation")).options
+                 if o.text.startswith(operation + ":")))
+        box = self.by_id("list-ranges")
+        if box.is_displayed() and box.is_selected() != ranges:
+            box.click()
+        self.by_id("list-run").click()
+        return self.copied_by("copy-list"), self.by_id("list-summary").text
+
+    def test_the_set_operations_match_an_oracle(self):
+        self.open()
+        rng = random.Random(2028)
+        # Both families in both lists, one family alone, and a second list
+        # of the other family only.
+        rounds = [((4, 6), (4, 6)), ((4, 6), (4, 6)), ((4,), (4, 6)), ((6,), (4,))]
+        for number, (first_families, second_families) in enumerate(rounds):
+            a_text, a = random_list(rng, 40, first_families)
+            b_text, b = random_list(rng, 30, second_families)
+            held_a, held_b = addresses_of(a), addresses_of(b)
+            parse = lambda text: [ipaddress.ip_network(line) for line in text.splitlines()]
+            with self.subTest(round=number, operation="exclude"):
+                self.assertEqual(parse(self.run_list("exclude", a_text, b_text)[0]),
+                                 prefixes_of(runs_of(held_a - held_b)))
+            with self.subTest(round=number, operation="common"):
+                self.assertEqual(parse(self.run_list("common", a_text, b_text)[0]),
+                                 prefixes_of(runs_of(held_a & held_b)))
+            with self.subTest(round=number, operation="complement"):
+                self.assertEqual(parse(self.run_list("complement", a_text)[0]),
+                                 prefixes_of(complement_runs(runs_of(held_a))))
+            with self.subTest(round=number, operation="diff"):
+                text, summary = self.run_list("diff", a_text, b_text)
+                pieces = sorted([(run, "<") for run in runs_of(held_a - held_b)] +
+                                [(run, ">") for run in runs_of(held_b - held_a)])
+                expected = [(mark, network) for run, mark in pieces
+                            for network in prefixes_of([run])]
+                self.assertEqual([(line[0], ipaddress.ip_network(line[2:]))
+                                  for line in text.splitlines()], expected)
+                self.assertTrue(summary.startswith("The lists differ"), summary)
+            with self.subTest(round=number, operation="count"):
+                counts = {4: 0, 6: 0}
+                for family, _ in held_a:
+                    counts[family] += 1
+                self.assertEqual(self.run_list("count", a_text)[0],
+                                 "".join(f"IPv{f} {counts[f]}\n" for f in (4, 6) if counts[f]))
+            with self.subTest(round=number, operation="overlaps"):
+                text, summary = self.run_list("overlaps", a_text)
+                expected = [f"{x[1]} (line {x[0]}) {relation(x, y)} {y[1]} (line {y[0]})"
+                            for i, x in enumerate(a) for y in a[i + 1:]
+                            if x[2] == y[2] and x[3] <= y[4] and y[3] <= x[4]]
+                self.assertEqual(sorted(text.splitlines()), sorted(expected))
+                self.assertEqual(summary, f"{len(expected)} overlapping pairs.")
+            with self.subTest(round=number, operation="exclude as ranges"):
+                text, summary = self.run_list("exclude", a_text, b_text, ranges=True)
+                runs = [(4 if "." in line else 6,) + tuple(
+                            int(ipaddress.ip_address(end)) for end in
+                            (line.split("-") if "-" in line else [line, line]))
+                        for line in text.splitlines()]
+                self.assertEqual(runs, runs_of(held_a - held_b))
+                # A single address is written alone, as iprange writes it.
+                self.assertEqual([line for line in text.splitlines()
+                                  if "-" in line and len(set(line.split("-"))) == 1], [])
+                self.assertEqual(summary, f"{len(runs)} ranges.")
+
+    def test_the_set_operations_named_cases(self):
+        self.open()
+        # operation, first list, second list, result, summary
+        cases = [
+            ("count", "0.0.0.0/0\n::/0\n", "", f"IPv4 {2 ** 32}\nIPv6 {2 ** 128}\n",
+             "Distinct addresses of each family."),
+            ("count", "10.0.0.0/8\n10.0.0.0/16\n10.255.255.255\n", "", "IPv4 16777216\n",
+             "Distinct addresses of each family."),
+            ("count", "\n \n", "", "", "No addresses."),
+            ("complement", "0.0.0.0/0\n2001:db8::/32\n", "",
+             "".join(f"{n}\n" for n in sorted(ipaddress.ip_network("::/0").address_exclude(
+                 ipaddress.ip_network("2001:db8::/32")))), "32 prefixes."),
+            ("complement", "::/0\n", "", "", "0 prefixes."),
+            # What a VPN routes: everything but the private networks.
+            ("exclude", "0.0.0.0/0", "10.0.0.0/8\n192.168.0.0/16\n",
+             "".join(f"{n}\n" for n in ipaddress.collapse_addresses(
+                 n for n in ipaddress.ip_network("0.0.0.0/0").address_exclude(
+                     ipaddress.ip_network("10.0.0.0/8"))
+                 for n in (n.address_exclude(ipaddress.ip_network("192.168.0.0/16"))
+                           if n.overlaps(ipaddress.ip_network("192.168.0.0/16")) else [n]))),
+             "22 prefixes."),
+            ("diff", "10.0.0.0/25\n10.0.0.128/25\n", "10.0.0.0/24", "",
+             "The lists hold the same addresses."),
+            ("diff", "10.0.0.0/24", "10.0.0.128/25\n10.0.1.0", "< 10.0.0.0/25\n> 10.0.1.0/32\n",
+             "The lists differ: 2 lines, < for the first, > for the second."),
+            ("common", "10.0.0.0/8", "2001:db8::/32", "", "0 prefixes."),
+            ("overlaps", "10.0.0.0/8\n\n10.0.0.0/8\n  10.1.2.3\n", "",
+             "10.0.0.0/8 (line 1) equals 10.0.0.0/8 (line 3)\n"
+             "10.0.0.0/8 (line 1) holds 10.1.2.3 (line 4)\n"
+             "10.0.0.0/8 (line 3) holds 10.1.2.3 (line 4)\n", "3 overlapping pairs."),
+            ("overlaps", "10.0.0.0/24\n10.0.0.0/8\n", "",
+             "10.0.0.0/24 (line 1) held by 10.0.0.0/8 (line 2)\n", "1 overlapping pair."),
+            ("overlaps", "10.0.0.0-10.0.0.9\n10.0.0.5-10.0.0.20\n::/0\n", "",
+             "10.0.0.0-10.0.0.9 (line 1) overlaps 10.0.0.5-10.0.0.20 (line 2)\n", None),
+            ("overlaps", "10.0.0.0/8\n11.0.0.0/8\n", "", "", "No two lines share an address."),
+            # A refused line in either list leaves no result at all.
+            ("exclude", "10.0.0.0/8", "10.1.0.0/16\n10.0.0.256", "", "No result; 1 line refused."),
+            ("count", "10.0.0.0/8\n::g", "", "", "No result; 1 line refused."),
+        ]
+        for operation, first, second, result, summary in cases:
+            with self.subTest(operation=operation, first=first, second=second):
+                text, said = self.run_list(operation, first, second)
+                if result is not None:
+                    self.assertEqual(text, result)
+                if summary is not None:
+                    self.assertEqual(said, summary)
+        errors = [item.text for item in self.driver.find_elements(By.CSS_SELECTOR, "#list-errors li")]
+        # Worded as the command line words them.
+        err = ipconv("aggregate", stdin="10.0.0.0/8\n::g\n")[1]
+        self.assertEqual(["ipconv: " + error for error in errors], err.splitlines())
+        self.run_list("exclude", "10.0.0.0/8", "10.1.0.0/16\n10.0.0.256")
+        errors = [item.text for item in self.driver.find_elements(By.CSS_SELECTOR, "#list-errors li")]
+        self.assertEqual(len(errors), 1)
+        self.assertTrue(errors[0].startswith("second list, line 2: '10.0.0.256': "), errors)
+        # The second list and the ranges box are there only when they count.
+        for operation, second, ranges in [("aggregate", False, True), ("overlaps", False, False),
+                                          ("count", False, False), ("exclude", True, True),
+                                          ("diff", True, True), ("complement", False, True)]:
+            with self.subTest(operation=operation):
+                self.run_list(operation, "1.2.3.4")
+                self.assertEqual(self.by_id("list-second").is_displayed(), second)
+                self.assertEqual(self.by_id("list-ranges").is_displayed(), ranges)
 
     def test_a_link_opens_the_page_on_its_input(self):
         for fragment, value in [("#192.168.1.0/24", "192.168.1.0/24"),
