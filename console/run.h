@@ -101,6 +101,9 @@ class Run {
 
   // A diagnostic for a refused value: "ipconv: line 3: 'value': reason".
   void refuse(std::string_view value, std::size_t line, const Refusal& refusal);
+  // The same with a reason built for the occasion, which no refusal's
+  // fixed message can say ("128 addresses missing").
+  void refuse(std::string_view value, std::size_t line, std::string_view reason);
 
   // After a unit of output (a value's lines): what is due goes out.
   void lineDone();
