@@ -51,10 +51,14 @@ int runCount(std::string_view word, const std::vector<std::string>& args,
              const CommandLineStreams& streams);
 int runMatch(std::string_view word, const std::vector<std::string>& args,
              const CommandLineStreams& streams);
+int runSplit(std::string_view word, const std::vector<std::string>& args,
+             const CommandLineStreams& streams);
+int runHosts(std::string_view word, const std::vector<std::string>& args,
+             const CommandLineStreams& streams);
 int runAnonymize(std::string_view word, const std::vector<std::string>& args,
                  const CommandLineStreams& streams);
 
-inline constexpr std::array<CommandEntry, 11> kCommands = {{
+inline constexpr std::array<CommandEntry, 13> kCommands = {{
     {"CONVERSION", true, "CONVERSION [LINE-OPTION...] VALUE...\nCONVERSION [LINE-OPTION...] [-]",
      "convert each value (the conversions are listed below)", "", runConversion},
     {"show", false, "show [--json | --format FORMAT [--header]] [LINE-OPTION...] [ADDRESS...]",
@@ -82,6 +86,11 @@ inline constexpr std::array<CommandEntry, 11> kCommands = {{
      "anonymize [--ipv4 BITS] [--ipv6 BITS] [--keep-nonglobal] [LINE-OPTION...] [LINE...]",
      "log lines with every address cut to its first bits",
      "--ipv4 --ipv6 --keep-nonglobal --field --delimiter --append --null --quiet", runAnonymize},
+    {"split", false, "split PREFIX LENGTH\nsplit PREFIX --parts N\nsplit PREFIX --hosts H1,H2,...",
+     "a prefix cut into subnets of one length, or sized for host counts", "--parts --hosts",
+     runSplit},
+    {"hosts", false, "hosts [--usable] [PREFIX | RANGE...]",
+     "every address of each prefix or range, one a line", "--usable", runHosts},
 }};
 
 // The command that `word` names: by its name, or a family by the name or

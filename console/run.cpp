@@ -153,6 +153,14 @@ void Run::refuseAt(std::string_view place, std::string_view value, const Refusal
   text += '\n';
 }
 
+void Run::refuse(std::string_view value, std::size_t line, std::string_view reason) {
+  std::string& text = startRefusal(line);
+  appendShown(text, value);
+  text += ": ";
+  text += reason;
+  text += '\n';
+}
+
 void Run::lineDone() {
   if (out_.due()) {
     writeBoth();

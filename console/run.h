@@ -121,6 +121,9 @@ class Run {
   // The same for a value of a named place, such as a list file's line:
   // "ipconv: blocklist:3: 'value': reason".
   void refuseAt(std::string_view place, std::string_view value, const Refusal& refusal);
+  // The same with a reason built for the occasion, which no refusal's
+  // fixed message can say ("128 addresses missing").
+  void refuse(std::string_view value, std::size_t line, std::string_view reason);
 
   // After a unit of output (a value's lines): what is due goes out.
   void lineDone();

@@ -105,12 +105,13 @@ void fillRow(std::vector<std::string_view>& row, const std::vector<ShowField>& f
 }  // namespace
 
 const std::vector<std::string_view> kShowColumns = {
-    "input",     "version",       "address",     "full",        "short",         "zone",
-    "decimal",   "hex",           "binary",      "mapped",      "6to4",          "ipv4",
-    "ipv4_via",  "teredo_server", "teredo_port", "network",     "prefix_length", "netmask",
-    "wildcard",  "broadcast",     "first",       "last",        "host_min",      "host_max",
-    "addresses", "hosts",         "ptr",         "type",        "rfc",           "scope",
-    "global",    "ipv4_type",     "ipv4_rfc",    "ipv4_global", "carried",       "error"};
+    "input",    "version",     "address",       "full",        "short",   "zone",
+    "decimal",  "hex",         "binary",        "mac",         "mapped",  "6to4",
+    "ipv4",     "ipv4_via",    "teredo_server", "teredo_port", "network", "prefix_length",
+    "netmask",  "wildcard",    "broadcast",     "first",       "last",    "host_min",
+    "host_max", "addresses",   "hosts",         "previous",    "next",    "parent",
+    "ptr",      "type",        "rfc",           "scope",       "global",  "ipv4_type",
+    "ipv4_rfc", "ipv4_global", "carried",       "error"};
 
 std::unique_ptr<ShowFormat> ShowFormat::make(Style style, bool header) {
   switch (style) {

@@ -9,9 +9,11 @@
 #include "convert/address.h"
 #include "convert/address_type.h"
 #include "convert/carried_ipv4.h"
+#include "convert/mac.h"
 #include "convert/network.h"
 #include "convert/reverse_dns.h"
 #include "convert/standard_reading.h"
+#include "convert/subnets.h"
 #include "convert/write_text.h"
 #include "json_string.h"
 
@@ -80,6 +82,19 @@ void addCarriedFields(std::vector<ShowField>& fields, const std::vector<CarriedI
   }
 }
 
+// Whether an IPv4 address stands in the interface identifier: then its
+// bytes are the address's, and an ff:fe among them (::ffff:254.0.0.1, a
+// Teredo client's inverted address) is no MAC's mark. 6to4 carries its
+// address in the routing prefix, and its hosts' identifiers are their own.
+bool carriedInIdentifier(const std::vector<CarriedIpv4>& carried) {
+  for (const CarriedIpv4& each : carried) {
+    if (each.carrier != Carrier::kSixToFour) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void addIpv6Fields(std::vector<ShowField>& fields, Ipv6 address, std::string_view zone,
                    const std::vector<CarriedIpv4>& carried) {
   std::string shortText = textOf(appendShortIpv6, address);
@@ -91,6 +106,11 @@ void addIpv6Fields(std::vector<ShowField>& fields, Ipv6 address, std::string_vie
   }
   fields.push_back({"Decimal", "decimal", textOf(appendDecimal, address.bits)});
   fields.push_back({"Binary", "binary", binaryText(address.bits, 128)});
+  if (const std::optional<Mac> mac = macOf(address); mac && !carriedInIdentifier(carried)) {
+    std::string text;
+    appendMac(text, *mac);
+    fields.push_back({"MAC", "mac", std::move(text)});
+  }
   addCarriedFields(fields, carried);
 }
 
@@ -192,6 +212,21 @@ std::string dottedQuadOf(Uint128 bits) {
   return textOf(appendDottedQuad, Ipv4{static_cast<std::uint32_t>(bits)});
 }
 
+// The prefixes of the same length on either side, and the one a bit
+// shorter that holds it: where a plan of the network goes next. None
+// beyond the ends of the space, and no parent of a /0.
+void addNeighbourFields(std::vector<ShowField>& fields, const Prefix& prefix) {
+  if (const std::optional<Prefix> previous = previousPrefix(prefix)) {
+    fields.push_back({"Previous", "previous", textOf(appendPrefix, *previous)});
+  }
+  if (const std::optional<Prefix> next = nextPrefix(prefix)) {
+    fields.push_back({"Next", "next", textOf(appendPrefix, *next)});
+  }
+  if (const std::optional<Prefix> parent = parentPrefix(prefix)) {
+    fields.push_back({"Parent", "parent", textOf(appendPrefix, *parent)});
+  }
+}
+
 // Netmask, wildcard, broadcast and the host range are IPv4's; an IPv6
 // prefix has no broadcast address, and every one of its addresses is a
 // host. A /31 and a /32 have no broadcast address either (RFC 3021).
@@ -216,6 +251,7 @@ void addNetworkFields(std::vector<ShowField>& fields, const Prefix& prefix) {
   }
   fields.push_back({"Addresses", "addresses", textOf(appendRangeSize, all)});
   fields.push_back({"Hosts", "hosts", textOf(appendRangeSize, hosts)});
+  addNeighbourFields(fields, prefix);
 }
 
 }  // namespace

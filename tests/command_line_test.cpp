@@ -292,9 +292,11 @@ TEST(CommandTable, CompletionManualPageAndHelpListEveryCommand) {
       }
       return false;
     };
+    // An option may be optional, in brackets, or required, as split's
+    // ways of cutting are: one of them, each on a synopsis line of its own.
     for (std::string option; words >> option;) {
       given.insert(option);
-      EXPECT_TRUE(inSynopsis(".RB [ " + troff(option)))
+      EXPECT_TRUE(inSynopsis(".RB [ " + troff(option)) || inSynopsis(".B " + troff(option)))
           << option;
     }
     EXPECT_EQ(completed, given);

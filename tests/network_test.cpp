@@ -383,6 +383,10 @@ TEST(Aggregate, HugeEntriesAreOneEntryEach) {
 // ---- show: the network's fields at the edges. Each row gives the JSON
 // members after the address's own, in order, as key=value.
 
+bool isNeighbour(std::string_view key) {
+  return key == "previous" || key == "next" || key == "parent";
+}
+
 std::string networkMembers(std::string_view input) {
   const auto fields = ipconv::showFields(input);
   if (!fields) {
@@ -395,6 +399,9 @@ std::string networkMembers(std::string_view input) {
       break;  // what the prefix is comes after its network
     }
     network = network || field.key == "network";
+    if (isNeighbour(field.key)) {
+      continue;  // a table of their own, below
+    }
     if (network && !field.key.empty()) {
       out += (out.empty() ? "" : " ") + std::string(field.key) + "=" + field.text;
     }
@@ -463,6 +470,45 @@ TEST(ShowNetwork, FieldsAtTheEdgesOfEachFamily) {
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.input) + " (" + row.note + ")");
     EXPECT_EQ(networkMembers(row.input), row.expected);
+  }
+}
+
+// The prefixes beside and above: none past either end of a space, no
+// parent of a /0, host bits of the input cleared first.
+TEST(ShowNetwork, NeighboursStopAtTheEndsOfEachSpace) {
+  struct Row {
+    const char* input;
+    const char* expected;
+  };
+  const std::vector<Row> rows = {
+      {"192.168.1.77/24", "previous=192.168.0.0/24 next=192.168.2.0/24 parent=192.168.0.0/23"},
+      {"0.0.0.0/8", "next=1.0.0.0/8 parent=0.0.0.0/7"},
+      {"255.0.0.0/8", "previous=254.0.0.0/8 parent=254.0.0.0/7"},
+      {"0.0.0.0/0", ""},
+      {"200.0.0.0/1", "previous=0.0.0.0/1 parent=0.0.0.0/0"},
+      {"0.0.0.0/32", "next=0.0.0.1/32 parent=0.0.0.0/31"},
+      {"255.255.255.255/32", "previous=255.255.255.254/32 parent=255.255.255.254/31"},
+      {"10.0.0.5/31", "previous=10.0.0.2/31 next=10.0.0.6/31 parent=10.0.0.4/30"},
+      {"::/0", ""},
+      {"::/128", "next=::1/128 parent=::/127"},
+      {"ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff/128",
+       "previous=ffff:ffff:ffff:ffff:ffff:ffff:ffff:fffe/128 "
+       "parent=ffff:ffff:ffff:ffff:ffff:ffff:ffff:fffe/127"},
+      {"2001:db8:0:1::9/64", "previous=2001:db8::/64 next=2001:db8:0:2::/64 parent=2001:db8::/63"},
+      {"8000::/1", "previous=::/1 parent=::/0"},
+      {"10.0.0.5", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.input);
+    const auto fields = ipconv::showFields(row.input);
+    ASSERT_TRUE(fields);
+    std::string members;
+    for (const ipconv::ShowField& field : fields.value()) {
+      if (isNeighbour(field.key)) {
+        members += (members.empty() ? "" : " ") + std::string(field.key) + "=" + field.text;
+      }
+    }
+    EXPECT_EQ(members, row.expected);
   }
 }
 

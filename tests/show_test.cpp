@@ -130,7 +130,11 @@ TEST(ShowFields, EachKindShowsItsForms) {
   const Labels sixToFourAndIsatap =
       join(join(join(ipv6Forms, {"6to4 IPv4", "ISATAP IPv4"}), what),
            {"IPv4 type", "IPv4 global", "ISATAP type", "ISATAP global"});
-  const Labels network = {"Network", "First", "Last", "Addresses", "Hosts"};
+  const Labels network = {"Network", "First",    "Last", "Addresses",
+                          "Hosts",   "Previous", "Next", "Parent"};
+  const Labels eui64 = join(join(ipv6Forms, {"MAC"}), what);
+  const Labels sixToFourEui64 =
+      join(join(join(ipv6Forms, {"MAC", "6to4 IPv4"}), what), carriedType);
   const Labels nat64Prefix =
       join(join(join(join(ipv6Forms, {"NAT64 IPv4"}), network), what), carriedType);
   const Labels ipv6Prefix = join(join(ipv6Forms, network), what);
@@ -160,6 +164,10 @@ TEST(ShowFields, EachKindShowsItsForms) {
       {"64:ff9b::a00:0/104", nat64Prefix, "a prefix carries the prefix of its network"},
       {"64:ff9b::a00:1/95", ipv6Prefix, "shorter than NAT64's block: carries none"},
       {"2001:0:4136:e378:8000:6300::/88", ipv6Prefix, "Teredo, stopping in the port"},
+      {"fe80::211:22ff:fe33:4455", eui64, "a modified EUI-64 identifier: its MAC"},
+      {"2002:c0a8:101:1:211:22ff:fe33:4455", sixToFourEui64, "6to4 leaves the identifier be"},
+      {"::ffff:254.0.0.1", mapped, "ff:fe of a mapped address is its IPv4 address's"},
+      {"2001:0:4136:e378:8000:63ff:fe00:1", teredo, "ff:fe of a Teredo client's inverted bits"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.address) + " (" + row.note + ")");

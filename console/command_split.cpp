@@ -1,0 +1,153 @@
+// ipconv split: a prefix cut into subnets of one length, into a number of
+// equal parts, or into subnets sized for host counts.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commands.h"
+#include "convert/address_count.h"
+#include "convert/standard_reading.h"
+#include "convert/subnets.h"
+#include "convert/write_text.h"
+#include "run.h"
+
+namespace ipconv {
+namespace {
+
+// The words after "split": the prefix, and how to cut it.
+struct SplitWords {
+  std::string prefix;
+  std::optional<std::string> length;
+  std::optional<std::string> parts;
+  std::optional<std::string> hosts;
+};
+
+// "--parts N" and "--parts=N" (the same for --hosts) wherever they stand,
+// so that the prefix may come first as people say it; "--" ends the
+// options. Returns a usage error's problem, or nothing.
+std::optional<std::string> readWords(const std::vector<std::string>& args, SplitWords& words) {
+  std::vector<std::string> operands;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      operands.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    const std::size_t equals = arg.find('=');
+    const std::string name = arg.substr(0, equals);
+    std::optional<std::string>* const target = name == "--parts"   ? &words.parts
+                                               : name == "--hosts" ? &words.hosts
+                                                                   : nullptr;
+    if (target == nullptr) {
+      return "unrecognized option " + shown(name);
+    }
+    if (equals != std::string::npos) {
+      *target = arg.substr(equals + 1);
+    } else if (i + 1 < args.size()) {
+      *target = args[++i];
+    } else {
+      return name == "--parts" ? "missing number of parts" : "missing host counts";
+    }
+  }
+  if (operands.empty()) {
+    return std::string("missing prefix");
+  }
+  words.prefix = operands[0];
+  if (operands.size() > 1) {
+    words.length = operands[1];
+  }
+  if (operands.size() > 2) {
+    return "extra operand " + shown(operands[2]);
+  }
+  const int ways = (words.length ? 1 : 0) + (words.parts ? 1 : 0) + (words.hosts ? 1 : 0);
+  if (ways == 0) {
+    return std::string("missing subnet length, --parts or --hosts");
+  }
+  if (ways > 1) {
+    return std::string("give one of LENGTH, --parts and --hosts");
+  }
+  return std::nullopt;
+}
+
+// Each subnet a line as it is found: ::/0 has 2^64 subnets of length 64,
+// and a reader that has seen enough stops them.
+void writeSubnets(Run& run, const Prefix& prefix, int length) {
+  forEachSubnet(prefix, length, [&run](const Prefix& subnet) {
+    std::string& out = run.out();
+    appendPrefix(out, subnet);
+    out += '\n';
+    run.lineDone();
+    return !run.outputFailed();
+  });
+}
+
+// Each subnet in address order, and the count it was placed for; or what
+// the prefix lacks.
+void writePlan(Run& run, const Prefix& prefix, const std::string& counts,
+               const std::vector<Uint128>& hosts) {
+  const SubnetPlan plan = planSubnets(prefix, hosts);
+  if (!plan.fits()) {
+    std::string reason = "the subnets do not fit in ";
+    appendPrefix(reason, Prefix{prefix.network(), prefix.length});
+    reason += ": ";
+    appendCount(reason, plan.missing);
+    reason += plan.missing == AddressCount{1} ? " address missing" : " addresses missing";
+    run.refuse(counts, 0, reason);
+    return;
+  }
+  for (const PlacedSubnet& subnet : plan.subnets) {
+    std::string& out = run.out();
+    appendPrefix(out, subnet.prefix);
+    out += ' ';
+    appendDecimal(out, subnet.hosts);
+    out += '\n';
+    run.lineDone();
+  }
+}
+
+void split(Run& run, const SplitWords& words) {
+  const Result<Prefix> read = readPrefix(words.prefix);
+  if (!read) {
+    run.refuse(words.prefix, 0, read.refusal());
+    return;
+  }
+  const Prefix prefix{read.value().network(), read.value().length};
+  if (words.hosts) {
+    const Result<std::vector<Uint128>> hosts = readHostCounts(*words.hosts);
+    if (!hosts) {
+      run.refuse(*words.hosts, 0, hosts.refusal());
+      return;
+    }
+    writePlan(run, prefix, *words.hosts, hosts.value());
+    return;
+  }
+  const std::string& text = words.length ? *words.length : *words.parts;
+  const Result<int> length =
+      words.length ? readSubnetLength(text, prefix) : readPartsLength(text, prefix);
+  if (!length) {
+    run.refuse(text, 0, length.refusal());
+    return;
+  }
+  writeSubnets(run, prefix, length.value());
+}
+
+}  // namespace
+
+int runSplit(std::string_view /*word*/, const std::vector<std::string>& args,
+             const CommandLineStreams& streams) {
+  SplitWords words;
+  if (const std::optional<std::string> problem = readWords(args, words)) {
+    return usageError(streams.err, *problem);
+  }
+  Run run(streams);
+  split(run, words);
+  return run.finish();
+}
+
+}  // namespace ipconv
