@@ -10,20 +10,6 @@
 namespace ipconv {
 namespace {
 
-constexpr bool isBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && isBlank(text.front())) {
-    text.remove_prefix(1);
-  }
-  while (!text.empty() && isBlank(text.back())) {
-    text.remove_suffix(1);
-  }
-  return text;
-}
-
 // The lines of a list file: no address holds a '#', so one begins a
 // comment wherever it stands.
 class FileList final : public LineCommand {
