@@ -628,7 +628,13 @@ class PageTest(unittest.TestCase):
                     self.open("#2001:db8:aaaa:bbbb:cccc:dddd:eeee:ffff/64")
                     self.type_into("convert-input", "2001:db8::1")
                     self.type_into("input", "2001:db8:aaaa:bbbb:cccc:dddd:eeee:ffff/64")
-                    self.type_into("list", long_list + "\n1.2.3.256\n")
+                    # In light a refused line, in dark the two lists of diff.
+                    if scheme == "light":
+                        self.type_into("list", long_list + "\n1.2.3.256\n")
+                    else:
+                        Select(self.by_id("list-operation")).select_by_value("5")
+                        self.type_into("list", long_list)
+                        self.type_into("list-second", "2001:db8::/44\n192.0.2.0/24")
                     self.by_id("list-run").click()
                     self.type_into("split-value", "72")
                     # Nothing reaches past the width: the page never scrolls
