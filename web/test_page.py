@@ -178,7 +178,7 @@ def relation(first, second):
     if a <= c and d <= b:
         return "holds"
     if c <= a and b <= d:
-        return "held by"
+        return "inside"
     return "overlaps"
 
 
@@ -411,7 +411,7 @@ class PageTest(unittest.TestCase):
                                  "".join(f"IPv{f} {counts[f]}\n" for f in (4, 6) if counts[f]))
             with self.subTest(round=number, operation="overlaps"):
                 text, summary = self.run_list("overlaps", a_text)
-                expected = [f"{x[1]} (line {x[0]}) {relation(x, y)} {y[1]} (line {y[0]})"
+                expected = [f"{x[0]}: {x[1]} {relation(x, y)} {y[0]}: {y[1]}"
                             for i, x in enumerate(a) for y in a[i + 1:]
                             if x[2] == y[2] and x[3] <= y[4] and y[3] <= x[4]]
                 self.assertEqual(sorted(text.splitlines()), sorted(expected))
@@ -455,13 +455,13 @@ class PageTest(unittest.TestCase):
              "The lists differ: 2 lines, < for the first, > for the second."),
             ("common", "10.0.0.0/8", "2001:db8::/32", "", "0 prefixes."),
             ("overlaps", "10.0.0.0/8\n\n10.0.0.0/8\n  10.1.2.3\n", "",
-             "10.0.0.0/8 (line 1) equals 10.0.0.0/8 (line 3)\n"
-             "10.0.0.0/8 (line 1) holds 10.1.2.3 (line 4)\n"
-             "10.0.0.0/8 (line 3) holds 10.1.2.3 (line 4)\n", "3 overlapping pairs."),
+             "1: 10.0.0.0/8 equals 3: 10.0.0.0/8\n"
+             "1: 10.0.0.0/8 holds 4: 10.1.2.3\n"
+             "3: 10.0.0.0/8 holds 4: 10.1.2.3\n", "3 overlapping pairs."),
             ("overlaps", "10.0.0.0/24\n10.0.0.0/8\n", "",
-             "10.0.0.0/24 (line 1) held by 10.0.0.0/8 (line 2)\n", "1 overlapping pair."),
+             "1: 10.0.0.0/24 inside 2: 10.0.0.0/8\n", "1 overlapping pair."),
             ("overlaps", "10.0.0.0-10.0.0.9\n10.0.0.5-10.0.0.20\n::/0\n", "",
-             "10.0.0.0-10.0.0.9 (line 1) overlaps 10.0.0.5-10.0.0.20 (line 2)\n", None),
+             "1: 10.0.0.0-10.0.0.9 overlaps 2: 10.0.0.5-10.0.0.20\n", None),
             ("overlaps", "10.0.0.0/8\n11.0.0.0/8\n", "", "", "No two lines share an address."),
             # One prefix 1,000 times makes 499,500 pairs: the first 100,000 kept.
             ("overlaps", "10.0.0.0/8\n" * 1000, "", None,
@@ -489,7 +489,7 @@ class PageTest(unittest.TestCase):
         # Those 100,000 pairs are distinct pairs of the list, each in order.
         text, _ = self.run_list("overlaps", "10.0.0.0/8\n" * 1000)
         pairs = {tuple(map(int, re.fullmatch(
-            r"10\.0\.0\.0/8 \(line (\d+)\) equals 10\.0\.0\.0/8 \(line (\d+)\)", line).groups()))
+            r"(\d+): 10\.0\.0\.0/8 equals (\d+): 10\.0\.0\.0/8", line).groups()))
             for line in text.splitlines()}
         self.assertEqual(len(pairs), 100000)
         self.assertTrue(all(1 <= i < j <= 1000 for i, j in pairs))
