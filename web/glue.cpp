@@ -327,24 +327,29 @@ void appendSet(std::string& out, const RangeSet& set, bool asRanges) {
 std::string_view wordsOf(Overlap overlap) {
   switch (overlap) {
     case Overlap::kEqual:
-      return "equals";
+      return " equals ";
     case Overlap::kHolds:
-      return "holds";
+      return " holds ";
     case Overlap::kHeldBy:
-      return "held by";
+      return " inside ";
     case Overlap::kPartial:
-      return "overlaps";
+      break;
   }
-  return "overlaps";
+  return " overlaps ";
 }
 
 // Pairs can be quadratic in the entries (one prefix pasted a thousand
 // times); the page keeps the first ones and says that it stopped.
 constexpr std::size_t kOverlapsKept = 100000;
 
-// "FIRST (line N) holds SECOND (line M)" a line; `pairs` the number
-// written, `stopped` whether more were left.
+// "LINE: FIRST holds LINE: SECOND" a line, as the command line writes a
+// pair; `pairs` the number written, `stopped` whether more were left.
 void appendOverlaps(std::string& out, const ReadList& list, std::size_t& pairs, bool& stopped) {
+  const auto appendEntry = [&out, &list](const ListEntry& entry) {
+    appendNumber(out, entry.index);
+    out += ": ";
+    out += list.written[entry.index - 1];
+  };
   forEachOverlap(list.entries,
                  [&](const ListEntry& first, const ListEntry& second, Overlap overlap) {
                    if (pairs == kOverlapsKept) {
@@ -352,17 +357,9 @@ void appendOverlaps(std::string& out, const ReadList& list, std::size_t& pairs, 
                      return false;
                    }
                    ++pairs;
-                   for (const ListEntry* entry : {&first, &second}) {
-                     out += list.written[entry->index - 1];
-                     out += " (line ";
-                     appendNumber(out, entry->index);
-                     out += ')';
-                     if (entry == &first) {
-                       out += ' ';
-                       out += wordsOf(overlap);
-                       out += ' ';
-                     }
-                   }
+                   appendEntry(first);
+                   out += wordsOf(overlap);
+                   appendEntry(second);
                    out += '\n';
                    return true;
                  });

@@ -316,8 +316,8 @@
     { name: "aggregate", ranges: true,
       help: "The fewest prefixes that cover every address of the list, IPv4 first." },
     { name: "overlaps",
-      help: "Each pair of lines that share an address, with their line numbers: one equals, " +
-        "holds or is held by the other, or they overlap (each has addresses the other has not)." },
+      help: "Each pair of lines that share an address, each with its line number: one equals, " +
+        "holds or is inside the other, or they overlap (each has addresses the other has not)." },
     { name: "count",
       help: "The number of distinct addresses the list holds, a line for each family." },
     { name: "exclude", second: true, ranges: true,

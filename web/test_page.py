@@ -178,7 +178,7 @@ def relation(first, second):
     if a <= c and d <= b:
         return "holds"
     if c <= a and b <= d:
-        return "held by"
+        return "inside"
     return "overlaps"
 
 
@@ -411,7 +411,7 @@ class PageTest(unittest.TestCase):
                                  "".join(f"IPv{f} {counts[f]}\n" for f in (4, 6) if counts[f]))
             with self.subTest(round=number, operation="overlaps"):
                 text, summary = self.run_list("overlaps", a_text)
-                expected = [f"{x[1]} (line {x[0]}) {relation(x, y)} {y[1]} (line {y[0]})"
+                expected = [f"{x[0]}: {x[1]} {relation(x, y)} {y[0]}: {y[1]}"
                             for i, x in enumerate(a) for y in a[i + 1:]
                             if x[2] == y[2] and x[3] <= y[4] and y[3] <= x[4]]
                 self.assertEqual(sorted(text.splitlines()), sorted(expected))
@@ -455,14 +455,18 @@ class PageTest(unittest.TestCase):
              "The lists differ: 2 lines, < for the first, > for the second."),
             ("common", "10.0.0.0/8", "2001:db8::/32", "", "0 prefixes."),
             ("overlaps", "10.0.0.0/8\n\n10.0.0.0/8\n  10.1.2.3\n", "",
-             "10.0.0.0/8 (line 1) equals 10.0.0.0/8 (line 3)\n"
-             "10.0.0.0/8 (line 1) holds 10.1.2.3 (line 4)\n"
-             "10.0.0.0/8 (line 3) holds 10.1.2.3 (line 4)\n", "3 overlapping pairs."),
+             "1: 10.0.0.0/8 equals 3: 10.0.0.0/8\n"
+             "1: 10.0.0.0/8 holds 4: 10.1.2.3\n"
+             "3: 10.0.0.0/8 holds 4: 10.1.2.3\n", "3 overlapping pairs."),
             ("overlaps", "10.0.0.0/24\n10.0.0.0/8\n", "",
-             "10.0.0.0/24 (line 1) held by 10.0.0.0/8 (line 2)\n", "1 overlapping pair."),
+             "1: 10.0.0.0/24 inside 2: 10.0.0.0/8\n", "1 overlapping pair."),
             ("overlaps", "10.0.0.0-10.0.0.9\n10.0.0.5-10.0.0.20\n::/0\n", "",
-             "10.0.0.0-10.0.0.9 (line 1) overlaps 10.0.0.5-10.0.0.20 (line 2)\n", None),
+             "1: 10.0.0.0-10.0.0.9 overlaps 2: 10.0.0.5-10.0.0.20\n", None),
             ("overlaps", "10.0.0.0/8\n11.0.0.0/8\n", "", "", "No two lines share an address."),
+            # One prefix 1,000 times makes 499,500 pairs: the first 100,000 kept.
+            ("overlaps", "10.0.0.0/8\n" * 1000, "", None,
+             "100000 overlapping pairs, the first ones only: the list has more; "
+             "the first 1000 lines shown, Copy copies them all."),
             # A refused line in either list leaves no result at all.
             ("exclude", "10.0.0.0/8", "10.1.0.0/16\n10.0.0.256", "", "No result; 1 line refused."),
             ("count", "10.0.0.0/8\n::g", "", "", "No result; 1 line refused."),
@@ -482,6 +486,13 @@ class PageTest(unittest.TestCase):
         errors = [item.text for item in self.driver.find_elements(By.CSS_SELECTOR, "#list-errors li")]
         self.assertEqual(len(errors), 1)
         self.assertTrue(errors[0].startswith("second list, line 2: '10.0.0.256': "), errors)
+        # Those 100,000 pairs are distinct pairs of the list, each in order.
+        text, _ = self.run_list("overlaps", "10.0.0.0/8\n" * 1000)
+        pairs = {tuple(map(int, re.fullmatch(
+            r"(\d+): 10\.0\.0\.0/8 equals (\d+): 10\.0\.0\.0/8", line).groups()))
+            for line in text.splitlines()}
+        self.assertEqual(len(pairs), 100000)
+        self.assertTrue(all(1 <= i < j <= 1000 for i, j in pairs))
         # The second list and the ranges box are there only when they count.
         for operation, second, ranges in [("aggregate", False, True), ("overlaps", False, False),
                                           ("count", False, False), ("exclude", True, True),
@@ -617,7 +628,13 @@ class PageTest(unittest.TestCase):
                     self.open("#2001:db8:aaaa:bbbb:cccc:dddd:eeee:ffff/64")
                     self.type_into("convert-input", "2001:db8::1")
                     self.type_into("input", "2001:db8:aaaa:bbbb:cccc:dddd:eeee:ffff/64")
-                    self.type_into("list", long_list + "\n1.2.3.256\n")
+                    # In light a refused line, in dark the two lists of diff.
+                    if scheme == "light":
+                        self.type_into("list", long_list + "\n1.2.3.256\n")
+                    else:
+                        Select(self.by_id("list-operation")).select_by_value("5")
+                        self.type_into("list", long_list)
+                        self.type_into("list-second", "2001:db8::/44\n192.0.2.0/24")
                     self.by_id("list-run").click()
                     self.type_into("split-value", "72")
                     # Nothing reaches past the width: the page never scrolls
@@ -693,12 +710,30 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.copied_by("copy-list"), expected)
         shown = self.by_id("list-result").get_property("textContent")
         self.assertEqual(shown, "\n".join(expected.split("\n")[:1000]) + "\n…\n")
+        # The same list less 10,000 prefixes, and its overlapping pairs
+        # (the page keeps the first 100,000 of them).
+        second = "".join(f"{rng.randrange(1, 224)}.{rng.randrange(256)}.{rng.randrange(256)}.0/"
+                         f"{rng.randrange(20, 33)}\n" for _ in range(10000))
+        self.driver.execute_script("document.getElementById('list-second').value = arguments[0]",
+                                   second)
+        timings = {}
+        for operation in ("exclude", "overlaps"):
+            Select(self.by_id("list-operation")).select_by_visible_text(
+                next(o.text for o in Select(self.by_id("list-operation")).options
+                     if o.text.startswith(operation + ":")))
+            times = []
+            for _ in range(2):
+                self.by_id("list-run").click()
+                times.append(float(self.by_id("list").get_attribute("data-ms")))
+            timings[operation] = (min(times), self.by_id("list-summary").text)
         size = os.path.getsize(PAGE)
         print(f"\nipconv.html: {size} bytes; ready in {min(ready):.0f} ms (best of 5; all: "
               f"{', '.join(f'{r:.0f}' for r in ready)}); keystroke update {keystroke[0]:.2f} ms "
               f"for an address, {keystroke[1]:.2f} ms for a prefix (best medians); 100,000 prefixes aggregated in "
               f"{in_page:.0f} ms in the page, the better of 2 ({round_trip:.0f} ms with the "
-              f"driver's round trip)",
+              f"driver's round trip); the same less 10,000 prefixes (exclude) in "
+              f"{timings['exclude'][0]:.0f} ms ({timings['exclude'][1]}), its overlaps in "
+              f"{timings['overlaps'][0]:.0f} ms ({timings['overlaps'][1]}), the better of 2",
               file=sys.stderr)
         self.assertLessEqual(size, 400 * 1024)
 
