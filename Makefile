@@ -177,6 +177,7 @@ bench:
 	bench/whole-filter $(BENCH_DIR)/console/ipconv $(BENCH_DIR)/bench/tuned_filter
 	bench/whole-aggregate $(BENCH_DIR)/console/ipconv
 	bench/whole-match $(BENCH_DIR)/console/ipconv
+	bench/whole-sets $(BENCH_DIR)/console/ipconv
 
 # The page, ipconv.html: the library compiled to WebAssembly by Debian's
 # emscripten, in a build directory of its own. NODE_PATH lets emscripten

@@ -26,8 +26,15 @@ int runComplement(std::string_view /*word*/, const std::vector<std::string>& arg
     return endWithoutAnswer(run, kRefused);
   }
   set.merge();
-  writeSet(run, options.within ? complementWithin(set, *options.within) : complementOf(set),
-           options.ranges);
+  // Written as found: the answer may be as long as the list.
+  const auto write = [&run, &options](const Range& range) {
+    writeRange(run, range, options.ranges);
+  };
+  if (options.within) {
+    forEachComplementWithin(set, *options.within, write);
+  } else {
+    forEachComplement(set, write);
+  }
   return run.finishWith(kConverted);
 }
 

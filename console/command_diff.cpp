@@ -43,11 +43,12 @@ int runDiff(std::string_view /*word*/, const std::vector<std::string>& args,
   }
   left.merge();
   right.merge();
-  const Difference difference = differenceOf(left, right);
-  for (const DiffPiece& piece : difference.pieces) {
+  bool equal = true;
+  forEachDifference(left, right, [&](const DiffPiece& piece) {
+    equal = false;
     writeRange(run, piece.range, options.ranges, piece.side == Side::kLeft ? "< " : "> ");
-  }
-  return run.finishWith(difference.equal() ? kSame : kDifferent);
+  });
+  return run.finishWith(equal ? kSame : kDifferent);
 }
 
 }  // namespace ipconv

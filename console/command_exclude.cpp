@@ -32,7 +32,9 @@ int runExclude(std::string_view /*word*/, const std::vector<std::string>& args,
   }
   from.merge();
   less.merge();
-  writeSet(run, exclude(from, less), options.ranges);
+  // Written as found: the answer may be as long as the first list.
+  forEachExcluded(from, less,
+                  [&run, &options](const Range& range) { writeRange(run, range, options.ranges); });
   return run.finishWith(kConverted);
 }
 

@@ -102,7 +102,7 @@ void printHelp(std::ostream& out) {
          "\n"
          "Lists as sets: each LIST is one argument, values separated by commas\n"
          "(10.0.0.0/8,192.168.0.0/16), or @FILE with one value a line (blank lines and\n"
-         "# comments allowed; @- is standard input). aggregate takes LISTs too.\n"
+         "# comments allowed; @- or - is standard input). aggregate takes LISTs too.\n"
          "exclude writes the first list less the others, common what every list\n"
          "holds, complement what the lists leave out of each family's space (or of\n"
          "--within PREFIX), all as aggregate writes a list, or as FIRST-LAST ranges\n"

@@ -96,9 +96,11 @@ std::string takeOption(const std::vector<std::string>& args, std::size_t& i,
 
 }  // namespace
 
-bool isListFile(std::string_view list) { return !list.empty() && list.front() == '@'; }
+bool isListFile(std::string_view list) {
+  return list == "-" || (!list.empty() && list.front() == '@');
+}
 
-std::string_view listFileName(std::string_view list) { return list.substr(1); }
+std::string_view listFileName(std::string_view list) { return list == "-" ? list : list.substr(1); }
 
 void readList(Run& run, std::string_view list, std::size_t index, ListSink& sink) {
   if (isListFile(list)) {
@@ -151,12 +153,15 @@ std::string parseListOptions(const std::vector<std::string>& args, std::string_v
   }
   std::size_t inputs = 0;
   for (const std::string& list : options.lists) {
-    inputs += list == "@-" ? 1U : 0U;
+    if (list == "@") {
+      return "missing FILE after '@'";
+    }
+    inputs += isListFile(list) && listFileName(list) == "-" ? 1U : 0U;
   }
   // A second reading of standard input would find it empty, and take an
   // empty list for the one meant.
   if (inputs > 1) {
-    return "standard input (@-) given as more than one list";
+    return "standard input (- or @-) given as more than one list";
   }
   return {};
 }

@@ -1,7 +1,7 @@
 // The lists that aggregate and the set commands take, one an argument:
 // values separated by commas (10.0.0.0/8,192.168.0.0/16), or @FILE, a file
 // of one value a line in which blank lines and '#' comments are allowed
-// (@- is standard input). A value is an address, a prefix or a range of
+// (@- and - are standard input). A value is an address, a prefix or a range of
 // either family, as readAddressRange reads it, blanks around it ignored.
 //
 // A refused value is diagnosed as aggregate diagnoses one: an argument's
@@ -45,7 +45,8 @@ class ListSink {
   virtual void entry(std::string_view text, const Range& range, const ListPlace& place) = 0;
 };
 
-// Whether a list argument names a file, and which ("-" for standard input).
+// Whether a list argument names a file, and which ("-" for standard
+// input, which "@-" and "-" alone both name).
 bool isListFile(std::string_view list);
 std::string_view listFileName(std::string_view list);
 

@@ -21,6 +21,83 @@
 
 namespace ipconv {
 
+namespace detail {
+
+template <typename Bits>
+using Spans = std::vector<RangeSet::Span<Bits>>;
+
+// Walks a family's whole space, 0 to `max`, in the segments on which
+// membership of both `a` and `b` stays the same: each segment ends where a
+// span of either begins or ends, so there are at most 2(n + m) + 1 of
+// them. Calls each(first, last, inA, inB) in order. A span may end at
+// `max`, so nothing is ever added to an end before it is compared.
+template <typename Bits, typename Each>
+void sweep(const Spans<Bits>& a, const Spans<Bits>& b, Bits max, Each each) {
+  std::size_t i = 0;
+  std::size_t j = 0;
+  Bits position = 0;
+  for (;;) {
+    // Every span before i (and j) ended before `position`.
+    const bool inA = i < a.size() && a[i].first <= position;
+    const bool inB = j < b.size() && b[j].first <= position;
+    Bits end = max;
+    if (i < a.size()) {
+      end = std::min(end, inA ? a[i].last : a[i].first - 1);
+    }
+    if (j < b.size()) {
+      end = std::min(end, inB ? b[j].last : b[j].first - 1);
+    }
+    each(position, end, inA, inB);
+    if (end == max) {
+      return;
+    }
+    position = end + 1;
+    // Spans neither touch nor overlap, so at most one of each set ends.
+    if (i < a.size() && a[i].last < position) {
+      ++i;
+    }
+    if (j < b.size() && b[j].last < position) {
+      ++j;
+    }
+  }
+}
+
+template <typename Bits, typename Keep, typename Each>
+void forEachPiece(const Spans<Bits>& a, const Spans<Bits>& b, Family family, Keep& keep,
+                  Each& each) {
+  if (a.empty() && b.empty()) {
+    return;  // nothing to walk: the space itself would be one segment
+  }
+  sweep(a, b, static_cast<Bits>(~Bits{0}), [&](Bits first, Bits last, bool inA, bool inB) {
+    if (keep(inA, inB)) {
+      each(Range{Address{family, first}, Address{family, last}}, inA, inB);
+    }
+  });
+}
+
+}  // namespace detail
+
+// The pieces of the two merged sets' spaces on which keep(inA, inB)
+// holds, in order, IPv4 first, each to each(range, inA, inB) as it is
+// found rather than held, so that an answer as large as its lists costs
+// no memory of its own. Each boundary between two pieces is where a span
+// of either set begins or ends: pieces of one kind (the same inA and inB)
+// never touch, pieces of two kinds may. A family that neither set holds
+// any of is passed over.
+template <typename Keep, typename Each>
+void forEachPiece(const RangeSet& a, const RangeSet& b, Keep keep, Each each) {
+  detail::forEachPiece(a.spans4(), b.spans4(), Family::kIpv4, keep, each);
+  detail::forEachPiece(a.spans6(), b.spans6(), Family::kIpv6, keep, each);
+}
+
+// exclude(from, less) as each(range), in order.
+template <typename Each>
+void forEachExcluded(const RangeSet& from, const RangeSet& less, Each each) {
+  forEachPiece(
+      from, less, [](bool inFrom, bool inLess) { return inFrom && !inLess; },
+      [&each](const Range& range, bool /*inFrom*/, bool /*inLess*/) { each(range); });
+}
+
 // Every address that either set holds.
 RangeSet unionOf(const RangeSet& a, const RangeSet& b);
 
@@ -41,6 +118,22 @@ RangeSet complementWithin(const RangeSet& set, const Range& space);
 // complement, and an empty set an empty one.
 RangeSet complementOf(const RangeSet& set);
 
+// complementWithin and complementOf as each(range), in order.
+template <typename Each>
+void forEachComplementWithin(const RangeSet& set, const Range& space, Each each) {
+  RangeSet spaceSet;
+  spaceSet.add(space);
+  forEachPiece(
+      set, spaceSet, [](bool inSet, bool inSpace) { return inSpace && !inSet; },
+      [&each](const Range& range, bool /*inSet*/, bool /*inSpace*/) { each(range); });
+}
+template <typename Each>
+void forEachComplement(const RangeSet& set, Each each) {
+  forEachPiece(
+      set, RangeSet{}, [](bool inSet, bool /*inNone*/) { return !inSet; },
+      [&each](const Range& range, bool /*inSet*/, bool /*inNone*/) { each(range); });
+}
+
 // Where two sets differ: each piece is held by one of them only, and says
 // which. The pieces are in order, IPv4 first; two pieces that follow each
 // other without a gap are on different sides.
@@ -59,6 +152,16 @@ struct Difference {
   [[nodiscard]] bool equal() const { return pieces.empty(); }
 };
 Difference differenceOf(const RangeSet& left, const RangeSet& right);
+
+// differenceOf's pieces as each(piece), in order, none of them held.
+template <typename Each>
+void forEachDifference(const RangeSet& left, const RangeSet& right, Each each) {
+  forEachPiece(
+      left, right, [](bool inLeft, bool inRight) { return inLeft != inRight; },
+      [&each](const Range& range, bool inLeft, bool /*inRight*/) {
+        each(DiffPiece{range, inLeft ? Side::kLeft : Side::kRight});
+      });
+}
 
 // The number of distinct addresses of each family that a merged set holds:
 // up to 2^32 and 2^128.
