@@ -91,8 +91,10 @@ int runOverlaps(std::string_view /*word*/, const std::vector<std::string>& args,
   // more of them than entries.
   forEachOverlap(std::move(entries.entries()),
                  [&](const ListEntry& first, const ListEntry& second, Overlap overlap) {
+                   // Where a closed pipe raises no SIGPIPE (Windows), the
+                   // sweep stops at the first write that fails.
                    if (run.outputFailed()) {
-                     return;
+                     return false;
                    }
                    found = true;
                    std::string& text = run.out();
@@ -101,6 +103,7 @@ int runOverlaps(std::string_view /*word*/, const std::vector<std::string>& args,
                    entries.append(text, second.index, named);
                    text += '\n';
                    run.lineDone();
+                   return true;
                  });
   return run.finishWith(found ? kSome : kNone);
 }
