@@ -26,8 +26,7 @@ class FieldLayer final : public Command {
     if (options_.field > 0) {
       // A blank splits as awk does, for log lines; a tab as cut does, for
       // tables, whose empty fields count.
-      const std::optional<FieldSpan> span =
-          fieldOf(line, options_.field, options_.delimiter);
+      const std::optional<FieldSpan> span = fieldOf(line, options_.field, options_.delimiter);
       if (!span) {
         run.refuse(line, number, Refusal{kTooFewFields, 0});
         tooLong(run, number);

@@ -104,7 +104,6 @@ class ShowJson final : public ShowFormat {
   void appendTooLong(std::string& out) override;
 };
 
-
 }  // namespace ipconv
 
 #endif  // IPCONV_CONSOLE_SHOW_FORMAT_H
