@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "convert/address.h"
+#include "convert/mac.h"
 #include "convert/menu/menu_reading.h"
 #include "convert/reverse_dns.h"
 #include "convert/standard_reading.h"
@@ -40,6 +41,31 @@ Result<Value> readAs(std::string_view text) {
 
 // Netmasks and their lengths are IPv4's: IPv6 writes prefix lengths only.
 Result<int> readIpv4Length(std::string_view text) { return readPrefixLength(text, 32); }
+
+// A MAC's stateless address: link-local by default, or in the /64 the
+// user names.
+Result<Ipv6> readMacLinkLocal(std::string_view text) {
+  const Result<Mac> mac = readMac(text);
+  if (!mac) {
+    return mac.refusal();
+  }
+  return linkLocalOf(mac.value());
+}
+
+std::optional<Refusal> macInPrefix(std::string_view text, const Prefix& prefix, std::string& out) {
+  const Result<Mac> mac = readMac(text);
+  if (!mac) {
+    return mac.refusal();
+  }
+  const Result<Ipv6> address = addressOf(prefix, mac.value());
+  if (!address) {
+    return address.refusal();
+  }
+  appendShortIpv6(out, address.value());
+  return std::nullopt;
+}
+
+constexpr PrefixOption kMacPrefix = {readSlash64, macInPrefix};
 
 }  // namespace
 
@@ -92,6 +118,10 @@ const std::array<Conversion, kConversionCount> kConversions = {{
    readThenWrite<readIpv4, appendIpv4Hex>},
   {0, "hex-to-ipv4", "Eight hex digits to IPv4", nullptr,
    readThenWrite<readIpv4Hex, appendDottedQuad>},
+  {0, "mac-to-ipv6", "MAC to its link-local IPv6 (or in --prefix P/64)", nullptr,
+   readThenWrite<readMacLinkLocal, appendShortIpv6>, &kMacPrefix},
+  {0, "ipv6-to-mac", "IPv6 with a modified EUI-64 identifier to its MAC", nullptr,
+   readThenWrite<readEui64Mac, appendMac>},
 }};
 // clang-format on
 

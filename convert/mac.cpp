@@ -4,6 +4,7 @@
 
 #include "convert/hex_digit.h"
 #include "convert/messages.h"
+#include "convert/standard_reading.h"
 
 namespace ipconv {
 namespace {
@@ -142,6 +143,25 @@ std::optional<Mac> macOf(Ipv6 address) {
   const auto byteAt = [id](unsigned shift) { return static_cast<std::uint8_t>(id >> shift); };
   return Mac{{static_cast<std::uint8_t>(byteAt(56) ^ 0x02U), byteAt(48), byteAt(40), byteAt(16),
               byteAt(8), byteAt(0)}};
+}
+
+Result<Mac> readEui64Mac(std::string_view text) {
+  const Result<Ipv6> address = readIpv6(text);
+  if (!address) {
+    return address.refusal();
+  }
+  if (const std::optional<Mac> mac = macOf(address.value())) {
+    return *mac;
+  }
+  return Refusal{message::kNotEui64};
+}
+
+Result<Prefix> readSlash64(std::string_view text) {
+  const Result<Prefix> prefix = readPrefix(text);
+  if (prefix && (prefix.value().address.is4() || prefix.value().length != 64)) {
+    return Refusal{message::kNotSlash64};
+  }
+  return prefix;
 }
 
 Ipv6 linkLocalOf(const Mac& mac) { return Ipv6{(Uint128{0xFE80} << 112U) | interfaceIdOf(mac)}; }

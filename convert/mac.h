@@ -26,6 +26,8 @@ inline constexpr std::string_view kMacGroupTooShort = "a group has fewer than 4 
 inline constexpr std::string_view kMacTooFewBytes = "fewer than 6 bytes";
 inline constexpr std::string_view kMacTooManyBytes = "more than 6 bytes";
 inline constexpr std::string_view kNotSlash64 = "not an IPv6 prefix of length 64";
+inline constexpr std::string_view kNotEui64 =
+    "the interface identifier is not modified EUI-64 (no ff:fe in its middle)";
 }  // namespace message
 
 struct Mac {
@@ -52,6 +54,14 @@ std::uint64_t interfaceIdOf(const Mac& mac);
 // The MAC whose identifier ends the address, when it is a modified EUI-64
 // one (ff:fe in bytes 11 and 12), else nothing.
 std::optional<Mac> macOf(Ipv6 address);
+
+// An IPv6 address in any standard spelling, as the MAC its identifier was
+// built from; refused when the identifier is not one built so.
+Result<Mac> readEui64Mac(std::string_view text);
+
+// A prefix that an identifier completes: IPv6, of length 64, host bits
+// ignored.
+Result<Prefix> readSlash64(std::string_view text);
 
 // fe80::/64 and the MAC's identifier: the link-local address.
 Ipv6 linkLocalOf(const Mac& mac);

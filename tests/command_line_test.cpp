@@ -325,6 +325,108 @@ TEST(CommandTable, CompletionManualPageAndHelpListEveryCommand) {
   EXPECT_EQ(synopsis, commands);
 }
 
+// How split, hosts and mac-to-ipv6 take their words: a missing or extra
+// operand and a bad option are usage errors (status 2, nothing written);
+// a value they cannot use is refused (status 1) with what is wrong, and
+// hosts goes on to its other values.
+TEST(CuttingWords, UsageErrorsAndRefusals) {
+  struct Row {
+    std::vector<std::string> args;
+    std::string out;
+    std::string err;
+    int status;
+  };
+  const std::string help = "\nTry 'ipconv --help'.\n";
+  const std::vector<Row> rows = {
+      {{"split"}, "", "ipconv: missing prefix" + help, 2},
+      {{"split", "10.0.0.0/8", "9", "10"}, "", "ipconv: extra operand '10'" + help, 2},
+      {{"split", "10.0.0.0/8", "9", "--parts", "2"},
+       "",
+       "ipconv: give one of LENGTH, --parts and --hosts" + help,
+       2},
+      {{"split", "10.0.0.0/8", "--part", "2"},
+       "",
+       "ipconv: unrecognized option '--part'" + help,
+       2},
+      {{"split", "10.0.0.0/8", "--hosts"}, "", "ipconv: missing host counts" + help, 2},
+      {{"split", "--", "10.0.0.0/8", "--parts"},
+       "",
+       "ipconv: '--parts': a sign before the prefix length (at 1)\n",
+       1},
+      {{"split", "10.0.0.0", "9"},
+       "",
+       "ipconv: '10.0.0.0': no '/' and prefix length after the address (at 9)\n",
+       1},
+      {{"split", "10.0.0.0/8", "08"},
+       "",
+       "ipconv: '08': a leading zero in the prefix length (at 1)\n",
+       1},
+      {{"split", "::/0", "129"}, "", "ipconv: '129': prefix length above 128 (at 1)\n", 1},
+      {{"split", "10.0.0.0/24", "--parts", "0"},
+       "",
+       "ipconv: '0': the number of parts is not a power of two\n",
+       1},
+      {{"split", "10.0.0.0/24", "--parts=512"},
+       "",
+       "ipconv: '512': more parts than the prefix has addresses\n",
+       1},
+      {{"split", "10.0.0.0/24", "--parts=256"}, "", "", 0},
+      {{"split", "10.0.0.0/24", "--hosts", "1,,2"},
+       "",
+       "ipconv: '1,,2': no host count between ',' (at 3)\n",
+       1},
+      {{"split", "10.0.0.0/31", "--hosts", "1,1,1"},
+       "",
+       "ipconv: '1,1,1': the subnets do not fit in 10.0.0.0/31: 1 address missing\n",
+       1},
+      {{"split", "::/0", "--hosts", "0xffffffffffffffffffffffffffffffff,1"},
+       "",
+       "ipconv: '0xffffffffffffffffffffffffffffffff,1': the subnets do not fit in ::/0: 1 "
+       "address missing\n",
+       1},
+      {{"split", "::/0", "--hosts", "0xffffffffffffffffffffffffffffffff"},
+       "::/0 340282366920938463463374607431768211455\n",
+       "",
+       0},
+      {{"hosts", "--usable", "-u", "10.0.0.0/30"},
+       "",
+       "ipconv: unrecognized option '-u'" + help,
+       2},
+      {{"hosts", "10.0.0.0/31", "10.0.0.9-10.0.0.8", "", "::/127"},
+       "10.0.0.0\n10.0.0.1\n::\n::1\n",
+       "ipconv: '10.0.0.9-10.0.0.8': the last address is below the first (at 10)\n"
+       "ipconv: '': empty value\n",
+       1},
+      {{"mac-to-ipv6", "--prefix"}, "", "ipconv: missing prefix" + help, 2},
+      {{"mac-to-ipv6", "--prefix=10.0.0.0/64", "00:00:00:00:00:00"},
+       "",
+       "ipconv: invalid prefix '10.0.0.0/64': prefix length above 32 (at 10)" + help,
+       2},
+      {{"mac-to-ipv6", "--prefix=2001:db8::/64", "--", "--prefix", "00:00:00:00:00:00"},
+       "\n2001:db8::200:ff:fe00:0\n",
+       "ipconv: '--prefix': expected a hex digit (at 1)\n",
+       1},
+      {{"ipv6-to-mac", "--prefix", "2001:db8::/64"},
+       "\n\n",
+       "ipconv: '--prefix': expected a hex digit (at 1)\n"
+       "ipconv: '2001:db8::/64': expected a hex digit (at 11)\n",
+       1},
+  };
+  for (const Row& row : rows) {
+    std::string words;
+    for (const std::string& arg : row.args) {
+      words += " '" + arg + "'";
+    }
+    SCOPED_TRACE(words);
+    const CliRun run = runInProcess(row.args);
+    if (row.status != 0 || !row.out.empty()) {
+      EXPECT_EQ(run.out, row.out);
+    }
+    EXPECT_EQ(run.err, row.err);
+    EXPECT_EQ(run.status, row.status);
+  }
+}
+
 TEST(Options, VersionAndHelpGoToStandardOutput) {
   for (const char* option : {"--version", "-V"}) {
     const CliRun run = runInProcess({option});

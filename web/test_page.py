@@ -306,6 +306,7 @@ class PageTest(unittest.TestCase):
             "prefix-to-netmask": "24", "netmask-to-prefix": "255.255.255.0",
             "ip-to-ptr": "2001:db8::/32", "ptr-to-ip": "1.1.168.192.in-addr.arpa.",
             "ipv4-to-hex": "192.168.1.1", "hex-to-ipv4": "0xc0a80101",
+            "mac-to-ipv6": "00-11-22-33-44-55", "ipv6-to-mac": "fe80::211:22ff:fe33:4455",
         }
         options = Select(self.by_id("conversion")).options
         commands = [option.text.split(": ")[0].split(". ")[-1] for option in options]
