@@ -160,7 +160,9 @@ lint:
 # 20,000-conversion dialogue against its I/O floor, whole runs on huge
 # tokens, the filter over a million addresses against a tuned C filter
 # and Python, and aggregate over 1.3 million prefixes against Python's
-# ipaddress, timed with hyperfine, with their peak memory. It prints
+# ipaddress, match beside grepcidr, the field layer beside the plain
+# filter, anonymize beside Python and match, and parallel's speed-up,
+# timed with hyperfine, with their peak memory. It prints
 # figures and judges none. docs/performance.md tells how to read them.
 BENCH_DIR ?= build-bench
 .PHONY: bench
@@ -177,6 +179,7 @@ bench:
 	bench/whole-filter $(BENCH_DIR)/console/ipconv $(BENCH_DIR)/bench/tuned_filter
 	bench/whole-aggregate $(BENCH_DIR)/console/ipconv
 	bench/whole-match $(BENCH_DIR)/console/ipconv
+	bench/whole-fields $(BENCH_DIR)/console/ipconv
 
 # The page, ipconv.html: the library compiled to WebAssembly by Debian's
 # emscripten, in a build directory of its own. NODE_PATH lets emscripten
