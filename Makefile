@@ -160,9 +160,11 @@ lint:
 # 20,000-conversion dialogue against its I/O floor, whole runs on huge
 # tokens, the filter over a million addresses against a tuned C filter
 # and Python, and aggregate over 1.3 million prefixes against Python's
-# ipaddress, hosts beside prips and split and hosts beside a plain write
-# of their output, timed with hyperfine, with their peak memory. It prints
-# figures and judges none. docs/performance.md tells how to read them.
+# ipaddress, match beside grepcidr, the set commands beside iprange,
+# hosts beside prips and split and hosts beside a plain write of their
+# output, the field layer beside the plain filter, anonymize beside Python
+# and match, and parallel's speed-up, timed with hyperfine, with their
+# peak memory. It prints figures and judges none. docs/performance.md tells how to read them.
 BENCH_DIR ?= build-bench
 .PHONY: bench
 bench:
@@ -180,6 +182,7 @@ bench:
 	bench/whole-match $(BENCH_DIR)/console/ipconv
 	bench/whole-sets $(BENCH_DIR)/console/ipconv
 	bench/whole-cut $(BENCH_DIR)/console/ipconv
+	bench/whole-fields $(BENCH_DIR)/console/ipconv
 
 # The page, ipconv.html: the library compiled to WebAssembly by Debian's
 # emscripten, in a build directory of its own. NODE_PATH lets emscripten

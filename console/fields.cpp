@@ -37,20 +37,22 @@ class FieldLayer final : public Command {
     // Blanks around a value, the CR of a CR LF line end among them, stay
     // where they are, unless the command takes them as part of the text.
     const std::string_view value = inner_.wholeLines() ? field : trimmed(field);
-    resultOf(run, value, number);
+    // The line up to the value's place goes out first, the command's
+    // result straight after it, then the rest: each byte is copied once.
     std::string& out = run.out();
+    std::string_view rest;
     if (options_.append) {
       const std::size_t end = !line.empty() && line.back() == '\r' ? line.size() - 1 : line.size();
       out.append(line.data(), end);
       out += options_.delimiter;
-      out += result_;
-      out.append(line.substr(end));
+      rest = line.substr(end);
     } else {
       const auto begin = static_cast<std::size_t>(value.data() - line.data());
       out.append(line.data(), begin);
-      out += result_;
-      out.append(line.substr(begin + value.size()));
+      rest = line.substr(begin + value.size());
     }
+    appendResult(run, value, number);
+    out += rest;
     out += '\n';
   }
 
@@ -67,32 +69,27 @@ class FieldLayer final : public Command {
   void finish(Run& run) override { inner_.finish(run); }
 
  private:
-  // The command's output line for the value, taken back off the run's
-  // output into result_, or the null text.
-  void resultOf(Run& run, std::string_view value, std::size_t number) {
+  // The command's output line for the value, without its newline, or the
+  // null text.
+  void appendResult(Run& run, std::string_view value, std::size_t number) {
+    std::string& out = run.out();
     if (options_.nulls && value == *options_.nulls) {
-      result_ = *options_.nulls;
+      out += *options_.nulls;
       return;
     }
-    std::string& out = run.out();
     const std::size_t start = out.size();
     const std::size_t refusals = run.refusals();
     inner_.value(run, value, number);
     if (options_.nulls && run.refusals() != refusals) {
-      result_ = *options_.nulls;
-    } else {
-      std::size_t end = out.size();
-      if (end > start && out[end - 1] == '\n') {
-        --end;
-      }
-      result_.assign(out, start, end - start);
+      out.resize(start);
+      out += *options_.nulls;
+    } else if (out.size() > start && out.back() == '\n') {
+      out.pop_back();
     }
-    out.resize(start);
   }
 
   Command& inner_;
   const LineOptions& options_;
-  std::string result_;
 };
 
 int badArgument(std::ostream& err, std::string_view what, const std::optional<std::string>& given) {

@@ -37,7 +37,7 @@ void appendShortGroup(std::string& out, std::uint16_t group) {
 constexpr Uint128 kLow32 = 0xFFFFFFFFU;
 constexpr Uint128 kNat64LocalUse = (Uint128{0x64FF9BU} << 16U) | 1U;  // 64:ff9b:1::/48
 
-Ipv6 anonymizedIpv6(Ipv6 address, KeptBits kept) {
+Ipv6 cutByCarrier(Ipv6 address, KeptBits kept) {
   const Uint128 bits = address.bits;
   const Uint128 lowCut = cut(static_cast<std::uint32_t>(bits), kept.ipv4);
   // Mapped, compatible and the well-known NAT64 prefix fix all 96 bits
@@ -68,13 +68,7 @@ Ipv6 anonymizedIpv6(Ipv6 address, KeptBits kept) {
   } else if (isatap) {
     out = cut(bits, std::min(kept.ipv6, 64));
   } else {
-    // A cut below 32 bits can leave 2001:db8::1 in Teredo's 2001::/32,
-    // where the zero bits of the client, stored inverted, would read as
-    // 255.255.255.255: that client is cut as any other, so that the
-    // result reads as anonymized, and anonymizing it again changes
-    // nothing.
-    const Ipv6 plain{cut(bits, kept.ipv6)};
-    return teredoIpv4(plain) ? anonymizedIpv6(plain, kept) : plain;
+    return Ipv6{cut(bits, kept.ipv6)};
   }
   if (isatap) {
     out |= (bits & (kLow32 << 32U)) | lowCut;
@@ -82,6 +76,16 @@ Ipv6 anonymizedIpv6(Ipv6 address, KeptBits kept) {
     out |= lowCut;
   }
   return Ipv6{out};
+}
+
+// A cut below 32 bits can leave another address in Teredo's 2001::/32
+// (2001:db8::1, or an ISATAP address's prefix), where the zero bits of the
+// client, stored inverted, read as 255.255.255.255: as a Teredo address
+// it is cut once more, so that it reads as anonymized and anonymizing it
+// again changes nothing.
+Ipv6 anonymizedIpv6(Ipv6 address, KeptBits kept) {
+  const Ipv6 result = cutByCarrier(address, kept);
+  return teredoIpv4(result) && !teredoIpv4(address) ? cutByCarrier(result, kept) : result;
 }
 
 // RFC 5952's text with the last 32 bits as a dotted quad: the longest run

@@ -20,9 +20,10 @@
 // stored inverted again; the flags and the port are zero as stored (so a
 // reader that decodes the port sees 65535), since the port a NAT mapped
 // tells one client from another behind it. A cut that leaves another
-// address in 2001::/32 (2001:db8::1 with 16 bits of IPv6) makes it a
-// Teredo address, whose client is then cut as well: 2001::ff, since the
-// zero bits as they stand would read as the client 255.255.255.255.
+// address in 2001::/32 (2001:db8::1 with 16 bits of IPv6, or an ISATAP
+// address's prefix) makes it a Teredo address, which is then cut as one:
+// 2001::ff, since the zero bits as they stand would read as the client
+// 255.255.255.255.
 #ifndef IPCONV_CONVERT_ANONYMIZE_H
 #define IPCONV_CONVERT_ANONYMIZE_H
 

@@ -1,6 +1,7 @@
 #include "convert/field_split.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -29,6 +30,37 @@ std::optional<FieldSpan> blankSeparated(std::string_view line, std::size_t numbe
   }
 }
 
+// GCC and clang, for x86-64, MinGW and WebAssembly alike, all of them
+// little-endian.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "words are read little-endian");
+
+// Where the next delimiter at or after `from` stands, or line.size().
+// Fields are short, a few bytes to a few dozen: eight bytes are looked at
+// together, a word at a time, which beats both a call to memchr for each
+// field and a branch on each byte.
+std::size_t nextDelimiter(std::string_view line, std::size_t from, char delimiter) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101U;
+  constexpr std::uint64_t kHighs = 0x8080808080808080U;
+  const std::uint64_t pattern = kOnes * static_cast<unsigned char>(delimiter);
+  std::size_t at = from;
+  for (; at + 8 <= line.size(); at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, line.data() + at, sizeof word);
+    word ^= pattern;  // a zero byte where the delimiter stands
+    const std::uint64_t zeros = (word - kOnes) & ~word & kHighs;
+    if (zeros != 0) {
+      // The lowest flagged byte is the first zero; bytes load little-endian.
+      return at + static_cast<std::size_t>(__builtin_ctzll(zeros)) / 8;
+    }
+  }
+  for (; at < line.size(); ++at) {
+    if (line[at] == delimiter) {
+      return at;
+    }
+  }
+  return line.size();
+}
+
 }  // namespace
 
 std::optional<FieldSpan> fieldOf(std::string_view line, std::size_t number, char delimiter) {
@@ -38,20 +70,15 @@ std::optional<FieldSpan> fieldOf(std::string_view line, std::size_t number, char
   if (delimiter == ' ') {
     return blankSeparated(line, number);
   }
-  // memchr finds the delimiters, since only field N's two ends matter.
   std::size_t begin = 0;
   for (std::size_t field = 1; field < number; ++field) {
-    if (begin >= line.size()) {
+    const std::size_t end = nextDelimiter(line, begin, delimiter);
+    if (end == line.size()) {
       return std::nullopt;
     }
-    const void* found = std::memchr(line.data() + begin, delimiter, line.size() - begin);
-    if (found == nullptr) {
-      return std::nullopt;
-    }
-    begin = static_cast<std::size_t>(static_cast<const char*>(found) - line.data()) + 1;
+    begin = end + 1;
   }
-  const std::size_t end = line.find(delimiter, begin);
-  return FieldSpan{begin, (end == std::string_view::npos ? line.size() : end) - begin};
+  return FieldSpan{begin, nextDelimiter(line, begin, delimiter) - begin};
 }
 
 }  // namespace ipconv

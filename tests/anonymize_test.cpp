@@ -108,6 +108,7 @@ TEST(Anonymize, EveryCarrier) {
       {"2001:db8::1", "2001::1", 31, 16},
       {"2001:db8::1", "2001::", 32, 16},
       {"2001::", "2001::ff"},
+      {"2001:db8::5efe:1:1", "2001::1:1", 31, 16},  // ISATAP's prefix too
       // ISATAP: the prefix by the IPv6 rule up to 64 bits, the identifier
       // kept with its universal bit
       {"fe80::5efe:10.1.2.3", "fe80::5efe:10.1.2.0"},

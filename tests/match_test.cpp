@@ -483,4 +483,42 @@ TEST(FieldSplit, FindsFieldNOrSaysItIsMissing) {
   }
 }
 
+// Fields are found a word at a time: seeded random lines of every length
+// up to a few words, their bytes drawn from the delimiter and its
+// neighbours (the values a word's arithmetic could mistake for it), held
+// to splitting byte by byte.
+TEST(FieldSplit, WordAtATimeAgainstByteByByte) {
+  std::mt19937_64 random(20261216);
+  for (const char delimiter : {'\t', ',', '\x01', '\x80', '\xff', '\0'}) {
+    const auto d = static_cast<unsigned char>(delimiter);
+    const char alphabet[] = {delimiter,
+                             static_cast<char>(d + 1U),
+                             static_cast<char>(d - 1U),
+                             static_cast<char>(d ^ 0x80U),
+                             '\0',
+                             'a'};
+    for (int round = 0; round < 20000; ++round) {
+      std::string line(random() % 40, ' ');
+      for (char& c : line) {
+        c = alphabet[random() % sizeof alphabet];
+      }
+      std::vector<std::string> fields(1);
+      for (const char c : line) {
+        if (c == delimiter) {
+          fields.emplace_back();
+        } else {
+          fields.back() += c;
+        }
+      }
+      for (std::size_t number = 1; number <= fields.size() + 1; ++number) {
+        const auto span = ipconv::fieldOf(line, number, delimiter);
+        ASSERT_EQ(span.has_value(), number <= fields.size()) << number;
+        if (span) {
+          ASSERT_EQ(line.substr(span->offset, span->length), fields[number - 1]) << number;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
