@@ -188,7 +188,7 @@ PatternIndex::PatternIndex(const PatternSet& set) {
 
 template <typename Bits>
 void PatternIndex::Intervals<Bits>::index() {
-  if (starts.size() < 3) {
+  if (starts.size() < 3 || starts.size() >= kDirect) {
     return;
   }
   // The bits that vary between the second start and the last, at least
@@ -198,16 +198,23 @@ void PatternIndex::Intervals<Bits>::index() {
   shift = static_cast<unsigned>(varying - 16);
   const Bits span = static_cast<Bits>(Bits{1} << static_cast<unsigned>(varying - 1));
   base = static_cast<Bits>(low & ~static_cast<Bits>(span - 1 + span));
-  buckets.resize(65537);
+  const auto lastOffset = static_cast<Bits>((Bits{1} << shift) - 1);
+  buckets.resize(65536);
   std::size_t interval = 0;
   for (std::uint32_t bucket = 0; bucket < 65536; ++bucket) {
     const auto first = static_cast<Bits>(base + (static_cast<Bits>(bucket) << shift));
     while (interval + 1 < starts.size() && starts[interval + 1] <= first) {
       ++interval;
     }
-    buckets[bucket] = static_cast<std::uint32_t>(interval);
+    const bool whole = interval + 1 == starts.size() ||
+                       starts[interval + 1] > static_cast<Bits>(first + lastOffset);
+    const std::uint32_t owner = owners[interval];
+    if (whole && (owner == kNone || owner < kDirectNone)) {
+      buckets[bucket] = owner == kNone ? kNone : kDirect | owner;
+    } else {
+      buckets[bucket] = static_cast<std::uint32_t>(interval);
+    }
   }
-  buckets[65536] = static_cast<std::uint32_t>(starts.size() - 1);
 }
 
 template <typename Bits>
@@ -221,17 +228,24 @@ std::uint32_t PatternIndex::Intervals<Bits>::ownerOf(Bits bits) const {
   if (bits >= starts.back()) {
     return owners.back();
   }
-  // The interval is among those from the bucket's first to the next
-  // bucket's first, both included.
-  const auto bucket = static_cast<std::size_t>((bits - base) >> shift);
-  const std::size_t low = buckets[bucket];
-  const std::size_t high = buckets[bucket + 1];
-  if (low == high) {
-    return owners[low];
+  const std::uint32_t slot = buckets[static_cast<std::size_t>((bits - base) >> shift)];
+  if ((slot & kDirect) != 0) {
+    return slot == kNone ? kNone : slot & ~kDirect;
+  }
+  // The interval is the bucket's first or one after it, before the last
+  // interval: steps of 1, 2, 4, ... from the first find an interval that
+  // begins after the address, and a binary search the one before it, so a
+  // bucket that holds many intervals costs a few steps more than one that
+  // holds two.
+  std::size_t low = slot;
+  std::size_t high = low + 1;
+  for (std::size_t step = 1; starts[high] <= bits; step *= 2) {
+    low = high;
+    high = std::min(low + step, starts.size() - 1);
   }
   const auto begin = starts.begin();
   const auto after = std::upper_bound(begin + static_cast<std::ptrdiff_t>(low) + 1,
-                                      begin + static_cast<std::ptrdiff_t>(high) + 1, bits);
+                                      begin + static_cast<std::ptrdiff_t>(high), bits);
   return owners[static_cast<std::size_t>(after - begin) - 1];
 }
 

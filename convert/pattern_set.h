@@ -110,10 +110,12 @@ class PatternSet {
 // below those that all the cuts share pick the bucket (for IPv4 lists
 // spread over the whole space, the first 16 bits; for IPv6 lists inside
 // 2001:db8::/32, bits 33 to 48), and the bucket holds where its intervals
-// begin. With a million entries that leaves a few dozen intervals to
-// search, and often just one, answered without a search. Memory: at most
-// two intervals per entry, 8 bytes each for IPv4 and 20 for IPv6, and
-// 256 KiB for each family's table.
+// begin, or, when no interval begins inside it, the entry that holds all
+// of it: most look-ups into a list of tens of thousands of entries read
+// one word of the table and nothing else. With a million entries a bucket
+// holds a few dozen intervals, searched in steps of 1, 2, 4, ... from its
+// first. Memory: at most two intervals per entry, 8 bytes each for IPv4
+// and 20 for IPv6, and 256 KiB for each family's table.
 class PatternIndex {
  public:
   explicit PatternIndex(const PatternSet& set);
@@ -126,15 +128,20 @@ class PatternIndex {
   [[nodiscard]] std::optional<std::size_t> narrowest(const Address& address) const;
 
   static constexpr std::uint32_t kNone = 0xFFFFFFFFU;
+  // A bucket that lies within one interval holds its entry with this bit
+  // set (kNone for none), so that most look-ups read only the table.
+  static constexpr std::uint32_t kDirect = 0x80000000U;
+  static constexpr std::uint32_t kDirectNone = 0x7FFFFFFFU;  // entries at or above are not direct
 
   template <typename Bits>
   struct Intervals {
     std::vector<Bits> starts;           // ascending, the first is 0
     std::vector<std::uint32_t> owners;  // the entry of each, or kNone
     // Between the second start and the last, an address's bucket is
-    // (address - base) >> shift; each holds the interval of its first
-    // address, and one more at the end the last interval. Empty for fewer
-    // than three intervals, which need no search.
+    // (address - base) >> shift; each holds, when it lies within one
+    // interval, that interval's entry with kDirect set, or else the
+    // interval of its first address. Empty for fewer than three
+    // intervals, which need no search.
     Bits base = 0;
     unsigned shift = 0;
     std::vector<std::uint32_t> buckets;
