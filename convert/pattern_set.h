@@ -27,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "convert/address.h"
@@ -64,8 +65,28 @@ struct PatternFault {
   Refusal refusal;
 };
 
+// Each family's entries as the index needs them: their ranges and their
+// numbers in the set, 12 bytes an IPv4 entry. A million entries are a
+// full routing table, and these are all a look-up needs.
+template <typename Bits>
+struct PatternSpan {
+  Bits first;
+  Bits last;
+  std::uint32_t entry;
+};
+
+struct PatternRanges {
+  std::vector<PatternSpan<std::uint32_t>> ipv4;
+  std::vector<PatternSpan<Uint128>> ipv6;
+};
+
 class PatternSet {
  public:
+  // A set that keeps its entries' texts, tags and origins (entry(), text(),
+  // tag()), or only their ranges, which is all "in the set?" needs: the
+  // texts of a million entries would take more memory than their index.
+  explicit PatternSet(bool keepTexts = true) : keepTexts_(keepTexts) {}
+
   // Adds every entry of PATTERNS, or none when one is refused (the first
   // such is returned) or when there is no entry at all (kNoPatterns).
   std::optional<PatternFault> addPatterns(std::string_view patterns, std::uint32_t source);
@@ -74,7 +95,8 @@ class PatternSet {
   std::optional<PatternFault> addListLine(std::string_view line, std::uint32_t source,
                                           std::uint32_t number);
 
-  [[nodiscard]] std::size_t size() const { return entries_.size(); }
+  [[nodiscard]] std::size_t size() const { return size_; }
+  // Only in a set that keeps its texts.
   [[nodiscard]] const PatternEntry& entry(std::size_t i) const { return entries_[i]; }
   [[nodiscard]] std::string_view text(const PatternEntry& entry) const {
     return std::string_view(pool_).substr(entry.textAt, entry.textSize);
@@ -83,11 +105,23 @@ class PatternSet {
     return std::string_view(pool_).substr(entry.textAt + entry.textSize, entry.tagSize);
   }
 
+  // Hands the ranges over to an index, which sorts them in place: a
+  // million entries are then never held twice. The texts stay.
+  PatternRanges takeRanges() {
+    PatternRanges taken = std::move(ranges_);
+    ranges_ = {};
+    return taken;
+  }
+  [[nodiscard]] const PatternRanges& ranges() const { return ranges_; }
+
  private:
   std::optional<PatternFault> addEntry(std::string_view text, std::size_t offset,
                                        std::string_view tag, std::uint32_t source,
                                        std::uint32_t number);
 
+  bool keepTexts_;
+  std::size_t size_ = 0;
+  PatternRanges ranges_;
   std::vector<PatternEntry> entries_;
   // Every entry's text and tag one after another: a million entries as
   // one allocation rather than two million small strings.
@@ -118,7 +152,8 @@ class PatternSet {
 // and 20 for IPv6, and 256 KiB for each family's table.
 class PatternIndex {
  public:
-  explicit PatternIndex(const PatternSet& set);
+  explicit PatternIndex(const PatternSet& set) : PatternIndex(set.ranges()) {}
+  explicit PatternIndex(PatternRanges ranges);
 
   [[nodiscard]] bool contains(const Address& address) const {
     return narrowest(address).has_value();
