@@ -16,11 +16,13 @@ static_assert(sizeof(PatternEntry) <= 64, "a million entries should stay near 64
 
 namespace {
 
-constexpr std::string_view kBlanks = " \t\r\n\v\f";
 constexpr std::string_view kSeparators = ", \t\r\n\v\f";
 constexpr std::string_view kAny = "any";
 
-bool isBlank(char c) { return kBlanks.find(c) != std::string_view::npos; }
+// A blank: ' ', '\t', '\n', '\v', '\f' or '\r', compared rather than
+// looked up in a string, as every character of a list of a million
+// lines comes through here.
+constexpr bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 template <typename Bits>
 using Span = PatternSpan<Bits>;
