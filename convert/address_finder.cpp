@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -192,6 +193,24 @@ std::optional<FoundAddress> longestAt(std::string_view line, std::size_t begin, 
   return std::nullopt;
 }
 
+// Where a '.' or ':' may stand first from `at`: past every 8 bytes that
+// hold neither, tested 8 at a time, since most of a line holds no address.
+std::size_t skipToPunctuation(std::string_view line, std::size_t at) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101U;
+  constexpr std::uint64_t kHighs = 0x8080808080808080U;
+  // A byte of the word that is zero sets its high bit here; a byte above
+  // one that is zero may too, which only stops the skip where it stops.
+  const auto hasZeroByte = [](std::uint64_t word) { return (word - kOnes) & ~word & kHighs; };
+  for (; at + 8 <= line.size(); at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, line.data() + at, 8);
+    if ((hasZeroByte(word ^ (kOnes * '.')) | hasZeroByte(word ^ (kOnes * ':'))) != 0) {
+      break;
+    }
+  }
+  return at;
+}
+
 }  // namespace
 
 std::optional<FoundAddress> AddressFinder::next() {
@@ -203,7 +222,7 @@ std::optional<FoundAddress> AddressFinder::next() {
     // look begins where the run of address characters around it begins.
     // Before that run a place may begin only a run without a '.' or ':',
     // which the scan below would pass over anyway, finding nothing.
-    std::size_t punctuation = at;
+    std::size_t punctuation = skipToPunctuation(line, at);
     while (punctuation < line.size() && (classOf(line[punctuation]) & (kDot | kColon)) == 0) {
       ++punctuation;
     }
