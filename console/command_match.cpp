@@ -342,7 +342,8 @@ int runMatch(std::string_view /*word*/, const std::vector<std::string>& args,
     return usageError(streams.err, problem);
   }
   Run run(streams);
-  PatternSet set;
+  // Entries' texts and tags are written only with --tag.
+  PatternSet set(options.tag);
   for (std::size_t i = 0; i < options.sources.size() && !run.faulted(); ++i) {
     const Source& source = options.sources[i];
     const auto number = static_cast<std::uint32_t>(i);
@@ -358,7 +359,7 @@ int runMatch(std::string_view /*word*/, const std::vector<std::string>& args,
   if (run.faulted()) {
     return run.finishWith(kUsageError);
   }
-  const PatternIndex index(set);
+  const PatternIndex index(set.takeRanges());
 
   std::vector<std::string> files = options.operands;
   if (files.empty()) {

@@ -1,5 +1,6 @@
-// The finder walks the line once. Most bytes of a log line cannot begin an
-// address, and one table look-up tells so; where one can, the run of
+// The finder walks the line once. Every address holds a '.' or a ':', so
+// the walk goes from one of those to the next, and only around each does
+// it look for where an address could begin; from there the run of
 // characters an address is made of ("H": hex digits, '.' and ':') is
 // measured, and only the pieces of it that end before a '.' or ':' or at
 // the run's end are read, longest first, and only those whose neighbours
@@ -11,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -96,6 +98,33 @@ bool rightAllows(std::string_view line, std::size_t end, bool ipv6) {
   return true;
 }
 
+// readIpv4's own rule (four bytes of one to three decimal digits, each
+// at most 255, between three dots, and nothing else), without the
+// refusals it would build and the finder never shows: the client of
+// nearly every log line goes through here.
+std::optional<Address> dottedQuad(std::string_view piece) {
+  std::uint32_t bits = 0;
+  std::size_t at = 0;
+  for (int part = 0; part < 4; ++part) {
+    if (part > 0) {
+      if (at == piece.size() || piece[at] != '.') {
+        return std::nullopt;
+      }
+      ++at;
+    }
+    unsigned byte = 0;
+    std::size_t digits = 0;
+    for (; at < piece.size() && piece[at] >= '0' && piece[at] <= '9'; ++at, ++digits) {
+      byte = byte * 10 + static_cast<unsigned>(piece[at] - '0');
+    }
+    if (digits == 0 || digits > 3 || byte > 255) {
+      return std::nullopt;
+    }
+    bits = (bits << 8U) | byte;
+  }
+  return at == piece.size() ? std::optional<Address>(Ipv4{bits}) : std::nullopt;
+}
+
 std::optional<Address> readPiece(std::string_view piece, bool ipv6) {
   if (ipv6) {
     const Result<Ipv6> address = readIpv6(piece);
@@ -106,28 +135,42 @@ std::optional<Address> readPiece(std::string_view piece, bool ipv6) {
   if (piece.size() < 7 || piece.size() > 15) {
     return std::nullopt;
   }
-  const Result<Ipv4> address = readIpv4(piece);
-  return address ? std::optional<Address>(address.value()) : std::nullopt;
+  return dottedQuad(piece);
 }
 
 // The run of address characters that begins at `begin`: where it ends,
-// its first ':', and whether it holds the punctuation every address has.
+// its first ':', whether it holds the punctuation every address has, and
+// whether an IPv6 text could stand in it: without a "::" one needs eight
+// groups, or six and a dotted quad, so at least six ':'. Most colon texts
+// in logs are times ("2026:10:00:00"), passed over here unread.
 struct Run {
   std::size_t end;
   std::size_t firstColon;
   bool punctuated;
+  bool mayHoldIpv6;
 };
 
 Run runAt(std::string_view line, std::size_t begin) {
-  Run run{begin, std::string_view::npos, false};
-  for (; run.end < line.size(); ++run.end) {
-    const std::uint8_t bits = classOf(line[run.end]);
+  // Most runs are numbers and words of hex letters: the loop only gathers
+  // the classes seen, and the first ':' is looked for when there is one.
+  std::size_t end = begin;
+  std::uint8_t seen = 0;
+  for (; end < line.size(); ++end) {
+    const std::uint8_t bits = classOf(line[end]);
     if ((bits & kAddressChar) == 0) {
       break;
     }
-    run.punctuated = run.punctuated || (bits & (kDot | kColon)) != 0;
-    if ((bits & kColon) != 0 && run.firstColon == std::string_view::npos) {
-      run.firstColon = run.end;
+    seen |= bits;
+  }
+  Run run{end, std::string_view::npos, (seen & (kDot | kColon)) != 0, false};
+  if ((seen & kColon) != 0) {
+    run.firstColon = line.find(':', begin);
+    int colons = 0;
+    for (std::size_t at = run.firstColon; at < end && !run.mayHoldIpv6; ++at) {
+      if (line[at] == ':') {
+        ++colons;
+        run.mayHoldIpv6 = colons >= 6 || (at + 1 < end && line[at + 1] == ':');
+      }
     }
   }
   return run;
@@ -140,7 +183,7 @@ std::optional<FoundAddress> longestAt(std::string_view line, std::size_t begin, 
   for (std::size_t end = std::min(run.end, begin + kLongest); end > begin; --end) {
     const bool atPunctuation = end == run.end || (classOf(line[end]) & (kDot | kColon)) != 0;
     const bool ipv6 = run.firstColon < end;
-    if (!atPunctuation || !rightAllows(line, end, ipv6)) {
+    if (!atPunctuation || (ipv6 && !run.mayHoldIpv6) || !rightAllows(line, end, ipv6)) {
       continue;
     }
     if (const auto address = readPiece(line.substr(begin, end - begin), ipv6)) {
@@ -150,29 +193,66 @@ std::optional<FoundAddress> longestAt(std::string_view line, std::size_t begin, 
   return std::nullopt;
 }
 
+// Where a '.' or ':' may stand first from `at`: past every 8 bytes that
+// hold neither, tested 8 at a time, since most of a line holds no address.
+std::size_t skipToPunctuation(std::string_view line, std::size_t at) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101U;
+  constexpr std::uint64_t kHighs = 0x8080808080808080U;
+  // A byte of the word that is zero sets its high bit here; a byte above
+  // one that is zero may too, which only stops the skip where it stops.
+  const auto hasZeroByte = [](std::uint64_t word) { return (word - kOnes) & ~word & kHighs; };
+  for (; at + 8 <= line.size(); at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, line.data() + at, 8);
+    if ((hasZeroByte(word ^ (kOnes * '.')) | hasZeroByte(word ^ (kOnes * ':'))) != 0) {
+      break;
+    }
+  }
+  return at;
+}
+
 }  // namespace
 
 std::optional<FoundAddress> AddressFinder::next() {
   const std::string_view line = line_;
   std::size_t at = at_;
   while (at < line.size()) {
-    if ((classOf(line[at]) & (kHex | kColon)) == 0 || !leftAllows(line, at)) {
-      ++at;
-      continue;
+    // Every address holds a '.' or a ':', so the bytes up to the next one
+    // go by in a loop whose branch is nearly always the same, and the
+    // look begins where the run of address characters around it begins.
+    // Before that run a place may begin only a run without a '.' or ':',
+    // which the scan below would pass over anyway, finding nothing.
+    std::size_t punctuation = skipToPunctuation(line, at);
+    while (punctuation < line.size() && (classOf(line[punctuation]) & (kDot | kColon)) == 0) {
+      ++punctuation;
     }
-    // A run without a '.' or ':' is a word or a number, and nothing inside
-    // it can begin an address either.
-    const Run run = runAt(line, at);
-    if (run.punctuated) {
-      if (auto found = longestAt(line, at, run)) {
-        at_ = found->offset + found->length;
-        return found;
+    if (punctuation == line.size()) {
+      break;
+    }
+    const std::size_t from = at;
+    at = punctuation;
+    while (at > from && (classOf(line[at - 1]) & kAddressChar) != 0) {
+      --at;
+    }
+    // From the run's beginning to the '.' or ':' and just past it, each
+    // place that may begin an address is tried; every try ends past it.
+    while (at <= punctuation) {
+      if ((classOf(line[at]) & (kHex | kColon)) == 0 || !leftAllows(line, at)) {
+        ++at;
+        continue;
       }
+      const Run run = runAt(line, at);
+      if (run.punctuated) {
+        if (auto found = longestAt(line, at, run)) {
+          at_ = found->offset + found->length;
+          return found;
+        }
+      }
+      // Nothing begins here. Inside the run, every later place has a hex
+      // digit, '.' or a ':' after one before it, which forbids a beginning;
+      // only right after a leading ':' may one begin.
+      at = line[at] == ':' ? at + 1 : run.end;
     }
-    // Nothing begins here. Inside the run, every later place has a hex
-    // digit, '.' or a ':' after one before it, which forbids a beginning;
-    // only right after a leading ':' may one begin.
-    at = line[at] == ':' ? at + 1 : run.end;
   }
   at_ = line.size();
   return std::nullopt;

@@ -16,62 +16,81 @@ static_assert(sizeof(PatternEntry) <= 64, "a million entries should stay near 64
 
 namespace {
 
-constexpr std::string_view kBlanks = " \t\r\n\v\f";
 constexpr std::string_view kSeparators = ", \t\r\n\v\f";
 constexpr std::string_view kAny = "any";
 
-bool isBlank(char c) { return kBlanks.find(c) != std::string_view::npos; }
+// A blank: ' ', '\t', '\n', '\v', '\f' or '\r', compared rather than
+// looked up in a string, as every character of a list of a million
+// lines comes through here.
+constexpr bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// One family's entries as the sweep sees them.
 template <typename Bits>
-struct Span {
-  Bits first;
-  Bits last;
-  std::uint32_t entry;
-};
+using Span = PatternSpan<Bits>;
 
 // The elementary intervals of the spans and the narrowest span over each;
 // see PatternIndex. Widths are last - first, which orders spans by their
-// number of addresses without overflowing at a whole space.
+// number of addresses without overflowing at a whole space. The spans are
+// sorted in place; beside them the sweep holds only their ends and the
+// intervals it makes.
 template <typename Bits>
-PatternIndex::Intervals<Bits> sweep(std::vector<Span<Bits>> spans) {
+PatternIndex::Intervals<Bits> sweep(std::vector<Span<Bits>>& spans) {
   std::sort(spans.begin(), spans.end(),
             [](const Span<Bits>& a, const Span<Bits>& b) { return a.first < b.first; });
-  std::vector<Bits> cuts;
-  cuts.reserve(2 * spans.size() + 1);
-  cuts.push_back(0);
+  // The cuts are the spans' firsts, now in order, and one past their
+  // lasts, sorted here; the sweep merges the two.
+  std::vector<Bits> ends;
+  ends.reserve(spans.size());
   for (const Span<Bits>& span : spans) {
-    cuts.push_back(span.first);
     if (span.last != static_cast<Bits>(~Bits{0})) {
-      cuts.push_back(static_cast<Bits>(span.last + 1));
+      ends.push_back(static_cast<Bits>(span.last + 1));
     }
   }
-  std::sort(cuts.begin(), cuts.end());
-  cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+  std::sort(ends.begin(), ends.end());
 
   // The spans begun so far, narrowest on top; those that ended are only
-  // dropped when they come to the top, since only the top matters.
-  const auto wider = [&spans](std::size_t a, std::size_t b) {
-    const Bits widthA = spans[a].last - spans[a].first;
-    const Bits widthB = spans[b].last - spans[b].first;
-    return widthA != widthB ? widthA > widthB : spans[a].entry > spans[b].entry;
+  // dropped when they come to the top, since only the top matters. Each
+  // is held with what the order needs, not as a place in `spans`, which a
+  // million entries would make a miss of the cache at every comparison.
+  struct Open {
+    Bits width;
+    Bits last;
+    std::uint32_t entry;
   };
-  std::priority_queue<std::size_t, std::vector<std::size_t>, decltype(wider)> open(wider);
+  const auto wider = [](const Open& a, const Open& b) {
+    return a.width != b.width ? a.width > b.width : a.entry > b.entry;
+  };
+  std::priority_queue<Open, std::vector<Open>, decltype(wider)> open(wider);
 
   PatternIndex::Intervals<Bits> intervals;
+  intervals.starts.reserve(spans.size() + ends.size() + 1);
+  intervals.owners.reserve(spans.size() + ends.size() + 1);
   std::size_t next = 0;
-  for (const Bits cut : cuts) {
+  std::size_t nextEnd = 0;
+  Bits cut = 0;
+  while (true) {
     for (; next < spans.size() && spans[next].first <= cut; ++next) {
-      open.push(next);
+      const Span<Bits>& span = spans[next];
+      open.push({static_cast<Bits>(span.last - span.first), span.last, span.entry});
     }
-    while (!open.empty() && spans[open.top()].last < cut) {
+    while (!open.empty() && open.top().last < cut) {
       open.pop();
     }
-    const std::uint32_t owner = open.empty() ? PatternIndex::kNone : spans[open.top()].entry;
+    const std::uint32_t owner = open.empty() ? PatternIndex::kNone : open.top().entry;
     if (intervals.owners.empty() || intervals.owners.back() != owner) {
       intervals.starts.push_back(cut);
       intervals.owners.push_back(owner);
     }
+    // The next cut: the least first or end above this one.
+    while (nextEnd < ends.size() && ends[nextEnd] <= cut) {
+      ++nextEnd;
+    }
+    const bool haveFirst = next < spans.size();
+    const bool haveEnd = nextEnd < ends.size();
+    if (!haveFirst && !haveEnd) {
+      break;
+    }
+    cut = !haveEnd || (haveFirst && spans[next].first < ends[nextEnd]) ? spans[next].first
+                                                                       : ends[nextEnd];
   }
   return intervals;
 }
@@ -93,6 +112,16 @@ std::optional<PatternFault> PatternSet::addEntry(std::string_view text, std::siz
   // entry's count is cut rather than refused, as nobody writes one.
   const std::string_view kept = tag.substr(0, std::min<std::size_t>(tag.size(), 0xFFFFFFFFU));
   const auto add = [&](const Range& range) {
+    const auto index = static_cast<std::uint32_t>(size_++);
+    if (range.first.is4()) {
+      ranges_.ipv4.push_back({static_cast<std::uint32_t>(range.first.bits),
+                              static_cast<std::uint32_t>(range.last.bits), index});
+    } else {
+      ranges_.ipv6.push_back({range.first.bits, range.last.bits, index});
+    }
+    if (!keepTexts_) {
+      return;
+    }
     PatternEntry entry;
     entry.first = range.first.bits;
     entry.last = range.last.bits;
@@ -121,6 +150,9 @@ std::optional<PatternFault> PatternSet::addEntry(std::string_view text, std::siz
 
 std::optional<PatternFault> PatternSet::addPatterns(std::string_view patterns,
                                                     std::uint32_t source) {
+  const std::size_t sizeBefore = size_;
+  const std::size_t ipv4Before = ranges_.ipv4.size();
+  const std::size_t ipv6Before = ranges_.ipv6.size();
   const std::size_t entriesBefore = entries_.size();
   const std::size_t poolBefore = pool_.size();
   std::size_t at = 0;
@@ -129,13 +161,16 @@ std::optional<PatternFault> PatternSet::addPatterns(std::string_view patterns,
     if (auto fault = addEntry(patterns.substr(at, end - at), at, {}, source, 0)) {
       // All or nothing: the caller gives up on a faulty argument, and a
       // set left half filled would only be a trap.
+      size_ = sizeBefore;
+      ranges_.ipv4.resize(ipv4Before);
+      ranges_.ipv6.resize(ipv6Before);
       entries_.resize(entriesBefore);
       pool_.resize(poolBefore);
       return fault;
     }
     at = end;
   }
-  if (entries_.size() == entriesBefore) {
+  if (size_ == sizeBefore) {
     return PatternFault{patterns, 0, Refusal{message::kNoPatterns}};
   }
   return std::nullopt;
@@ -167,28 +202,18 @@ std::optional<PatternFault> PatternSet::addListLine(std::string_view line, std::
   return addEntry(line.substr(at, end - at), at, tag, source, number);
 }
 
-PatternIndex::PatternIndex(const PatternSet& set) {
-  std::vector<Span<std::uint32_t>> spans4;
-  std::vector<Span<Uint128>> spans6;
-  for (std::size_t i = 0; i < set.size(); ++i) {
-    const PatternEntry& entry = set.entry(i);
-    const auto index = static_cast<std::uint32_t>(i);
-    if (entry.family == Family::kIpv4) {
-      spans4.push_back(
-          {static_cast<std::uint32_t>(entry.first), static_cast<std::uint32_t>(entry.last), index});
-    } else {
-      spans6.push_back({entry.first, entry.last, index});
-    }
-  }
-  ipv4_ = sweep(std::move(spans4));
-  ipv6_ = sweep(std::move(spans6));
+PatternIndex::PatternIndex(PatternRanges ranges) {
+  ipv4_ = sweep(ranges.ipv4);
+  ranges.ipv4 = {};
+  ipv6_ = sweep(ranges.ipv6);
+  ranges.ipv6 = {};
   ipv4_.index();
   ipv6_.index();
 }
 
 template <typename Bits>
 void PatternIndex::Intervals<Bits>::index() {
-  if (starts.size() < 3) {
+  if (starts.size() < 3 || starts.size() >= kDirect) {
     return;
   }
   // The bits that vary between the second start and the last, at least
@@ -198,16 +223,23 @@ void PatternIndex::Intervals<Bits>::index() {
   shift = static_cast<unsigned>(varying - 16);
   const Bits span = static_cast<Bits>(Bits{1} << static_cast<unsigned>(varying - 1));
   base = static_cast<Bits>(low & ~static_cast<Bits>(span - 1 + span));
-  buckets.resize(65537);
+  const auto lastOffset = static_cast<Bits>((Bits{1} << shift) - 1);
+  buckets.resize(65536);
   std::size_t interval = 0;
   for (std::uint32_t bucket = 0; bucket < 65536; ++bucket) {
     const auto first = static_cast<Bits>(base + (static_cast<Bits>(bucket) << shift));
     while (interval + 1 < starts.size() && starts[interval + 1] <= first) {
       ++interval;
     }
-    buckets[bucket] = static_cast<std::uint32_t>(interval);
+    const bool whole = interval + 1 == starts.size() ||
+                       starts[interval + 1] > static_cast<Bits>(first + lastOffset);
+    const std::uint32_t owner = owners[interval];
+    if (whole && (owner == kNone || owner < kDirectNone)) {
+      buckets[bucket] = owner == kNone ? kNone : kDirect | owner;
+    } else {
+      buckets[bucket] = static_cast<std::uint32_t>(interval);
+    }
   }
-  buckets[65536] = static_cast<std::uint32_t>(starts.size() - 1);
 }
 
 template <typename Bits>
@@ -221,17 +253,24 @@ std::uint32_t PatternIndex::Intervals<Bits>::ownerOf(Bits bits) const {
   if (bits >= starts.back()) {
     return owners.back();
   }
-  // The interval is among those from the bucket's first to the next
-  // bucket's first, both included.
-  const auto bucket = static_cast<std::size_t>((bits - base) >> shift);
-  const std::size_t low = buckets[bucket];
-  const std::size_t high = buckets[bucket + 1];
-  if (low == high) {
-    return owners[low];
+  const std::uint32_t slot = buckets[static_cast<std::size_t>((bits - base) >> shift)];
+  if ((slot & kDirect) != 0) {
+    return slot == kNone ? kNone : slot & ~kDirect;
+  }
+  // The interval is the bucket's first or one after it, before the last
+  // interval: steps of 1, 2, 4, ... from the first find an interval that
+  // begins after the address, and a binary search the one before it, so a
+  // bucket that holds many intervals costs a few steps more than one that
+  // holds two.
+  std::size_t low = slot;
+  std::size_t high = low + 1;
+  for (std::size_t step = 1; starts[high] <= bits; step *= 2) {
+    low = high;
+    high = std::min(low + step, starts.size() - 1);
   }
   const auto begin = starts.begin();
   const auto after = std::upper_bound(begin + static_cast<std::ptrdiff_t>(low) + 1,
-                                      begin + static_cast<std::ptrdiff_t>(high) + 1, bits);
+                                      begin + static_cast<std::ptrdiff_t>(high), bits);
   return owners[static_cast<std::size_t>(after - begin) - 1];
 }
 

@@ -27,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "convert/address.h"
@@ -64,8 +65,28 @@ struct PatternFault {
   Refusal refusal;
 };
 
+// Each family's entries as the index needs them: their ranges and their
+// numbers in the set, 12 bytes an IPv4 entry. A million entries are a
+// full routing table, and these are all a look-up needs.
+template <typename Bits>
+struct PatternSpan {
+  Bits first;
+  Bits last;
+  std::uint32_t entry;
+};
+
+struct PatternRanges {
+  std::vector<PatternSpan<std::uint32_t>> ipv4;
+  std::vector<PatternSpan<Uint128>> ipv6;
+};
+
 class PatternSet {
  public:
+  // A set that keeps its entries' texts, tags and origins (entry(), text(),
+  // tag()), or only their ranges, which is all "in the set?" needs: the
+  // texts of a million entries would take more memory than their index.
+  explicit PatternSet(bool keepTexts = true) : keepTexts_(keepTexts) {}
+
   // Adds every entry of PATTERNS, or none when one is refused (the first
   // such is returned) or when there is no entry at all (kNoPatterns).
   std::optional<PatternFault> addPatterns(std::string_view patterns, std::uint32_t source);
@@ -74,7 +95,8 @@ class PatternSet {
   std::optional<PatternFault> addListLine(std::string_view line, std::uint32_t source,
                                           std::uint32_t number);
 
-  [[nodiscard]] std::size_t size() const { return entries_.size(); }
+  [[nodiscard]] std::size_t size() const { return size_; }
+  // Only in a set that keeps its texts.
   [[nodiscard]] const PatternEntry& entry(std::size_t i) const { return entries_[i]; }
   [[nodiscard]] std::string_view text(const PatternEntry& entry) const {
     return std::string_view(pool_).substr(entry.textAt, entry.textSize);
@@ -83,11 +105,23 @@ class PatternSet {
     return std::string_view(pool_).substr(entry.textAt + entry.textSize, entry.tagSize);
   }
 
+  // Hands the ranges over to an index, which sorts them in place: a
+  // million entries are then never held twice. The texts stay.
+  PatternRanges takeRanges() {
+    PatternRanges taken = std::move(ranges_);
+    ranges_ = {};
+    return taken;
+  }
+  [[nodiscard]] const PatternRanges& ranges() const { return ranges_; }
+
  private:
   std::optional<PatternFault> addEntry(std::string_view text, std::size_t offset,
                                        std::string_view tag, std::uint32_t source,
                                        std::uint32_t number);
 
+  bool keepTexts_;
+  std::size_t size_ = 0;
+  PatternRanges ranges_;
   std::vector<PatternEntry> entries_;
   // Every entry's text and tag one after another: a million entries as
   // one allocation rather than two million small strings.
@@ -110,13 +144,16 @@ class PatternSet {
 // below those that all the cuts share pick the bucket (for IPv4 lists
 // spread over the whole space, the first 16 bits; for IPv6 lists inside
 // 2001:db8::/32, bits 33 to 48), and the bucket holds where its intervals
-// begin. With a million entries that leaves a few dozen intervals to
-// search, and often just one, answered without a search. Memory: at most
-// two intervals per entry, 8 bytes each for IPv4 and 20 for IPv6, and
-// 256 KiB for each family's table.
+// begin, or, when no interval begins inside it, the entry that holds all
+// of it: most look-ups into a list of tens of thousands of entries read
+// one word of the table and nothing else. With a million entries a bucket
+// holds a few dozen intervals, searched in steps of 1, 2, 4, ... from its
+// first. Memory: at most two intervals per entry, 8 bytes each for IPv4
+// and 20 for IPv6, and 256 KiB for each family's table.
 class PatternIndex {
  public:
-  explicit PatternIndex(const PatternSet& set);
+  explicit PatternIndex(const PatternSet& set) : PatternIndex(set.ranges()) {}
+  explicit PatternIndex(PatternRanges ranges);
 
   [[nodiscard]] bool contains(const Address& address) const {
     return narrowest(address).has_value();
@@ -126,15 +163,20 @@ class PatternIndex {
   [[nodiscard]] std::optional<std::size_t> narrowest(const Address& address) const;
 
   static constexpr std::uint32_t kNone = 0xFFFFFFFFU;
+  // A bucket that lies within one interval holds its entry with this bit
+  // set (kNone for none), so that most look-ups read only the table.
+  static constexpr std::uint32_t kDirect = 0x80000000U;
+  static constexpr std::uint32_t kDirectNone = 0x7FFFFFFFU;  // entries at or above are not direct
 
   template <typename Bits>
   struct Intervals {
     std::vector<Bits> starts;           // ascending, the first is 0
     std::vector<std::uint32_t> owners;  // the entry of each, or kNone
     // Between the second start and the last, an address's bucket is
-    // (address - base) >> shift; each holds the interval of its first
-    // address, and one more at the end the last interval. Empty for fewer
-    // than three intervals, which need no search.
+    // (address - base) >> shift; each holds, when it lies within one
+    // interval, that interval's entry with kDirect set, or else the
+    // interval of its first address. Empty for fewer than three
+    // intervals, which need no search.
     Bits base = 0;
     unsigned shift = 0;
     std::vector<std::uint32_t> buckets;
