@@ -23,38 +23,33 @@ struct SplitWords {
   std::optional<std::string> hosts;
 };
 
-// "--parts N" and "--parts=N" (the same for --hosts) wherever they stand,
-// so that the prefix may come first as people say it; "--" ends the
-// options. Returns a usage error's problem, or nothing.
-std::optional<std::string> readWords(const std::vector<std::string>& args, SplitWords& words) {
-  std::vector<std::string> operands;
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-      operands.push_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    const std::size_t equals = arg.find('=');
-    const std::string name = arg.substr(0, equals);
-    std::optional<std::string>* const target = name == "--parts"   ? &words.parts
-                                               : name == "--hosts" ? &words.hosts
-                                                                   : nullptr;
-    if (target == nullptr) {
-      return "unrecognized option " + shown(name);
-    }
-    if (equals != std::string::npos) {
-      *target = arg.substr(equals + 1);
-    } else if (i + 1 < args.size()) {
-      *target = args[++i];
-    } else {
-      return name == "--parts" ? "missing number of parts" : "missing host counts";
-    }
+// Takes the option args[i] names, and its argument, which follows it
+// after '=' or as the next word. Returns a usage error's problem, or
+// nothing.
+std::optional<std::string> takeOption(const std::vector<std::string>& args, std::size_t& i,
+                                      SplitWords& words) {
+  const std::string& arg = args[i];
+  const std::size_t equals = arg.find('=');
+  const std::string name = arg.substr(0, equals);
+  std::optional<std::string>* const target = name == "--parts"   ? &words.parts
+                                             : name == "--hosts" ? &words.hosts
+                                                                 : nullptr;
+  if (target == nullptr) {
+    return "unrecognized option " + shown(name);
   }
+  if (equals != std::string::npos) {
+    *target = arg.substr(equals + 1);
+  } else if (i + 1 < args.size()) {
+    *target = args[++i];
+  } else {
+    return std::string(name == "--parts" ? "missing number of parts" : "missing host counts");
+  }
+  return std::nullopt;
+}
+
+// The prefix, and the length after it, or one of the options.
+std::optional<std::string> takeOperands(const std::vector<std::string>& operands,
+                                        SplitWords& words) {
   if (operands.empty()) {
     return std::string("missing prefix");
   }
@@ -73,6 +68,25 @@ std::optional<std::string> readWords(const std::vector<std::string>& args, Split
     return std::string("give one of LENGTH, --parts and --hosts");
   }
   return std::nullopt;
+}
+
+// "--parts N" and "--parts=N" (the same for --hosts) wherever they stand,
+// so that the prefix may come first as people say it; "--" ends the
+// options. Returns a usage error's problem, or nothing.
+std::optional<std::string> readWords(const std::vector<std::string>& args, SplitWords& words) {
+  std::vector<std::string> operands;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      operands.push_back(arg);
+    } else if (arg == "--") {
+      optionsEnded = true;
+    } else if (auto problem = takeOption(args, i, words)) {
+      return problem;
+    }
+  }
+  return takeOperands(operands, words);
 }
 
 // Each subnet a line as it is found: ::/0 has 2^64 subnets of length 64,

@@ -1,5 +1,6 @@
 #include "show_fields.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -87,12 +88,8 @@ void addCarriedFields(std::vector<ShowField>& fields, const std::vector<CarriedI
 // Teredo client's inverted address) is no MAC's mark. 6to4 carries its
 // address in the routing prefix, and its hosts' identifiers are their own.
 bool carriedInIdentifier(const std::vector<CarriedIpv4>& carried) {
-  for (const CarriedIpv4& each : carried) {
-    if (each.carrier != Carrier::kSixToFour) {
-      return true;
-    }
-  }
-  return false;
+  return std::any_of(carried.begin(), carried.end(),
+                     [](const CarriedIpv4& each) { return each.carrier != Carrier::kSixToFour; });
 }
 
 void addIpv6Fields(std::vector<ShowField>& fields, Ipv6 address, std::string_view zone,
