@@ -225,6 +225,7 @@ void PatternIndex::Intervals<Bits>::index() {
   base = static_cast<Bits>(low & ~static_cast<Bits>(span - 1 + span));
   const auto lastOffset = static_cast<Bits>((Bits{1} << shift) - 1);
   buckets.resize(65536);
+  summary.assign(65536 / 4, 0);
   std::size_t interval = 0;
   for (std::uint32_t bucket = 0; bucket < 65536; ++bucket) {
     const auto first = static_cast<Bits>(base + (static_cast<Bits>(bucket) << shift));
@@ -234,11 +235,15 @@ void PatternIndex::Intervals<Bits>::index() {
     const bool whole = interval + 1 == starts.size() ||
                        starts[interval + 1] > static_cast<Bits>(first + lastOffset);
     const std::uint32_t owner = owners[interval];
+    std::uint8_t state = kMixed;
     if (whole && (owner == kNone || owner < kDirectNone)) {
       buckets[bucket] = owner == kNone ? kNone : kDirect | owner;
+      state = owner == kNone ? kOutside : kInside;
     } else {
       buckets[bucket] = static_cast<std::uint32_t>(interval);
     }
+    summary[bucket / 4] =
+        static_cast<std::uint8_t>(summary[bucket / 4] | (state << (bucket % 4 * 2)));
   }
 }
 
@@ -257,6 +262,26 @@ std::uint32_t PatternIndex::Intervals<Bits>::ownerOf(Bits bits) const {
   if ((slot & kDirect) != 0) {
     return slot == kNone ? kNone : slot & ~kDirect;
   }
+  return search(slot, bits);
+}
+
+template <typename Bits>
+bool PatternIndex::Intervals<Bits>::contains(Bits bits) const {
+  if (buckets.empty() || bits < starts[1] || bits >= starts.back()) {
+    return ownerOf(bits) != kNone;
+  }
+  const auto bucket = static_cast<std::size_t>((bits - base) >> shift);
+  const unsigned state = (summary[bucket / 4] >> (bucket % 4 * 2)) & 3U;
+  if (state != kMixed) {
+    return state == kInside;
+  }
+  return search(buckets[bucket], bits) != kNone;
+}
+
+// The owner of an address in a bucket that holds more than one interval,
+// the first of which is `slot`.
+template <typename Bits>
+std::uint32_t PatternIndex::Intervals<Bits>::search(std::uint32_t slot, Bits bits) const {
   // The interval is the bucket's first or one after it, before the last
   // interval: steps of 1, 2, 4, ... from the first find an interval that
   // begins after the address, and a binary search the one before it, so a
@@ -272,6 +297,11 @@ std::uint32_t PatternIndex::Intervals<Bits>::ownerOf(Bits bits) const {
   const auto after = std::upper_bound(begin + static_cast<std::ptrdiff_t>(low) + 1,
                                       begin + static_cast<std::ptrdiff_t>(high), bits);
   return owners[static_cast<std::size_t>(after - begin) - 1];
+}
+
+bool PatternIndex::contains(const Address& address) const {
+  return address.is4() ? ipv4_.contains(static_cast<std::uint32_t>(address.bits))
+                       : ipv6_.contains(address.bits);
 }
 
 std::optional<std::size_t> PatternIndex::narrowest(const Address& address) const {

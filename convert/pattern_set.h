@@ -155,9 +155,7 @@ class PatternIndex {
   explicit PatternIndex(const PatternSet& set) : PatternIndex(set.ranges()) {}
   explicit PatternIndex(PatternRanges ranges);
 
-  [[nodiscard]] bool contains(const Address& address) const {
-    return narrowest(address).has_value();
-  }
+  [[nodiscard]] bool contains(const Address& address) const;
 
   // The index in the set of the narrowest entry that holds the address.
   [[nodiscard]] std::optional<std::size_t> narrowest(const Address& address) const;
@@ -180,10 +178,18 @@ class PatternIndex {
     Bits base = 0;
     unsigned shift = 0;
     std::vector<std::uint32_t> buckets;
+    // What each bucket holds, 2 bits of it (kOutside, kInside, kMixed):
+    // 16 KiB, which stays in the nearest cache, where the table of 256 KiB
+    // misses it. "In the set?" of an address in a bucket that lies within
+    // one interval is answered here alone.
+    std::vector<std::uint8_t> summary;
 
     void index();
     [[nodiscard]] std::uint32_t ownerOf(Bits bits) const;
+    [[nodiscard]] bool contains(Bits bits) const;
+    [[nodiscard]] std::uint32_t search(std::uint32_t slot, Bits bits) const;
   };
+  enum : std::uint8_t { kOutside = 0, kInside = 1, kMixed = 2 };
 
  private:
   Intervals<std::uint32_t> ipv4_;
