@@ -32,12 +32,9 @@ using Span = PatternSpan<Bits>;
 // number of addresses without overflowing at a whole space. The spans are
 // sorted in place; beside them the sweep holds only their ends and the
 // intervals it makes.
+// One past each span's last, in order: the cuts besides the spans' firsts.
 template <typename Bits>
-PatternIndex::Intervals<Bits> sweep(std::vector<Span<Bits>>& spans) {
-  std::sort(spans.begin(), spans.end(),
-            [](const Span<Bits>& a, const Span<Bits>& b) { return a.first < b.first; });
-  // The cuts are the spans' firsts, now in order, and one past their
-  // lasts, sorted here; the sweep merges the two.
+std::vector<Bits> sortedEnds(const std::vector<Span<Bits>>& spans) {
   std::vector<Bits> ends;
   ends.reserve(spans.size());
   for (const Span<Bits>& span : spans) {
@@ -46,6 +43,16 @@ PatternIndex::Intervals<Bits> sweep(std::vector<Span<Bits>>& spans) {
     }
   }
   std::sort(ends.begin(), ends.end());
+  return ends;
+}
+
+template <typename Bits>
+PatternIndex::Intervals<Bits> sweep(std::vector<Span<Bits>>& spans) {
+  std::sort(spans.begin(), spans.end(),
+            [](const Span<Bits>& a, const Span<Bits>& b) { return a.first < b.first; });
+  // The cuts are the spans' firsts, now in order, and their ends; the
+  // sweep merges the two.
+  const std::vector<Bits> ends = sortedEnds(spans);
 
   // The spans begun so far, narrowest on top; those that ended are only
   // dropped when they come to the top, since only the top matters. Each
@@ -92,6 +99,16 @@ PatternIndex::Intervals<Bits> sweep(std::vector<Span<Bits>>& spans) {
     cut = !haveEnd || (haveFirst && spans[next].first < ends[nextEnd]) ? spans[next].first
                                                                        : ends[nextEnd];
   }
+  return intervals;
+}
+
+// One family's intervals and their table; the spans are let go as soon as
+// the sweep is done with them, before the other family's sweep.
+template <typename Bits>
+PatternIndex::Intervals<Bits> intervalsOf(std::vector<Span<Bits>>& spans) {
+  PatternIndex::Intervals<Bits> intervals = sweep(spans);
+  spans = {};
+  intervals.index();
   return intervals;
 }
 
@@ -202,14 +219,8 @@ std::optional<PatternFault> PatternSet::addListLine(std::string_view line, std::
   return addEntry(line.substr(at, end - at), at, tag, source, number);
 }
 
-PatternIndex::PatternIndex(PatternRanges ranges) {
-  ipv4_ = sweep(ranges.ipv4);
-  ranges.ipv4 = {};
-  ipv6_ = sweep(ranges.ipv6);
-  ranges.ipv6 = {};
-  ipv4_.index();
-  ipv6_.index();
-}
+PatternIndex::PatternIndex(PatternRanges ranges)
+    : ipv4_(intervalsOf(ranges.ipv4)), ipv6_(intervalsOf(ranges.ipv6)) {}
 
 template <typename Bits>
 void PatternIndex::Intervals<Bits>::index() {
