@@ -40,9 +40,10 @@ namespace message {
 inline constexpr std::string_view kNoPatterns = "no address, prefix or range";
 }  // namespace message
 
-// One entry. Its text and tag live in the set (PatternSet::text, tag).
-// Kept in 64 bytes, as a million of them may be held: the range as its
-// two ends' bits and family, rather than two 32-byte Addresses.
+// One entry of a set that keeps its texts. Its text and tag live in the
+// set (PatternSet::text, tag). Kept in 64 bytes, as a million of them may
+// be held: the range as its two ends' bits and family, rather than two
+// 32-byte Addresses.
 struct PatternEntry {
   Uint128 first = 0;
   Uint128 last = 0;
@@ -149,7 +150,9 @@ class PatternSet {
 // one word of the table and nothing else. With a million entries a bucket
 // holds a few dozen intervals, searched in steps of 1, 2, 4, ... from its
 // first. Memory: at most two intervals per entry, 8 bytes each for IPv4
-// and 20 for IPv6, and 256 KiB for each family's table.
+// and 20 for IPv6, and 272 KiB for each family's table and summary. While
+// it is built, the set's ranges (12 bytes an IPv4 entry), their ends and
+// the intervals are held at once: about 30 MB for a million IPv4 entries.
 class PatternIndex {
  public:
   explicit PatternIndex(const PatternSet& set) : PatternIndex(set.ranges()) {}
