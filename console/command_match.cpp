@@ -233,7 +233,7 @@ class Match final : public LineCommand {
     std::optional<std::size_t> firstEntry;
     AddressFinder finder(line);
     while (const auto found = finder.next()) {
-      const auto entry = index_.narrowest(found->address);
+      const auto entry = lookUp(found->address);
       if (!entry) {
         continue;
       }
@@ -277,7 +277,7 @@ class Match final : public LineCommand {
       } else if (read.value().hasLength) {
         problem = shown(value) + ": a prefix, not an address";
       } else {
-        entry = index_.narrowest(read.value().prefix.address);
+        entry = lookUp(read.value().prefix.address);
       }
     }
     if (!problem.empty()) {
@@ -294,6 +294,15 @@ class Match final : public LineCommand {
       write(run, options_.only ? value : line, entry.value_or(0));
     }
     return true;
+  }
+
+  // The narrowest entry that holds the address with --tag; without, only
+  // whether one does (entry 0 for yes), which the index answers faster.
+  [[nodiscard]] std::optional<std::size_t> lookUp(const Address& address) const {
+    if (options_.tag) {
+      return index_.narrowest(address);
+    }
+    return index_.contains(address) ? std::optional<std::size_t>(0) : std::nullopt;
   }
 
   // A line is selected: false when that is all -q needs to know.

@@ -58,6 +58,8 @@ constexpr std::uint8_t kWordChar = kLetter | kDigit;
 // The longest text either reading takes:
 // ffff:ffff:ffff:ffff:ffff:ffff:255.255.255.255.
 constexpr std::size_t kLongest = 45;
+constexpr std::size_t kShortestIpv4 = 7;  // 0.0.0.0
+constexpr std::size_t kLongestIpv4 = 15;  // 255.255.255.255
 
 std::uint8_t classOf(char c) { return kClasses[static_cast<unsigned char>(c)]; }
 
@@ -132,7 +134,7 @@ std::optional<Address> readPiece(std::string_view piece, bool ipv6) {
   }
   // A dotted quad is 7 to 15 characters; most pieces without a ':' that
   // get here are words and numbers, not worth a reading.
-  if (piece.size() < 7 || piece.size() > 15) {
+  if (piece.size() < kShortestIpv4 || piece.size() > kLongestIpv4) {
     return std::nullopt;
   }
   return dottedQuad(piece);
@@ -180,7 +182,14 @@ Run runAt(std::string_view line, std::size_t begin) {
 // run's end, then before each '.' or ':' inside it, no further than the
 // longest address text.
 std::optional<FoundAddress> longestAt(std::string_view line, std::size_t begin, const Run& run) {
-  for (std::size_t end = std::min(run.end, begin + kLongest); end > begin; --end) {
+  std::size_t top = std::min(run.end, begin + kLongest);
+  std::size_t bottom = begin;
+  if (!run.mayHoldIpv6) {
+    // Only a dotted quad can stand here: 7 to 15 characters, no ':'.
+    top = std::min({top, run.firstColon, begin + kLongestIpv4});
+    bottom = begin + kShortestIpv4 - 1;
+  }
+  for (std::size_t end = top; end > bottom; --end) {
     const bool atPunctuation = end == run.end || (classOf(line[end]) & (kDot | kColon)) != 0;
     const bool ipv6 = run.firstColon < end;
     if (!atPunctuation || (ipv6 && !run.mayHoldIpv6) || !rightAllows(line, end, ipv6)) {
@@ -194,17 +203,23 @@ std::optional<FoundAddress> longestAt(std::string_view line, std::size_t begin, 
 }
 
 // Where a '.' or ':' may stand first from `at`: past every 8 bytes that
-// hold neither, tested 8 at a time, since most of a line holds no address.
+// hold neither, tested 8 at a time, since most of a line holds no address;
+// on a little-endian machine, at the first of them in the word that holds
+// one.
 std::size_t skipToPunctuation(std::string_view line, std::size_t at) {
   constexpr std::uint64_t kOnes = 0x0101010101010101U;
   constexpr std::uint64_t kHighs = 0x8080808080808080U;
   // A byte of the word that is zero sets its high bit here; a byte above
-  // one that is zero may too, which only stops the skip where it stops.
-  const auto hasZeroByte = [](std::uint64_t word) { return (word - kOnes) & ~word & kHighs; };
+  // one that is zero may too, but never one below the first.
+  const auto zeroBytes = [](std::uint64_t word) { return (word - kOnes) & ~word & kHighs; };
   for (; at + 8 <= line.size(); at += 8) {
     std::uint64_t word = 0;
     std::memcpy(&word, line.data() + at, 8);
-    if ((hasZeroByte(word ^ (kOnes * '.')) | hasZeroByte(word ^ (kOnes * ':'))) != 0) {
+    const std::uint64_t found = zeroBytes(word ^ (kOnes * '.')) | zeroBytes(word ^ (kOnes * ':'));
+    if (found != 0) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+      at += static_cast<std::size_t>(__builtin_ctzll(found)) / 8;
+#endif
       break;
     }
   }

@@ -32,12 +32,9 @@ using Span = PatternSpan<Bits>;
 // number of addresses without overflowing at a whole space. The spans are
 // sorted in place; beside them the sweep holds only their ends and the
 // intervals it makes.
+// One past each span's last, in order: the cuts besides the spans' firsts.
 template <typename Bits>
-PatternIndex::Intervals<Bits> sweep(std::vector<Span<Bits>>& spans) {
-  std::sort(spans.begin(), spans.end(),
-            [](const Span<Bits>& a, const Span<Bits>& b) { return a.first < b.first; });
-  // The cuts are the spans' firsts, now in order, and one past their
-  // lasts, sorted here; the sweep merges the two.
+std::vector<Bits> sortedEnds(const std::vector<Span<Bits>>& spans) {
   std::vector<Bits> ends;
   ends.reserve(spans.size());
   for (const Span<Bits>& span : spans) {
@@ -46,6 +43,16 @@ PatternIndex::Intervals<Bits> sweep(std::vector<Span<Bits>>& spans) {
     }
   }
   std::sort(ends.begin(), ends.end());
+  return ends;
+}
+
+template <typename Bits>
+PatternIndex::Intervals<Bits> sweep(std::vector<Span<Bits>>& spans) {
+  std::sort(spans.begin(), spans.end(),
+            [](const Span<Bits>& a, const Span<Bits>& b) { return a.first < b.first; });
+  // The cuts are the spans' firsts, now in order, and their ends; the
+  // sweep merges the two.
+  const std::vector<Bits> ends = sortedEnds(spans);
 
   // The spans begun so far, narrowest on top; those that ended are only
   // dropped when they come to the top, since only the top matters. Each
@@ -92,6 +99,16 @@ PatternIndex::Intervals<Bits> sweep(std::vector<Span<Bits>>& spans) {
     cut = !haveEnd || (haveFirst && spans[next].first < ends[nextEnd]) ? spans[next].first
                                                                        : ends[nextEnd];
   }
+  return intervals;
+}
+
+// One family's intervals and their table; the spans are let go as soon as
+// the sweep is done with them, before the other family's sweep.
+template <typename Bits>
+PatternIndex::Intervals<Bits> intervalsOf(std::vector<Span<Bits>>& spans) {
+  PatternIndex::Intervals<Bits> intervals = sweep(spans);
+  spans = {};
+  intervals.index();
   return intervals;
 }
 
@@ -202,14 +219,8 @@ std::optional<PatternFault> PatternSet::addListLine(std::string_view line, std::
   return addEntry(line.substr(at, end - at), at, tag, source, number);
 }
 
-PatternIndex::PatternIndex(PatternRanges ranges) {
-  ipv4_ = sweep(ranges.ipv4);
-  ranges.ipv4 = {};
-  ipv6_ = sweep(ranges.ipv6);
-  ranges.ipv6 = {};
-  ipv4_.index();
-  ipv6_.index();
-}
+PatternIndex::PatternIndex(PatternRanges ranges)
+    : ipv4_(intervalsOf(ranges.ipv4)), ipv6_(intervalsOf(ranges.ipv6)) {}
 
 template <typename Bits>
 void PatternIndex::Intervals<Bits>::index() {
@@ -225,6 +236,7 @@ void PatternIndex::Intervals<Bits>::index() {
   base = static_cast<Bits>(low & ~static_cast<Bits>(span - 1 + span));
   const auto lastOffset = static_cast<Bits>((Bits{1} << shift) - 1);
   buckets.resize(65536);
+  summary.assign(65536 / 4, 0);
   std::size_t interval = 0;
   for (std::uint32_t bucket = 0; bucket < 65536; ++bucket) {
     const auto first = static_cast<Bits>(base + (static_cast<Bits>(bucket) << shift));
@@ -234,11 +246,15 @@ void PatternIndex::Intervals<Bits>::index() {
     const bool whole = interval + 1 == starts.size() ||
                        starts[interval + 1] > static_cast<Bits>(first + lastOffset);
     const std::uint32_t owner = owners[interval];
+    std::uint8_t state = kMixed;
     if (whole && (owner == kNone || owner < kDirectNone)) {
       buckets[bucket] = owner == kNone ? kNone : kDirect | owner;
+      state = owner == kNone ? kOutside : kInside;
     } else {
       buckets[bucket] = static_cast<std::uint32_t>(interval);
     }
+    summary[bucket / 4] =
+        static_cast<std::uint8_t>(summary[bucket / 4] | (state << (bucket % 4 * 2)));
   }
 }
 
@@ -257,6 +273,26 @@ std::uint32_t PatternIndex::Intervals<Bits>::ownerOf(Bits bits) const {
   if ((slot & kDirect) != 0) {
     return slot == kNone ? kNone : slot & ~kDirect;
   }
+  return search(slot, bits);
+}
+
+template <typename Bits>
+bool PatternIndex::Intervals<Bits>::contains(Bits bits) const {
+  if (buckets.empty() || bits < starts[1] || bits >= starts.back()) {
+    return ownerOf(bits) != kNone;
+  }
+  const auto bucket = static_cast<std::size_t>((bits - base) >> shift);
+  const unsigned state = (summary[bucket / 4] >> (bucket % 4 * 2)) & 3U;
+  if (state != kMixed) {
+    return state == kInside;
+  }
+  return search(buckets[bucket], bits) != kNone;
+}
+
+// The owner of an address in a bucket that holds more than one interval,
+// the first of which is `slot`.
+template <typename Bits>
+std::uint32_t PatternIndex::Intervals<Bits>::search(std::uint32_t slot, Bits bits) const {
   // The interval is the bucket's first or one after it, before the last
   // interval: steps of 1, 2, 4, ... from the first find an interval that
   // begins after the address, and a binary search the one before it, so a
@@ -272,6 +308,11 @@ std::uint32_t PatternIndex::Intervals<Bits>::ownerOf(Bits bits) const {
   const auto after = std::upper_bound(begin + static_cast<std::ptrdiff_t>(low) + 1,
                                       begin + static_cast<std::ptrdiff_t>(high), bits);
   return owners[static_cast<std::size_t>(after - begin) - 1];
+}
+
+bool PatternIndex::contains(const Address& address) const {
+  return address.is4() ? ipv4_.contains(static_cast<std::uint32_t>(address.bits))
+                       : ipv6_.contains(address.bits);
 }
 
 std::optional<std::size_t> PatternIndex::narrowest(const Address& address) const {

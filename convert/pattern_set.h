@@ -40,9 +40,10 @@ namespace message {
 inline constexpr std::string_view kNoPatterns = "no address, prefix or range";
 }  // namespace message
 
-// One entry. Its text and tag live in the set (PatternSet::text, tag).
-// Kept in 64 bytes, as a million of them may be held: the range as its
-// two ends' bits and family, rather than two 32-byte Addresses.
+// One entry of a set that keeps its texts. Its text and tag live in the
+// set (PatternSet::text, tag). Kept in 64 bytes, as a million of them may
+// be held: the range as its two ends' bits and family, rather than two
+// 32-byte Addresses.
 struct PatternEntry {
   Uint128 first = 0;
   Uint128 last = 0;
@@ -149,15 +150,15 @@ class PatternSet {
 // one word of the table and nothing else. With a million entries a bucket
 // holds a few dozen intervals, searched in steps of 1, 2, 4, ... from its
 // first. Memory: at most two intervals per entry, 8 bytes each for IPv4
-// and 20 for IPv6, and 256 KiB for each family's table.
+// and 20 for IPv6, and 272 KiB for each family's table and summary. While
+// it is built, the set's ranges (12 bytes an IPv4 entry), their ends and
+// the intervals are held at once: about 30 MB for a million IPv4 entries.
 class PatternIndex {
  public:
   explicit PatternIndex(const PatternSet& set) : PatternIndex(set.ranges()) {}
   explicit PatternIndex(PatternRanges ranges);
 
-  [[nodiscard]] bool contains(const Address& address) const {
-    return narrowest(address).has_value();
-  }
+  [[nodiscard]] bool contains(const Address& address) const;
 
   // The index in the set of the narrowest entry that holds the address.
   [[nodiscard]] std::optional<std::size_t> narrowest(const Address& address) const;
@@ -180,10 +181,18 @@ class PatternIndex {
     Bits base = 0;
     unsigned shift = 0;
     std::vector<std::uint32_t> buckets;
+    // What each bucket holds, 2 bits of it (kOutside, kInside, kMixed):
+    // 16 KiB, which stays in the nearest cache, where the table of 256 KiB
+    // misses it. "In the set?" of an address in a bucket that lies within
+    // one interval is answered here alone.
+    std::vector<std::uint8_t> summary;
 
     void index();
     [[nodiscard]] std::uint32_t ownerOf(Bits bits) const;
+    [[nodiscard]] bool contains(Bits bits) const;
+    [[nodiscard]] std::uint32_t search(std::uint32_t slot, Bits bits) const;
   };
+  enum : std::uint8_t { kOutside = 0, kInside = 1, kMixed = 2 };
 
  private:
   Intervals<std::uint32_t> ipv4_;
