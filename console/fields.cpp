@@ -98,7 +98,7 @@ class FieldLayer final : public Command {
       out.resize(start);
       out += *options_.nulls;
     } else if (out.size() > start && out.back() == '\n') {
-      out.pop_back();
+      out.resize(out.size() - 1);  // not pop_back, which libstdc++ does not inline
     }
   }
 
