@@ -77,14 +77,14 @@ class FieldLayer final : public Command {
       out += *options_.nulls;
       return;
     }
-    const std::size_t start = out.size();
+    const std::size_t resultStart = out.size();
     const std::size_t refusals = run.refusals();
     inner_.value(run, value, number);
     if (options_.nulls && run.refusals() != refusals) {
-      out.resize(start);
+      out.resize(resultStart);
       out += *options_.nulls;
-    } else if (out.size() > start && out.back() == '\n') {
-      out.pop_back();
+    } else if (out.size() > resultStart && out.back() == '\n') {
+      out.resize(out.size() - 1);  // not pop_back, which libstdc++ does not inline
     }
   }
 

@@ -13,6 +13,7 @@
 //   - each output address is of the same family as the one it replaced;
 //   - anonymizing the output again changes nothing.
 // A broken promise prints why and aborts.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -48,14 +49,11 @@ bool cut(const Address& address, const AnonymizeOptions& options) {
            (address.v6().bits &
             (ipconv::kUint128Max >> static_cast<unsigned>(options.kept.ipv6))) == 0;
   }
-  for (const ipconv::CarriedIpv4& each : carried) {
-    if (!ipv4Cut(each.address, options.kept.ipv4) ||
-        (each.carrier == ipconv::Carrier::kTeredo &&
-         !ipv4Cut(each.teredoServer, options.kept.ipv4))) {
-      return false;
-    }
-  }
-  return true;
+  return std::all_of(carried.begin(), carried.end(), [&](const ipconv::CarriedIpv4& each) {
+    return ipv4Cut(each.address, options.kept.ipv4) &&
+           (each.carrier != ipconv::Carrier::kTeredo ||
+            ipv4Cut(each.teredoServer, options.kept.ipv4));
+  });
 }
 
 // A line as it can be printed: bytes outside ASCII's printable ones as

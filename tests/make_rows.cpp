@@ -66,7 +66,8 @@ void ipv4(Output& out, std::uint64_t bits, const char* end) {
             end);
 }
 
-void values(Output& out, std::mt19937_64& random, long count) {
+void values(Output& out, std::uint64_t seed, long count) {
+  std::mt19937_64 random(seed);
   for (long i = 0; i < count; ++i) {
     const std::uint64_t a = random();
     const std::uint64_t b = random();
@@ -113,7 +114,8 @@ void values(Output& out, std::mt19937_64& random, long count) {
 
 // Dense enough that most of them merge, sparse enough to leave a million
 // holes or so: IPv4 ones in 10.0.0.0/8, IPv6 ones in 2001:db8::/40.
-void prefixes(Output& out, std::mt19937_64& random, long count) {
+void prefixes(Output& out, std::uint64_t seed, long count) {
+  std::mt19937_64 random(seed);
   for (long i = 0; i < count; ++i) {
     const std::uint64_t a = random();
     const std::uint64_t b = random() & 0xFFFFFFU;  // the bits below a /8 or a /40
@@ -143,12 +145,12 @@ int main(int argc, char** argv) {
   }
   const std::string_view kind = argv[1];
   const long count = std::strtol(argv[2], nullptr, 10);
-  std::mt19937_64 random(std::strtoull(argv[3], nullptr, 10));
+  const std::uint64_t seed = std::strtoull(argv[3], nullptr, 10);
   Output out;
   if (kind == "values") {
-    values(out, random, count);
+    values(out, seed, count);
   } else if (kind == "prefixes") {
-    prefixes(out, random, count);
+    prefixes(out, seed, count);
   } else {
     std::fprintf(stderr, "make_rows: unknown kind '%s'\n", argv[1]);
     return 2;

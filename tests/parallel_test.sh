@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # One run spread over many processes by GNU parallel, as the README's
 # "Large inputs" recipes do it, against one process on the same input:
-#   - every line is converted alone, so `parallel --pipe -k` gives the same
-#     bytes as one process (conversions, --null, anonymize);
+#   - every line is converted alone, so `parallel --pipe -k` (and
+#     --pipepart -k over a file) gives the same bytes as one process
+#     (conversions, --null, anonymize);
 #   - the aggregate of aggregates is the aggregate, so aggregate as a
 #     combiner in each process and once more at the end gives the same
 #     prefixes as one aggregate.
@@ -56,10 +57,18 @@ same() {
 same ipv4-to-decimal 1 ipv4-to-decimal
 same "ipv4-to-decimal --null" 0 ipv4-to-decimal --null '\N' -q
 same anonymize 0 anonymize --ipv4 16
+# The README's way for a file: each process reads its own part of it.
+parallel --pipepart -a "$work/values" --block 8M -k -j2 "$ipconv" anonymize --ipv4 16 \
+  >"$work/many" 2>/dev/null
+if ! cmp -s "$work/one" "$work/many"; then
+  echo "anonymize: parallel --pipepart's output differs from one process's:"
+  cmp "$work/one" "$work/many"
+  failed=1
+fi
 
 # aggregate needs no order between the processes: the final one sorts.
 "$ipconv" aggregate <"$work/prefixes" >"$work/one" || { echo "aggregate failed"; failed=1; }
-parallel --pipe -j2 --block 16M "$ipconv" aggregate <"$work/prefixes" |
+parallel --pipepart -a "$work/prefixes" --block 16M -j2 "$ipconv" aggregate |
   "$ipconv" aggregate >"$work/many" || { echo "aggregate of aggregates failed"; failed=1; }
 if ! cmp -s "$work/one" "$work/many"; then
   echo "aggregate of aggregates differs from one aggregate:"
