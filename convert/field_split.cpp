@@ -1,8 +1,6 @@
 #include "convert/field_split.h"
 
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -33,7 +31,6 @@ std::optional<FieldSpan> blankSeparated(std::string_view line, std::size_t numbe
     }
   }
 }
-
 
 }  // namespace
 
