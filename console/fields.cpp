@@ -17,7 +17,8 @@ constexpr std::string_view kTooFewFields = "too few fields";
 // leaves the place empty.
 class FieldLayer final : public Command {
  public:
-  FieldLayer(Command& inner, const LineOptions& options) : inner_(inner), options_(options) {}
+  FieldLayer(Command& inner, const LineOptions& options)
+      : inner_(inner), innerWholeLines_(inner.wholeLines()), options_(options) {}
 
   [[nodiscard]] bool wholeLines() const override { return true; }
 
@@ -36,7 +37,7 @@ class FieldLayer final : public Command {
     }
     // Blanks around a value, the CR of a CR LF line end among them, stay
     // where they are, unless the command takes them as part of the text.
-    const std::string_view value = inner_.wholeLines() ? field : trimmed(field);
+    const std::string_view value = innerWholeLines_ ? field : trimmed(field);
     // The line up to the value's place goes out first, the command's
     // result straight after it, then the rest: each byte is copied once.
     std::string& out = run.out();
@@ -51,7 +52,16 @@ class FieldLayer final : public Command {
       out.append(line.data(), begin);
       rest = line.substr(begin + value.size());
     }
-    appendResult(run, value, number);
+    if (appendResult(run, value, number)) {
+      // The result's own newline ends the line, or gives its place to the
+      // first byte of the rest: a call to shorten the output costs more
+      // than the bytes it saves copying.
+      if (rest.empty()) {
+        return;
+      }
+      out.back() = rest.front();
+      rest.remove_prefix(1);
+    }
     out += rest;
     out += '\n';
   }
@@ -69,13 +79,13 @@ class FieldLayer final : public Command {
   void finish(Run& run) override { inner_.finish(run); }
 
  private:
-  // The command's output line for the value, without its newline, or the
-  // null text.
-  void appendResult(Run& run, std::string_view value, std::size_t number) {
+  // The command's output line for the value, or the null text. True when
+  // the output ends with the newline of the command's line.
+  bool appendResult(Run& run, std::string_view value, std::size_t number) {
     std::string& out = run.out();
     if (options_.nulls && value == *options_.nulls) {
       out += *options_.nulls;
-      return;
+      return false;
     }
     const std::size_t resultStart = out.size();
     const std::size_t refusals = run.refusals();
@@ -83,12 +93,13 @@ class FieldLayer final : public Command {
     if (options_.nulls && run.refusals() != refusals) {
       out.resize(resultStart);
       out += *options_.nulls;
-    } else if (out.size() > resultStart && out.back() == '\n') {
-      out.resize(out.size() - 1);  // not pop_back, which libstdc++ does not inline
+      return false;
     }
+    return out.size() > resultStart && out.back() == '\n';
   }
 
   Command& inner_;
+  const bool innerWholeLines_;  // asked once, not on every line
   const LineOptions& options_;
 };
 

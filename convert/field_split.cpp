@@ -1,10 +1,12 @@
 #include "convert/field_split.h"
 
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string_view>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace ipconv {
 namespace {
@@ -30,37 +32,6 @@ std::optional<FieldSpan> blankSeparated(std::string_view line, std::size_t numbe
   }
 }
 
-// GCC and clang, for x86-64, MinGW and WebAssembly alike, all of them
-// little-endian.
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "words are read little-endian");
-
-// Where the next delimiter at or after `from` stands, or line.size().
-// Fields are short, a few bytes to a few dozen: eight bytes are looked at
-// together, a word at a time, which beats both a call to memchr for each
-// field and a branch on each byte.
-std::size_t nextDelimiter(std::string_view line, std::size_t from, char delimiter) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101U;
-  constexpr std::uint64_t kHighs = 0x8080808080808080U;
-  const std::uint64_t pattern = kOnes * static_cast<unsigned char>(delimiter);
-  std::size_t at = from;
-  for (; at + 8 <= line.size(); at += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, line.data() + at, sizeof word);
-    word ^= pattern;  // a zero byte where the delimiter stands
-    const std::uint64_t zeros = (word - kOnes) & ~word & kHighs;
-    if (zeros != 0) {
-      // The lowest flagged byte is the first zero; bytes load little-endian.
-      return at + static_cast<std::size_t>(__builtin_ctzll(zeros)) / 8;
-    }
-  }
-  for (; at < line.size(); ++at) {
-    if (line[at] == delimiter) {
-      return at;
-    }
-  }
-  return line.size();
-}
-
 }  // namespace
 
 std::optional<FieldSpan> fieldOf(std::string_view line, std::size_t number, char delimiter) {
@@ -70,15 +41,39 @@ std::optional<FieldSpan> fieldOf(std::string_view line, std::size_t number, char
   if (delimiter == ' ') {
     return blankSeparated(line, number);
   }
+  // One pass over the line, sixteen bytes at a time: every delimiter
+  // that a block holds is taken from one mask, the one before the field
+  // marking its start and the next its end. Fields are a few bytes to a
+  // few dozen, too short for a call to memchr for each to pay.
   std::size_t begin = 0;
-  for (std::size_t field = 1; field < number; ++field) {
-    const std::size_t end = nextDelimiter(line, begin, delimiter);
-    if (end == line.size()) {
-      return std::nullopt;
+  std::size_t passed = 0;  // delimiters so far
+  std::size_t at = 0;
+#ifdef __SSE2__
+  const __m128i pattern = _mm_set1_epi8(delimiter);
+  for (; at + 16 <= line.size(); at += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + at));
+    auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, pattern)));
+    for (; found != 0; found &= found - 1) {
+      const std::size_t where = at + static_cast<std::size_t>(__builtin_ctz(found));
+      if (++passed == number) {
+        return FieldSpan{begin, where - begin};
+      }
+      begin = where + 1;
     }
-    begin = end + 1;
   }
-  return FieldSpan{begin, nextDelimiter(line, begin, delimiter) - begin};
+#endif
+  for (; at < line.size(); ++at) {
+    if (line[at] == delimiter) {
+      if (++passed == number) {
+        return FieldSpan{begin, at - begin};
+      }
+      begin = at + 1;
+    }
+  }
+  if (passed + 1 < number) {
+    return std::nullopt;
+  }
+  return FieldSpan{begin, line.size() - begin};
 }
 
 }  // namespace ipconv

@@ -483,10 +483,10 @@ TEST(FieldSplit, FindsFieldNOrSaysItIsMissing) {
   }
 }
 
-// Fields are found a word at a time: seeded random lines of every length
-// up to a few words, their bytes drawn from the delimiter and its
-// neighbours (the values a word's arithmetic could mistake for it), held
-// to splitting byte by byte.
+// Fields are found a block of bytes at a time: seeded random lines of
+// every length up to a few blocks, their bytes drawn from the delimiter
+// and its neighbours (the values a block's comparison could mistake for
+// it), held to splitting byte by byte.
 TEST(FieldSplit, WordAtATimeAgainstByteByByte) {
   std::mt19937_64 random(20261216);
   for (const char delimiter : {'\t', ',', '\x01', '\x80', '\xff', '\0'}) {
