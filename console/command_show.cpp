@@ -52,6 +52,8 @@ Result<std::vector<ShowField>> fieldsOf(std::string_view input) {
 }
 
 struct StyleName {
+  // Read by the option's look-up.
+  // cppcheck-suppress unusedStructMember
   std::string_view name;
   ShowFormat::Style style;
 };

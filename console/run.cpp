@@ -207,10 +207,10 @@ std::string Run::fileLabel(std::string_view name) {
 
 void Run::fault(std::string_view text) {
   faulted_ = true;
-  std::string& out = err_.text();
-  out += "ipconv: ";
-  out += text;
-  out += '\n';
+  std::string& diagnostic = err_.text();
+  diagnostic += "ipconv: ";
+  diagnostic += text;
+  diagnostic += '\n';
 }
 
 int Run::finishWith(int status) {

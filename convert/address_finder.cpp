@@ -77,7 +77,8 @@ bool leftAllows(std::string_view line, std::size_t begin) {
     return false;
   }
   if ((before & kColon) != 0) {
-    return line[begin] != ':' && (begin < 2 || (classOf(line[begin - 2]) & kAddressChar) == 0);
+    const bool addressTwoBefore = begin >= 2 && (classOf(line[begin - 2]) & kAddressChar) != 0;
+    return line[begin] != ':' && !addressTwoBefore;
   }
   return true;
 }

@@ -209,16 +209,18 @@ std::optional<PatternFault> PatternSet::addListLine(std::string_view line, std::
   while (end < line.size() && !isBlank(line[end])) {
     ++end;
   }
-  std::string_view tag = line.substr(end);
-  while (!tag.empty() && isBlank(tag.front())) {
-    tag.remove_prefix(1);
+  std::string_view tagText = line.substr(end);
+  while (!tagText.empty() && isBlank(tagText.front())) {
+    tagText.remove_prefix(1);
   }
-  while (!tag.empty() && isBlank(tag.back())) {
-    tag.remove_suffix(1);
+  while (!tagText.empty() && isBlank(tagText.back())) {
+    tagText.remove_suffix(1);
   }
-  return addEntry(line.substr(at, end - at), at, tag, source, number);
+  return addEntry(line.substr(at, end - at), at, tagText, source, number);
 }
 
+// By value: the index sorts the ranges in place and lets them go.
+// cppcheck-suppress passedByValue
 PatternIndex::PatternIndex(PatternRanges ranges)
     : ipv4_(intervalsOf(ranges.ipv4)), ipv6_(intervalsOf(ranges.ipv6)) {}
 

@@ -72,6 +72,8 @@ Result<Uint128> readBinary(std::string_view text, int width) {
   while (!cursor.atEnd()) {
     const std::size_t bits = cursor.left() < 64 ? cursor.left() : 64;
     std::uint64_t word = 0;
+    // `bits` is 1 to 64 here.
+    // cppcheck-suppress knownConditionTrueFalse
     for (std::size_t i = 0; i < bits; ++i, cursor.skip(1)) {
       const char c = cursor.peek();
       if (c != '0' && c != '1') {

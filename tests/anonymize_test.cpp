@@ -279,6 +279,8 @@ TEST(Anonymize, RandomLinesChangeOnlyTheirAddressesAndLeakNoBits) {
         break;
       }
       in = found[i].offset + found[i].length;
+      // I + 1 is checked first.
+      // cppcheck-suppress containerOutOfBounds
       const std::size_t nextGapEnd = i + 1 < found.size() ? found[i + 1].offset : line.size();
       const std::string_view nextGap = std::string_view(line).substr(in, nextGapEnd - in);
       // The shortest text that reads as an address and is followed by the

@@ -980,9 +980,9 @@ namespace fs = std::filesystem;
 // A directory of its own for a test's files, removed after it.
 class TempDir {
  public:
-  TempDir() {
-    std::random_device seed;
-    path_ = fs::temp_directory_path() / ("ipconv-match-" + std::to_string(seed()));
+  TempDir()
+      : path_(fs::temp_directory_path() /
+              ("ipconv-match-" + std::to_string(std::random_device()()))) {
     fs::create_directories(path_);
   }
   TempDir(const TempDir&) = delete;
@@ -996,9 +996,9 @@ class TempDir {
 
   // Writes `text` to the file `name` in it; its path.
   [[nodiscard]] std::string file(const std::string& name, const std::string& text) const {
-    const fs::path path = path_ / name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path.string();
+    const fs::path where = path_ / name;
+    std::ofstream(where, std::ios::binary) << text;
+    return where.string();
   }
   [[nodiscard]] std::string path(const std::string& name) const { return (path_ / name).string(); }
 

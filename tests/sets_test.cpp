@@ -64,7 +64,9 @@ std::string countText(AddressCount count) {
   return out;
 }
 
-// cppcheck-suppress constParameter ; drawing a number changes the engine
+// Drawing a number changes the engine.
+
+// cppcheck-suppress constParameter
 Uint128 random128(std::mt19937_64& random) { return (Uint128{random()} << 64U) | random(); }
 
 // ---- The brute force: a window of 2^16 addresses of each family.
@@ -107,6 +109,8 @@ struct Model {
 // A random list of entries inside the windows: short and long ranges,
 // single addresses, aligned prefixes, and ranges pinned to either end of
 // a window, so that lists overlap, nest, touch and reach the space's ends.
+// Drawing from an engine changes it.
+// cppcheck-suppress constParameter
 std::vector<Range> randomList(std::mt19937_64& random, const Windows& windows) {
   std::vector<Range> list;
   const std::size_t entries = random() % 12;
@@ -139,6 +143,9 @@ std::vector<Range> randomList(std::mt19937_64& random, const Windows& windows) {
   return list;
 }
 
+// The flags are changed through it.
+
+// cppcheck-suppress constParameter
 Bitmap& flagsOf(Model& model, Family family) {
   return family == Family::kIpv4 ? model.v4 : model.v6;
 }
@@ -456,10 +463,10 @@ std::vector<Pair> bruteOverlaps(const std::vector<ListEntry>& entries) {
       if (!shared) {
         continue;
       }
-      const Overlap overlap = !onlyX && !onlyY ? Overlap::kEqual
-                              : !onlyY         ? Overlap::kHolds
-                              : !onlyX         ? Overlap::kHeldBy
-                                               : Overlap::kPartial;
+      // By which of the two has addresses of its own: [first][second].
+      constexpr Overlap kBy[2][2] = {{Overlap::kEqual, Overlap::kHeldBy},
+                                     {Overlap::kHolds, Overlap::kPartial}};
+      const Overlap overlap = kBy[onlyX ? 1 : 0][onlyY ? 1 : 0];
       pairs.emplace_back(entries[i].index, entries[j].index, overlap);
     }
   }
