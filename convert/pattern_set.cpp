@@ -284,7 +284,7 @@ bool PatternIndex::Intervals<Bits>::contains(Bits bits) const {
     return ownerOf(bits) != kNone;
   }
   const auto bucket = static_cast<std::size_t>((bits - base) >> shift);
-  const unsigned state = (summary[bucket / 4] >> (bucket % 4 * 2)) & 3U;
+  const unsigned state = (static_cast<unsigned>(summary[bucket / 4]) >> (bucket % 4 * 2)) & 3U;
   if (state != kMixed) {
     return state == kInside;
   }
