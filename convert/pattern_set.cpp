@@ -13,6 +13,8 @@
 namespace ipconv {
 
 static_assert(sizeof(PatternEntry) <= 64, "a million entries should stay near 64 MB");
+static_assert(sizeof(PatternIndex::Interval<Uint128>) == 20,
+              "an IPv6 interval is its start and entry");
 
 namespace {
 
@@ -69,8 +71,7 @@ PatternIndex::Intervals<Bits> sweep(std::vector<Span<Bits>>& spans) {
   std::priority_queue<Open, std::vector<Open>, decltype(wider)> open(wider);
 
   PatternIndex::Intervals<Bits> intervals;
-  intervals.starts.reserve(spans.size() + ends.size() + 1);
-  intervals.owners.reserve(spans.size() + ends.size() + 1);
+  intervals.list.reserve(spans.size() + ends.size() + 1);
   std::size_t next = 0;
   std::size_t nextEnd = 0;
   Bits cut = 0;
@@ -83,9 +84,8 @@ PatternIndex::Intervals<Bits> sweep(std::vector<Span<Bits>>& spans) {
       open.pop();
     }
     const std::uint32_t owner = open.empty() ? PatternIndex::kNone : open.top().entry;
-    if (intervals.owners.empty() || intervals.owners.back() != owner) {
-      intervals.starts.push_back(cut);
-      intervals.owners.push_back(owner);
+    if (intervals.list.empty() || intervals.list.back().owner != owner) {
+      intervals.list.push_back({cut, owner});
     }
     // The next cut: the least first or end above this one.
     while (nextEnd < ends.size() && ends[nextEnd] <= cut) {
@@ -224,13 +224,13 @@ PatternIndex::PatternIndex(PatternRanges ranges)
 
 template <typename Bits>
 void PatternIndex::Intervals<Bits>::index() {
-  if (starts.size() < 3 || starts.size() >= kDirect) {
+  if (list.size() < 3 || list.size() >= kDirect) {
     return;
   }
   // The bits that vary between the second start and the last, at least
   // 16 of them, and the bucket is the top 16 of those.
-  const Bits low = starts[1];
-  const int varying = std::max(highestBit(static_cast<Bits>(low ^ starts.back())) + 1, 16);
+  const Bits low = list[1].start;
+  const int varying = std::max(highestBit(static_cast<Bits>(low ^ list.back().start)) + 1, 16);
   shift = static_cast<unsigned>(varying - 16);
   const Bits span = static_cast<Bits>(Bits{1} << static_cast<unsigned>(varying - 1));
   base = static_cast<Bits>(low & ~static_cast<Bits>(span - 1 + span));
@@ -240,12 +240,12 @@ void PatternIndex::Intervals<Bits>::index() {
   std::size_t interval = 0;
   for (std::uint32_t bucket = 0; bucket < 65536; ++bucket) {
     const auto first = static_cast<Bits>(base + (static_cast<Bits>(bucket) << shift));
-    while (interval + 1 < starts.size() && starts[interval + 1] <= first) {
+    while (interval + 1 < list.size() && list[interval + 1].start <= first) {
       ++interval;
     }
-    const bool whole = interval + 1 == starts.size() ||
-                       starts[interval + 1] > static_cast<Bits>(first + lastOffset);
-    const std::uint32_t owner = owners[interval];
+    const bool whole = interval + 1 == list.size() ||
+                       list[interval + 1].start > static_cast<Bits>(first + lastOffset);
+    const std::uint32_t owner = list[interval].owner;
     std::uint8_t state = kMixed;
     if (whole && (owner == kNone || owner < kDirectNone)) {
       buckets[bucket] = owner == kNone ? kNone : kDirect | owner;
@@ -261,13 +261,13 @@ void PatternIndex::Intervals<Bits>::index() {
 template <typename Bits>
 std::uint32_t PatternIndex::Intervals<Bits>::ownerOf(Bits bits) const {
   if (buckets.empty()) {  // one interval or two
-    return starts.size() == 2 && bits >= starts[1] ? owners[1] : owners[0];
+    return list.size() == 2 && bits >= list[1].start ? list[1].owner : list[0].owner;
   }
-  if (bits < starts[1]) {
-    return owners.front();
+  if (bits < list[1].start) {
+    return list.front().owner;
   }
-  if (bits >= starts.back()) {
-    return owners.back();
+  if (bits >= list.back().start) {
+    return list.back().owner;
   }
   const std::uint32_t slot = buckets[static_cast<std::size_t>((bits - base) >> shift)];
   if ((slot & kDirect) != 0) {
@@ -278,7 +278,7 @@ std::uint32_t PatternIndex::Intervals<Bits>::ownerOf(Bits bits) const {
 
 template <typename Bits>
 bool PatternIndex::Intervals<Bits>::contains(Bits bits) const {
-  if (buckets.empty() || bits < starts[1] || bits >= starts.back()) {
+  if (buckets.empty() || bits < list[1].start || bits >= list.back().start) {
     return ownerOf(bits) != kNone;
   }
   const auto bucket = static_cast<std::size_t>((bits - base) >> shift);
@@ -300,14 +300,15 @@ std::uint32_t PatternIndex::Intervals<Bits>::search(std::uint32_t slot, Bits bit
   // holds two.
   std::size_t low = slot;
   std::size_t high = low + 1;
-  for (std::size_t step = 1; starts[high] <= bits; step *= 2) {
+  for (std::size_t step = 1; list[high].start <= bits; step *= 2) {
     low = high;
-    high = std::min(low + step, starts.size() - 1);
+    high = std::min(low + step, list.size() - 1);
   }
-  const auto begin = starts.begin();
-  const auto after = std::upper_bound(begin + static_cast<std::ptrdiff_t>(low) + 1,
-                                      begin + static_cast<std::ptrdiff_t>(high), bits);
-  return owners[static_cast<std::size_t>(after - begin) - 1];
+  const auto begin = list.begin();
+  const auto after = std::upper_bound(
+      begin + static_cast<std::ptrdiff_t>(low) + 1, begin + static_cast<std::ptrdiff_t>(high), bits,
+      [](Bits value, const Interval<Bits>& interval) { return value < interval.start; });
+  return (after - 1)->owner;
 }
 
 bool PatternIndex::contains(const Address& address) const {
