@@ -48,10 +48,11 @@ std::vector<Bits> sortedEnds(const std::vector<Span<Bits>>& spans) {
   return ends;
 }
 
+// Spans that overlap without one holding the other, which only ranges
+// can do, need this general sweep; see nestedSweep for the rest. The spans
+// are in order of their firsts.
 template <typename Bits>
-PatternIndex::Intervals<Bits> sweep(std::vector<Span<Bits>>& spans) {
-  std::sort(spans.begin(), spans.end(),
-            [](const Span<Bits>& a, const Span<Bits>& b) { return a.first < b.first; });
+PatternIndex::Intervals<Bits> sweep(const std::vector<Span<Bits>>& spans) {
   // The cuts are the spans' firsts, now in order, and their ends; the
   // sweep merges the two.
   const std::vector<Bits> ends = sortedEnds(spans);
@@ -102,11 +103,78 @@ PatternIndex::Intervals<Bits> sweep(std::vector<Span<Bits>>& spans) {
   return intervals;
 }
 
+// Appends an interval, or gives the last one a new owner when it begins
+// at the same place, and joins neighbours with the same owner, so that
+// the list is the same as the general sweep's.
+template <typename Bits>
+void cutAt(std::vector<PatternIndex::Interval<Bits>>& list, Bits start, std::uint32_t owner) {
+  if (list.back().start == start) {
+    list.back().owner = owner;
+    if (list.size() > 1 && list[list.size() - 2].owner == owner) {
+      list.pop_back();
+    }
+  } else if (list.back().owner != owner) {
+    list.push_back({start, owner});
+  }
+}
+
+// The sweep where every two spans are disjoint or one holds the other, as
+// prefixes always are: the open spans then form a stack, each inside the
+// one below, so the top is the narrowest and the next to end, and neither
+// the ends need sorting apart nor a heap ordering. The spans are in order
+// of their firsts, the wider first where two begin together, and the
+// first listed first where two are the same. Nothing when two spans
+// overlap otherwise.
+template <typename Bits>
+std::optional<PatternIndex::Intervals<Bits>> nestedSweep(const std::vector<Span<Bits>>& spans) {
+  PatternIndex::Intervals<Bits> intervals;
+  std::vector<PatternIndex::Interval<Bits>>& list = intervals.list;
+  list.reserve(2 * spans.size() + 1);
+  list.push_back({0, PatternIndex::kNone});
+  std::vector<const Span<Bits>*> open;
+  // The top of the stack ends: the one below it, or none, owns what follows.
+  const auto close = [&open, &list]() {
+    const Bits last = open.back()->last;
+    open.pop_back();
+    if (last != static_cast<Bits>(~Bits{0})) {
+      cutAt(list, static_cast<Bits>(last + 1),
+            open.empty() ? PatternIndex::kNone : open.back()->entry);
+    }
+  };
+  for (const Span<Bits>& span : spans) {
+    while (!open.empty() && open.back()->last < span.first) {
+      close();
+    }
+    if (!open.empty()) {
+      const Span<Bits>& top = *open.back();
+      if (span.last > top.last) {
+        return std::nullopt;
+      }
+      if (span.first == top.first && span.last == top.last) {
+        continue;  // the same span listed again later, never the narrowest
+      }
+    }
+    open.push_back(&span);
+    cutAt(list, span.first, span.entry);
+  }
+  while (!open.empty()) {
+    close();
+  }
+  return intervals;
+}
+
 // One family's intervals and their table; the spans are let go as soon as
 // the sweep is done with them, before the other family's sweep.
 template <typename Bits>
 PatternIndex::Intervals<Bits> intervalsOf(std::vector<Span<Bits>>& spans) {
-  PatternIndex::Intervals<Bits> intervals = sweep(spans);
+  std::sort(spans.begin(), spans.end(), [](const Span<Bits>& a, const Span<Bits>& b) {
+    if (a.first != b.first) {
+      return a.first < b.first;
+    }
+    return a.last != b.last ? a.last > b.last : a.entry < b.entry;
+  });
+  std::optional<PatternIndex::Intervals<Bits>> nested = nestedSweep(spans);
+  PatternIndex::Intervals<Bits> intervals = nested ? std::move(*nested) : sweep(spans);
   spans = {};
   intervals.index();
   return intervals;

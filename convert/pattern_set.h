@@ -151,8 +151,11 @@ class PatternSet {
 // holds a few dozen intervals, searched in steps of 1, 2, 4, ... from its
 // first. Memory: at most two intervals per entry, 8 bytes each for IPv4
 // and 20 for IPv6 (start and entry side by side), and 272 KiB for each family's table and summary.
-// While it is built, the set's ranges (12 bytes an IPv4 entry), their ends and the intervals are
-// held at once: about 30 MB for a million IPv4 entries.
+// While it is built, the set's ranges (12 bytes an IPv4 entry) and the
+// intervals are held at once, about 24 MB for a million IPv4 prefixes;
+// ranges that overlap without nesting also need their ends sorted apart.
+// Prefixes only nest or stand apart, so their sweep keeps the open ones
+// on a stack, and only such ranges need a heap.
 class PatternIndex {
  public:
   explicit PatternIndex(const PatternSet& set) : PatternIndex(set.ranges()) {}
