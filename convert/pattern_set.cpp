@@ -13,6 +13,7 @@
 namespace ipconv {
 
 static_assert(sizeof(PatternEntry) <= 64, "a million entries should stay near 64 MB");
+static_assert(sizeof(PatternSpan<Uint128>) == 36, "an IPv6 span is its ends and entry");
 static_assert(sizeof(PatternIndex::Interval<Uint128>) == 20,
               "an IPv6 interval is its start and entry");
 

@@ -68,13 +68,16 @@ struct PatternFault {
 
 // Each family's entries as the index needs them: their ranges and their
 // numbers in the set, 12 bytes an IPv4 entry. A million entries are a
-// full routing table, and these are all a look-up needs.
+// full routing table, and these are all a look-up needs. Packed to 4
+// bytes, so that an IPv6 one takes 36 bytes rather than 48.
+#pragma pack(push, 4)
 template <typename Bits>
 struct PatternSpan {
   Bits first;
   Bits last;
   std::uint32_t entry;
 };
+#pragma pack(pop)
 
 struct PatternRanges {
   std::vector<PatternSpan<std::uint32_t>> ipv4;
