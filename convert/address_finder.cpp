@@ -19,6 +19,10 @@
 
 #include "convert/standard_reading.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ipconv {
 namespace {
 
@@ -202,11 +206,23 @@ std::optional<FoundAddress> longestAt(std::string_view line, std::size_t begin, 
   return std::nullopt;
 }
 
-// Where a '.' or ':' may stand first from `at`: past every 8 bytes that
-// hold neither, tested 8 at a time, since most of a line holds no address;
-// on a little-endian machine, at the first of them in the word that holds
-// one.
+// Where a '.' or ':' may stand first from `at`: past every 16 bytes that
+// hold neither (8 without SSE2), since most of a line holds no address;
+// at the first of them in the block that holds one, where the machine
+// says which.
 std::size_t skipToPunctuation(std::string_view line, std::size_t at) {
+#if defined(__SSE2__)
+  const __m128i dots = _mm_set1_epi8('.');
+  const __m128i colons = _mm_set1_epi8(':');
+  for (; at + 16 <= line.size(); at += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + at));
+    const __m128i found = _mm_or_si128(_mm_cmpeq_epi8(block, dots), _mm_cmpeq_epi8(block, colons));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(found));
+    if (mask != 0) {
+      return at + static_cast<std::size_t>(__builtin_ctz(mask));
+    }
+  }
+#endif
   constexpr std::uint64_t kOnes = 0x0101010101010101U;
   constexpr std::uint64_t kHighs = 0x8080808080808080U;
   // A byte of the word that is zero sets its high bit here; a byte above
