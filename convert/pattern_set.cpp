@@ -167,13 +167,59 @@ std::optional<PatternIndex::Intervals<Bits>> nestedSweep(const std::vector<Span<
 // One family's intervals and their table; the spans are let go as soon as
 // the sweep is done with them, before the other family's sweep.
 template <typename Bits>
-PatternIndex::Intervals<Bits> intervalsOf(std::vector<Span<Bits>>& spans) {
-  std::sort(spans.begin(), spans.end(), [](const Span<Bits>& a, const Span<Bits>& b) {
-    if (a.first != b.first) {
-      return a.first < b.first;
+bool sweepsBefore(const Span<Bits>& a, const Span<Bits>& b) {
+  if (a.first != b.first) {
+    return a.first < b.first;
+  }
+  return a.last != b.last ? a.last > b.last : a.entry < b.entry;
+}
+
+// The spans in the order the sweeps take them (sweepsBefore).
+template <typename Bits>
+void sortSpans(std::vector<Span<Bits>>& spans) {
+  std::sort(spans.begin(), spans.end(), sweepsBefore<Bits>);
+}
+
+// A million IPv4 spans in random order took a comparison sort a third of
+// the load; three passes of a radix sort by their firsts, 11 bits at a
+// time, take a fraction of that. Spans with the same first, few at a
+// time, are then put in order among themselves.
+void sortSpans(std::vector<Span<std::uint32_t>>& spans) {
+  constexpr unsigned kDigitBits = 11;
+  constexpr std::size_t kDigits = std::size_t{1} << kDigitBits;
+  std::vector<Span<std::uint32_t>> other(spans.size());
+  for (unsigned shift = 0; shift < 32; shift += kDigitBits) {
+    const auto digit = [shift](const Span<std::uint32_t>& span) {
+      return (span.first >> shift) & (kDigits - 1);
+    };
+    std::vector<std::size_t> place(kDigits + 1, 0);
+    for (const Span<std::uint32_t>& span : spans) {
+      ++place[digit(span) + 1];
     }
-    return a.last != b.last ? a.last > b.last : a.entry < b.entry;
-  });
+    for (std::size_t d = 1; d <= kDigits; ++d) {
+      place[d] += place[d - 1];
+    }
+    for (const Span<std::uint32_t>& span : spans) {
+      other[place[digit(span)]++] = span;
+    }
+    spans.swap(other);
+  }
+  other = {};
+  for (auto group = spans.begin(); group != spans.end();) {
+    const std::uint32_t first = group->first;
+    const auto end = std::find_if(group + 1, spans.end(), [first](const Span<std::uint32_t>& span) {
+      return span.first != first;
+    });
+    if (end - group > 1) {
+      std::sort(group, end, sweepsBefore<std::uint32_t>);
+    }
+    group = end;
+  }
+}
+
+template <typename Bits>
+PatternIndex::Intervals<Bits> intervalsOf(std::vector<Span<Bits>>& spans) {
+  sortSpans(spans);
   std::optional<PatternIndex::Intervals<Bits>> nested = nestedSweep(spans);
   PatternIndex::Intervals<Bits> intervals = nested ? std::move(*nested) : sweep(spans);
   spans = {};
