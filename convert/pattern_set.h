@@ -153,9 +153,11 @@ class PatternSet {
 // one word of the table and nothing else. With a million entries a bucket
 // holds a few dozen intervals, searched in steps of 1, 2, 4, ... from its
 // first. Memory: at most two intervals per entry, 8 bytes each for IPv4
-// and 20 for IPv6 (start and entry side by side), and 272 KiB for each family's table and summary.
-// While it is built, the set's ranges (12 bytes an IPv4 entry) and the
-// intervals are held at once, about 24 MB for a million IPv4 prefixes;
+// and 20 for IPv6 (start and entry side by side), and 272 KiB for each
+// family's table and summary.
+// While it is built, the set's ranges (12 bytes an IPv4 entry) are held
+// with a second array of them while they are sorted, then with the
+// intervals: about 25 MB for a million IPv4 prefixes;
 // ranges that overlap without nesting also need their ends sorted apart.
 // Prefixes only nest or stand apart, so their sweep keeps the open ones
 // on a stack, and only such ranges need a heap.
