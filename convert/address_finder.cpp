@@ -161,6 +161,36 @@ Run runAt(std::string_view line, std::size_t begin) {
   // the classes seen, and the first ':' is looked for when there is one.
   std::size_t end = begin;
   std::uint8_t seen = 0;
+#if defined(__SSE2__)
+  // 16 bytes at a time while the line holds them: a log's client and
+  // its times are runs of 12 to 15 characters, which cost a byte-at-a-
+  // time loop more than the rest of the line's search.
+  const auto within = [](__m128i bytes, char low, char high) {
+    return _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(bytes, _mm_set1_epi8(low)), bytes),
+                         _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(high)), bytes));
+  };
+  while (end + 16 <= line.size()) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + end));
+    const __m128i dots = _mm_cmpeq_epi8(block, _mm_set1_epi8('.'));
+    const __m128i colons = _mm_cmpeq_epi8(block, _mm_set1_epi8(':'));
+    // '0' to '9' and ':' are neighbours; 'A' to 'F' fold onto 'a' to 'f'.
+    const __m128i hexOrColon = _mm_or_si128(
+        within(block, '0', ':'), within(_mm_or_si128(block, _mm_set1_epi8(0x20)), 'a', 'f'));
+    const auto inRun = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(hexOrColon, dots)));
+    const unsigned length = inRun == 0xFFFFU ? 16U : static_cast<unsigned>(__builtin_ctz(~inRun));
+    const unsigned taken = (1U << length) - 1;  // the block's bytes in the run
+    if ((static_cast<unsigned>(_mm_movemask_epi8(dots)) & taken) != 0) {
+      seen |= kDot;
+    }
+    if ((static_cast<unsigned>(_mm_movemask_epi8(colons)) & taken) != 0) {
+      seen |= kColon;
+    }
+    end += length;
+    if (length < 16) {
+      break;  // the byte-at-a-time loop below stops at once
+    }
+  }
+#endif
   for (; end < line.size(); ++end) {
     const std::uint8_t bits = classOf(line[end]);
     if ((bits & kAddressChar) == 0) {
