@@ -174,10 +174,12 @@ bool sweepsBefore(const Span<Bits>& a, const Span<Bits>& b) {
   return a.last != b.last ? a.last > b.last : a.entry < b.entry;
 }
 
-// The spans in the order the sweeps take them (sweepsBefore).
+// The spans in the order the sweeps take them (sweepsBefore), which a
+// lambda lets the sort inline where a function's address would not.
 template <typename Bits>
 void sortSpans(std::vector<Span<Bits>>& spans) {
-  std::sort(spans.begin(), spans.end(), sweepsBefore<Bits>);
+  std::sort(spans.begin(), spans.end(),
+            [](const Span<Bits>& a, const Span<Bits>& b) { return sweepsBefore(a, b); });
 }
 
 // A million IPv4 spans in random order took a comparison sort a third of
@@ -211,7 +213,9 @@ void sortSpans(std::vector<Span<std::uint32_t>>& spans) {
       return span.first != first;
     });
     if (end - group > 1) {
-      std::sort(group, end, sweepsBefore<std::uint32_t>);
+      std::sort(group, end, [](const Span<std::uint32_t>& a, const Span<std::uint32_t>& b) {
+        return sweepsBefore(a, b);
+      });
     }
     group = end;
   }
