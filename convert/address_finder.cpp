@@ -19,6 +19,10 @@
 
 #include "convert/standard_reading.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ipconv {
 namespace {
 
@@ -158,6 +162,36 @@ Run runAt(std::string_view line, std::size_t begin) {
   // the classes seen, and the first ':' is looked for when there is one.
   std::size_t end = begin;
   std::uint8_t seen = 0;
+#if defined(__SSE2__)
+  // 16 bytes at a time while the line holds them: a log's client and
+  // its times are runs of 12 to 15 characters, which cost a byte-at-a-
+  // time loop more than the rest of the line's search.
+  const auto within = [](__m128i bytes, char low, char high) {
+    return _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(bytes, _mm_set1_epi8(low)), bytes),
+                         _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(high)), bytes));
+  };
+  while (end + 16 <= line.size()) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + end));
+    const __m128i dots = _mm_cmpeq_epi8(block, _mm_set1_epi8('.'));
+    const __m128i colons = _mm_cmpeq_epi8(block, _mm_set1_epi8(':'));
+    // '0' to '9' and ':' are neighbours; 'A' to 'F' fold onto 'a' to 'f'.
+    const __m128i hexOrColon = _mm_or_si128(
+        within(block, '0', ':'), within(_mm_or_si128(block, _mm_set1_epi8(0x20)), 'a', 'f'));
+    const auto inRun = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(hexOrColon, dots)));
+    const unsigned length = inRun == 0xFFFFU ? 16U : static_cast<unsigned>(__builtin_ctz(~inRun));
+    const unsigned taken = (1U << length) - 1;  // the block's bytes in the run
+    if ((static_cast<unsigned>(_mm_movemask_epi8(dots)) & taken) != 0) {
+      seen |= kDot;
+    }
+    if ((static_cast<unsigned>(_mm_movemask_epi8(colons)) & taken) != 0) {
+      seen |= kColon;
+    }
+    end += length;
+    if (length < 16) {
+      break;  // the byte-at-a-time loop below stops at once
+    }
+  }
+#endif
   for (; end < line.size(); ++end) {
     const std::uint8_t bits = classOf(line[end]);
     if ((bits & kAddressChar) == 0) {
@@ -203,11 +237,23 @@ std::optional<FoundAddress> longestAt(std::string_view line, std::size_t begin, 
   return std::nullopt;
 }
 
-// Where a '.' or ':' may stand first from `at`: past every 8 bytes that
-// hold neither, tested 8 at a time, since most of a line holds no address;
-// on a little-endian machine, at the first of them in the word that holds
-// one.
+// Where a '.' or ':' may stand first from `at`: past every 16 bytes that
+// hold neither (8 without SSE2), since most of a line holds no address;
+// at the first of them in the block that holds one, where the machine
+// says which.
 std::size_t skipToPunctuation(std::string_view line, std::size_t at) {
+#if defined(__SSE2__)
+  const __m128i dots = _mm_set1_epi8('.');
+  const __m128i colons = _mm_set1_epi8(':');
+  for (; at + 16 <= line.size(); at += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + at));
+    const __m128i found = _mm_or_si128(_mm_cmpeq_epi8(block, dots), _mm_cmpeq_epi8(block, colons));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(found));
+    if (mask != 0) {
+      return at + static_cast<std::size_t>(__builtin_ctz(mask));
+    }
+  }
+#endif
   constexpr std::uint64_t kOnes = 0x0101010101010101U;
   constexpr std::uint64_t kHighs = 0x8080808080808080U;
   // A byte of the word that is zero sets its high bit here; a byte above

@@ -13,6 +13,9 @@
 namespace ipconv {
 
 static_assert(sizeof(PatternEntry) <= 64, "a million entries should stay near 64 MB");
+static_assert(sizeof(PatternSpan<Uint128>) == 36, "an IPv6 span is its ends and entry");
+static_assert(sizeof(PatternIndex::Interval<Uint128>) == 20,
+              "an IPv6 interval is its start and entry");
 
 namespace {
 
@@ -46,10 +49,11 @@ std::vector<Bits> sortedEnds(const std::vector<Span<Bits>>& spans) {
   return ends;
 }
 
+// Spans that overlap without one holding the other, which only ranges
+// can do, need this general sweep; see nestedSweep for the rest. The spans
+// are in order of their firsts.
 template <typename Bits>
-PatternIndex::Intervals<Bits> sweep(std::vector<Span<Bits>>& spans) {
-  std::sort(spans.begin(), spans.end(),
-            [](const Span<Bits>& a, const Span<Bits>& b) { return a.first < b.first; });
+PatternIndex::Intervals<Bits> sweep(const std::vector<Span<Bits>>& spans) {
   // The cuts are the spans' firsts, now in order, and their ends; the
   // sweep merges the two.
   const std::vector<Bits> ends = sortedEnds(spans);
@@ -69,8 +73,7 @@ PatternIndex::Intervals<Bits> sweep(std::vector<Span<Bits>>& spans) {
   std::priority_queue<Open, std::vector<Open>, decltype(wider)> open(wider);
 
   PatternIndex::Intervals<Bits> intervals;
-  intervals.starts.reserve(spans.size() + ends.size() + 1);
-  intervals.owners.reserve(spans.size() + ends.size() + 1);
+  intervals.list.reserve(spans.size() + ends.size() + 1);
   std::size_t next = 0;
   std::size_t nextEnd = 0;
   Bits cut = 0;
@@ -83,9 +86,8 @@ PatternIndex::Intervals<Bits> sweep(std::vector<Span<Bits>>& spans) {
       open.pop();
     }
     const std::uint32_t owner = open.empty() ? PatternIndex::kNone : open.top().entry;
-    if (intervals.owners.empty() || intervals.owners.back() != owner) {
-      intervals.starts.push_back(cut);
-      intervals.owners.push_back(owner);
+    if (intervals.list.empty() || intervals.list.back().owner != owner) {
+      intervals.list.push_back({cut, owner});
     }
     // The next cut: the least first or end above this one.
     while (nextEnd < ends.size() && ends[nextEnd] <= cut) {
@@ -102,11 +104,128 @@ PatternIndex::Intervals<Bits> sweep(std::vector<Span<Bits>>& spans) {
   return intervals;
 }
 
+// Appends an interval, or gives the last one a new owner when it begins
+// at the same place, and joins neighbours with the same owner, so that
+// the list is the same as the general sweep's.
+template <typename Bits>
+void cutAt(std::vector<PatternIndex::Interval<Bits>>& list, Bits start, std::uint32_t owner) {
+  if (list.back().start == start) {
+    list.back().owner = owner;
+    if (list.size() > 1 && list[list.size() - 2].owner == owner) {
+      list.pop_back();
+    }
+  } else if (list.back().owner != owner) {
+    list.push_back({start, owner});
+  }
+}
+
+// The sweep where every two spans are disjoint or one holds the other, as
+// prefixes always are: the open spans then form a stack, each inside the
+// one below, so the top is the narrowest and the next to end, and neither
+// the ends need sorting apart nor a heap ordering. The spans are in order
+// of their firsts, the wider first where two begin together, and the
+// first listed first where two are the same. Nothing when two spans
+// overlap otherwise.
+template <typename Bits>
+std::optional<PatternIndex::Intervals<Bits>> nestedSweep(const std::vector<Span<Bits>>& spans) {
+  PatternIndex::Intervals<Bits> intervals;
+  std::vector<PatternIndex::Interval<Bits>>& list = intervals.list;
+  list.reserve(2 * spans.size() + 1);
+  list.push_back({0, PatternIndex::kNone});
+  std::vector<const Span<Bits>*> open;
+  // The top of the stack ends: the one below it, or none, owns what follows.
+  const auto close = [&open, &list]() {
+    const Bits last = open.back()->last;
+    open.pop_back();
+    if (last != static_cast<Bits>(~Bits{0})) {
+      cutAt(list, static_cast<Bits>(last + 1),
+            open.empty() ? PatternIndex::kNone : open.back()->entry);
+    }
+  };
+  for (const Span<Bits>& span : spans) {
+    while (!open.empty() && open.back()->last < span.first) {
+      close();
+    }
+    if (!open.empty()) {
+      const Span<Bits>& top = *open.back();
+      if (span.last > top.last) {
+        return std::nullopt;
+      }
+      if (span.first == top.first && span.last == top.last) {
+        continue;  // the same span listed again later, never the narrowest
+      }
+    }
+    open.push_back(&span);
+    cutAt(list, span.first, span.entry);
+  }
+  while (!open.empty()) {
+    close();
+  }
+  return intervals;
+}
+
 // One family's intervals and their table; the spans are let go as soon as
 // the sweep is done with them, before the other family's sweep.
 template <typename Bits>
+bool sweepsBefore(const Span<Bits>& a, const Span<Bits>& b) {
+  if (a.first != b.first) {
+    return a.first < b.first;
+  }
+  return a.last != b.last ? a.last > b.last : a.entry < b.entry;
+}
+
+// The spans in the order the sweeps take them (sweepsBefore), which a
+// lambda lets the sort inline where a function's address would not.
+template <typename Bits>
+void sortSpans(std::vector<Span<Bits>>& spans) {
+  std::sort(spans.begin(), spans.end(),
+            [](const Span<Bits>& a, const Span<Bits>& b) { return sweepsBefore(a, b); });
+}
+
+// A million IPv4 spans in random order took a comparison sort a third of
+// the load; three passes of a radix sort by their firsts, 11 bits at a
+// time, take a fraction of that. Spans with the same first, few at a
+// time, are then put in order among themselves.
+void sortSpans(std::vector<Span<std::uint32_t>>& spans) {
+  constexpr unsigned kDigitBits = 11;
+  constexpr std::size_t kDigits = std::size_t{1} << kDigitBits;
+  std::vector<Span<std::uint32_t>> other(spans.size());
+  for (unsigned shift = 0; shift < 32; shift += kDigitBits) {
+    const auto digit = [shift](const Span<std::uint32_t>& span) {
+      return (span.first >> shift) & (kDigits - 1);
+    };
+    std::vector<std::size_t> place(kDigits + 1, 0);
+    for (const Span<std::uint32_t>& span : spans) {
+      ++place[digit(span) + 1];
+    }
+    for (std::size_t d = 1; d <= kDigits; ++d) {
+      place[d] += place[d - 1];
+    }
+    for (const Span<std::uint32_t>& span : spans) {
+      other[place[digit(span)]++] = span;
+    }
+    spans.swap(other);
+  }
+  other = {};
+  for (auto group = spans.begin(); group != spans.end();) {
+    const std::uint32_t first = group->first;
+    const auto end = std::find_if(group + 1, spans.end(), [first](const Span<std::uint32_t>& span) {
+      return span.first != first;
+    });
+    if (end - group > 1) {
+      std::sort(group, end, [](const Span<std::uint32_t>& a, const Span<std::uint32_t>& b) {
+        return sweepsBefore(a, b);
+      });
+    }
+    group = end;
+  }
+}
+
+template <typename Bits>
 PatternIndex::Intervals<Bits> intervalsOf(std::vector<Span<Bits>>& spans) {
-  PatternIndex::Intervals<Bits> intervals = sweep(spans);
+  sortSpans(spans);
+  std::optional<PatternIndex::Intervals<Bits>> nested = nestedSweep(spans);
+  PatternIndex::Intervals<Bits> intervals = nested ? std::move(*nested) : sweep(spans);
   spans = {};
   intervals.index();
   return intervals;
@@ -226,13 +345,13 @@ PatternIndex::PatternIndex(PatternRanges ranges)
 
 template <typename Bits>
 void PatternIndex::Intervals<Bits>::index() {
-  if (starts.size() < 3 || starts.size() >= kDirect) {
+  if (list.size() < 3 || list.size() >= kDirect) {
     return;
   }
   // The bits that vary between the second start and the last, at least
   // 16 of them, and the bucket is the top 16 of those.
-  const Bits low = starts[1];
-  const int varying = std::max(highestBit(static_cast<Bits>(low ^ starts.back())) + 1, 16);
+  const Bits low = list[1].start;
+  const int varying = std::max(highestBit(static_cast<Bits>(low ^ list.back().start)) + 1, 16);
   shift = static_cast<unsigned>(varying - 16);
   const Bits span = static_cast<Bits>(Bits{1} << static_cast<unsigned>(varying - 1));
   base = static_cast<Bits>(low & ~static_cast<Bits>(span - 1 + span));
@@ -242,12 +361,12 @@ void PatternIndex::Intervals<Bits>::index() {
   std::size_t interval = 0;
   for (std::uint32_t bucket = 0; bucket < 65536; ++bucket) {
     const auto first = static_cast<Bits>(base + (static_cast<Bits>(bucket) << shift));
-    while (interval + 1 < starts.size() && starts[interval + 1] <= first) {
+    while (interval + 1 < list.size() && list[interval + 1].start <= first) {
       ++interval;
     }
-    const bool whole = interval + 1 == starts.size() ||
-                       starts[interval + 1] > static_cast<Bits>(first + lastOffset);
-    const std::uint32_t owner = owners[interval];
+    const bool whole = interval + 1 == list.size() ||
+                       list[interval + 1].start > static_cast<Bits>(first + lastOffset);
+    const std::uint32_t owner = list[interval].owner;
     std::uint8_t state = kMixed;
     if (whole && (owner == kNone || owner < kDirectNone)) {
       buckets[bucket] = owner == kNone ? kNone : kDirect | owner;
@@ -263,13 +382,13 @@ void PatternIndex::Intervals<Bits>::index() {
 template <typename Bits>
 std::uint32_t PatternIndex::Intervals<Bits>::ownerOf(Bits bits) const {
   if (buckets.empty()) {  // one interval or two
-    return starts.size() == 2 && bits >= starts[1] ? owners[1] : owners[0];
+    return list.size() == 2 && bits >= list[1].start ? list[1].owner : list[0].owner;
   }
-  if (bits < starts[1]) {
-    return owners.front();
+  if (bits < list[1].start) {
+    return list.front().owner;
   }
-  if (bits >= starts.back()) {
-    return owners.back();
+  if (bits >= list.back().start) {
+    return list.back().owner;
   }
   const std::uint32_t slot = buckets[static_cast<std::size_t>((bits - base) >> shift)];
   if ((slot & kDirect) != 0) {
@@ -280,7 +399,7 @@ std::uint32_t PatternIndex::Intervals<Bits>::ownerOf(Bits bits) const {
 
 template <typename Bits>
 bool PatternIndex::Intervals<Bits>::contains(Bits bits) const {
-  if (buckets.empty() || bits < starts[1] || bits >= starts.back()) {
+  if (buckets.empty() || bits < list[1].start || bits >= list.back().start) {
     return ownerOf(bits) != kNone;
   }
   const auto bucket = static_cast<std::size_t>((bits - base) >> shift);
@@ -302,14 +421,15 @@ std::uint32_t PatternIndex::Intervals<Bits>::search(std::uint32_t slot, Bits bit
   // holds two.
   std::size_t low = slot;
   std::size_t high = low + 1;
-  for (std::size_t step = 1; starts[high] <= bits; step *= 2) {
+  for (std::size_t step = 1; list[high].start <= bits; step *= 2) {
     low = high;
-    high = std::min(low + step, starts.size() - 1);
+    high = std::min(low + step, list.size() - 1);
   }
-  const auto begin = starts.begin();
-  const auto after = std::upper_bound(begin + static_cast<std::ptrdiff_t>(low) + 1,
-                                      begin + static_cast<std::ptrdiff_t>(high), bits);
-  return owners[static_cast<std::size_t>(after - begin) - 1];
+  const auto begin = list.begin();
+  const auto after = std::upper_bound(
+      begin + static_cast<std::ptrdiff_t>(low) + 1, begin + static_cast<std::ptrdiff_t>(high), bits,
+      [](Bits value, const Interval<Bits>& interval) { return value < interval.start; });
+  return (after - 1)->owner;
 }
 
 bool PatternIndex::contains(const Address& address) const {

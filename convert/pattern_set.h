@@ -68,13 +68,16 @@ struct PatternFault {
 
 // Each family's entries as the index needs them: their ranges and their
 // numbers in the set, 12 bytes an IPv4 entry. A million entries are a
-// full routing table, and these are all a look-up needs.
+// full routing table, and these are all a look-up needs. Packed to 4
+// bytes, so that an IPv6 one takes 36 bytes rather than 48.
+#pragma pack(push, 4)
 template <typename Bits>
 struct PatternSpan {
   Bits first;
   Bits last;
   std::uint32_t entry;
 };
+#pragma pack(pop)
 
 struct PatternRanges {
   std::vector<PatternSpan<std::uint32_t>> ipv4;
@@ -150,9 +153,14 @@ class PatternSet {
 // one word of the table and nothing else. With a million entries a bucket
 // holds a few dozen intervals, searched in steps of 1, 2, 4, ... from its
 // first. Memory: at most two intervals per entry, 8 bytes each for IPv4
-// and 20 for IPv6, and 272 KiB for each family's table and summary. While
-// it is built, the set's ranges (12 bytes an IPv4 entry), their ends and
-// the intervals are held at once: about 30 MB for a million IPv4 entries.
+// and 20 for IPv6 (start and entry side by side), and 272 KiB for each
+// family's table and summary.
+// While it is built, the set's ranges (12 bytes an IPv4 entry) are held
+// with a second array of them while they are sorted, then with the
+// intervals: about 25 MB for a million IPv4 prefixes;
+// ranges that overlap without nesting also need their ends sorted apart.
+// Prefixes only nest or stand apart, so their sweep keeps the open ones
+// on a stack, and only such ranges need a heap.
 class PatternIndex {
  public:
   explicit PatternIndex(const PatternSet& set) : PatternIndex(set.ranges()) {}
@@ -169,10 +177,21 @@ class PatternIndex {
   static constexpr std::uint32_t kDirect = 0x80000000U;
   static constexpr std::uint32_t kDirectNone = 0x7FFFFFFFU;  // entries at or above are not direct
 
+  // An interval's first address beside its entry (or kNone): a search
+  // that lands on it finds its owner in the same line of the cache, where
+  // two arrays cost two misses. Packed to 4 bytes so that an IPv6 one
+  // stays 20 bytes rather than 32.
+#pragma pack(push, 4)
+  template <typename Bits>
+  struct Interval {
+    Bits start;
+    std::uint32_t owner;
+  };
+#pragma pack(pop)
+
   template <typename Bits>
   struct Intervals {
-    std::vector<Bits> starts;           // ascending, the first is 0
-    std::vector<std::uint32_t> owners;  // the entry of each, or kNone
+    std::vector<Interval<Bits>> list;  // ascending starts, the first is 0
     // Between the second start and the last, an address's bucket is
     // (address - base) >> shift; each holds, when it lies within one
     // interval, that interval's entry with kDirect set, or else the

@@ -225,6 +225,9 @@ std::optional<std::size_t> bruteNarrowest(const PatternSet& set, const Address& 
 struct RandomEntries {
   std::mt19937_64& random;
   bool narrow = false;
+  // Addresses and prefixes alone, which only nest or stand apart, and are
+  // indexed by a sweep of their own.
+  bool prefixesOnly = false;
 
   Uint128 near(Family family) {
     const int width = family == Family::kIpv4 ? 32 : 128;
@@ -247,7 +250,7 @@ struct RandomEntries {
   std::string text(Family family) {
     const int width = family == Family::kIpv4 ? 32 : 128;
     const Address first{family, near(family)};
-    switch (random() % 4) {
+    switch (random() % (prefixesOnly ? 3 : 4)) {
       case 0:
         return ipconv::textOf(ipconv::appendAddress, first);
       case 1: {
@@ -268,9 +271,10 @@ struct RandomEntries {
   }
 };
 
-TEST(PatternIndex, NarrowestEntryAgreesWithABruteForce) {
-  std::mt19937_64 random(7);
-  RandomEntries entries{random};
+// Rounds of random sets, each index's answers checked against the brute
+// force at every entry's ends, their neighbours and random addresses.
+void checkRandomSets(RandomEntries& entries) {
+  std::mt19937_64& random = entries.random;
   for (int round = 0; round < 90; ++round) {
     entries.narrow = round % 3 == 1;
     PatternSet set;
@@ -278,7 +282,12 @@ TEST(PatternIndex, NarrowestEntryAgreesWithABruteForce) {
     for (std::size_t i = 0; i < count; ++i) {
       const Family family = random() % 2 == 0 ? Family::kIpv4 : Family::kIpv6;
       const std::string line = entries.text(family) + " tag-" + std::to_string(i);
-      ASSERT_FALSE(set.addListLine(line, 1, static_cast<std::uint32_t>(i + 1)).has_value()) << line;
+      // Now and then an entry listed twice, whose first listing wins.
+      const int times = entries.prefixesOnly && random() % 8 == 0 ? 2 : 1;
+      for (int time = 0; time < times; ++time) {
+        ASSERT_FALSE(set.addListLine(line, 1, static_cast<std::uint32_t>(i + 1)).has_value())
+            << line;
+      }
     }
     if (round % 10 == 9) {
       ASSERT_FALSE(set.addPatterns("any", 0).has_value());
@@ -314,6 +323,19 @@ TEST(PatternIndex, NarrowestEntryAgreesWithABruteForce) {
       }
     }
   }
+}
+
+TEST(PatternIndex, NarrowestEntryAgreesWithABruteForce) {
+  std::mt19937_64 random(7);
+  RandomEntries entries{random};
+  checkRandomSets(entries);
+}
+
+TEST(PatternIndex, NestedPrefixesAgreeWithABruteForce) {
+  std::mt19937_64 random(11);
+  RandomEntries entries{random};
+  entries.prefixesOnly = true;
+  checkRandomSets(entries);
 }
 
 TEST(PatternIndex, WholeSpacesAndTheirEnds) {
