@@ -61,12 +61,10 @@ int runAggregate(std::string_view /*word*/, const std::vector<std::string>& args
     Aggregate aggregate(options.ranges);
     return run.feed(aggregate, {});
   }
-  RangeSet set;
-  readListsInto(run, options.lists, 0, options.lists.size() - 1, set);
+  const RangeSet set = readLists(run, options.lists, 0, options.lists.size() - 1);
   if (run.faulted() || run.outputFailed()) {
     return run.finishWith(kRefused);
   }
-  set.merge();
   writeSet(run, set, options.ranges);
   return run.finishWith(run.refusals() > 0 ? kRefused : kConverted);
 }

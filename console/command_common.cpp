@@ -23,14 +23,9 @@ int runCommon(std::string_view /*word*/, const std::vector<std::string>& args,
   }
   Run run(streams);
   // One list is held besides the answer so far, which only shrinks.
-  RangeSet held;
-  readListsInto(run, options.lists, 0, 0, held);
-  held.merge();
+  RangeSet held = readLists(run, options.lists, 0, 0);
   for (std::size_t i = 1; i < options.lists.size(); ++i) {
-    RangeSet next;
-    readListsInto(run, options.lists, i, i, next);
-    next.merge();
-    held = common(held, next);
+    held = common(held, readLists(run, options.lists, i, i));
   }
   if (!listsWhole(run)) {
     return endWithoutAnswer(run, kRefused);

@@ -20,12 +20,10 @@ int runComplement(std::string_view /*word*/, const std::vector<std::string>& arg
     return usageError(streams.err, problem);
   }
   Run run(streams);
-  RangeSet set;
-  readListsInto(run, options.lists, 0, options.lists.size() - 1, set);
+  const RangeSet set = readLists(run, options.lists, 0, options.lists.size() - 1);
   if (!listsWhole(run)) {
     return endWithoutAnswer(run, kRefused);
   }
-  set.merge();
   // Written as found: the answer may be as long as the list.
   const auto write = [&run, &options](const Range& range) {
     writeRange(run, range, options.ranges);

@@ -20,12 +20,10 @@ int runCount(std::string_view /*word*/, const std::vector<std::string>& args,
     return usageError(streams.err, problem);
   }
   Run run(streams);
-  RangeSet set;
-  readListsInto(run, options.lists, 0, options.lists.size() - 1, set);
+  const RangeSet set = readLists(run, options.lists, 0, options.lists.size() - 1);
   if (!listsWhole(run)) {
     return endWithoutAnswer(run, kRefused);
   }
-  set.merge();
   const FamilyCounts counts = countOf(set);
   std::string& text = run.out();
   if (!set.spans4().empty()) {

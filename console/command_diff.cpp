@@ -34,15 +34,11 @@ int runDiff(std::string_view /*word*/, const std::vector<std::string>& args,
                                                             : "diff takes two LISTs, not more");
   }
   Run run(streams);
-  RangeSet left;
-  RangeSet right;
-  readListsInto(run, options.lists, 0, 0, left);
-  readListsInto(run, options.lists, 1, 1, right);
+  const RangeSet left = readLists(run, options.lists, 0, 0);
+  const RangeSet right = readLists(run, options.lists, 1, 1);
   if (!listsWhole(run)) {
     return endWithoutAnswer(run, kTrouble);
   }
-  left.merge();
-  right.merge();
   bool equal = true;
   forEachDifference(left, right, [&](const DiffPiece& piece) {
     equal = false;

@@ -23,15 +23,11 @@ int runExclude(std::string_view /*word*/, const std::vector<std::string>& args,
     return usageError(streams.err, "missing LIST");
   }
   Run run(streams);
-  RangeSet from;
-  RangeSet less;
-  readListsInto(run, options.lists, 0, 0, from);
-  readListsInto(run, options.lists, 1, options.lists.size() - 1, less);
+  const RangeSet from = readLists(run, options.lists, 0, 0);
+  const RangeSet less = readLists(run, options.lists, 1, options.lists.size() - 1);
   if (!listsWhole(run)) {
     return endWithoutAnswer(run, kRefused);
   }
-  from.merge();
-  less.merge();
   // Written as found: the answer may be as long as the first list.
   forEachExcluded(from, less,
                   [&run, &options](const Range& range) { writeRange(run, range, options.ranges); });

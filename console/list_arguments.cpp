@@ -127,12 +127,15 @@ void readList(Run& run, std::string_view list, std::size_t index, ListSink& sink
   }
 }
 
-void readListsInto(Run& run, const std::vector<std::string>& lists, std::size_t first,
-                   std::size_t last, RangeSet& set) {
+RangeSet readLists(Run& run, const std::vector<std::string>& lists, std::size_t first,
+                   std::size_t last) {
+  RangeSet set;
   SetSink sink(set);
   for (std::size_t i = first; i <= last && i < lists.size(); ++i) {
     readList(run, lists[i], i, sink);
   }
+  set.merge();
+  return set;
 }
 
 std::string parseListOptions(const std::vector<std::string>& args, std::string_view allowed,

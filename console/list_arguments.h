@@ -53,10 +53,10 @@ std::string_view listFileName(std::string_view list);
 // Reads the list argument `list`, which is list number `index`.
 void readList(Run& run, std::string_view list, std::size_t index, ListSink& sink);
 
-// Every value of `lists[first]` to `lists[last]` (inclusive) into `set`,
-// unmerged.
-void readListsInto(Run& run, const std::vector<std::string>& lists, std::size_t first,
-                   std::size_t last, RangeSet& set);
+// Every value of `lists[first]` to `lists[last]` (inclusive), as one
+// merged set. Check listsWhole() before answering from it.
+RangeSet readLists(Run& run, const std::vector<std::string>& lists, std::size_t first,
+                   std::size_t last);
 
 // What a set command takes after its name.
 struct ListOptions {
