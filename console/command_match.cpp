@@ -70,14 +70,11 @@ std::string longOption(const std::vector<std::string>& args, std::size_t& i,
   if (name != "--field" && name != "--delimiter") {
     return "unrecognized option " + shown(arg);
   }
-  std::string value;
-  if (equals != std::string::npos) {
-    value = arg.substr(equals + 1);
-  } else if (i + 1 < args.size()) {
-    value = args[++i];
-  } else {
+  const std::optional<std::string> given = longOptionValue(args, i);
+  if (!given) {
     return "option '" + name + "' requires an argument";
   }
+  const std::string& value = *given;
   if (name == "--field") {
     const auto number = fieldNumber(value);
     if (!number) {

@@ -1,5 +1,6 @@
 #include "list_arguments.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -76,14 +77,11 @@ std::string takeOption(const std::vector<std::string>& args, std::size_t& i,
     options.ranges = true;
     return {};
   }
-  std::string value;
-  if (equals != std::string::npos) {
-    value = arg.substr(equals + 1);
-  } else if (i + 1 < args.size()) {
-    value = args[++i];
-  } else {
+  const std::optional<std::string> given = longOptionValue(args, i);
+  if (!given) {
     return "option '" + name + "' requires an argument";
   }
+  const std::string& value = *given;
   const Result<Range> within = readAddressRange(trimmed(value));
   if (!within) {
     std::string problem = "invalid " + name + " " + shown(value) + ": ";

@@ -115,6 +115,18 @@ int unrecognizedOption(std::ostream& err, std::string_view option) {
   return usageError(err, "unrecognized option " + shown(option));
 }
 
+std::optional<std::string> longOptionValue(const std::vector<std::string>& args, std::size_t& i) {
+  const std::string& arg = args[i];
+  const std::size_t equals = arg.find('=');
+  if (equals != std::string::npos) {
+    return arg.substr(equals + 1);
+  }
+  if (i + 1 < args.size()) {
+    return args[++i];
+  }
+  return std::nullopt;
+}
+
 std::string shown(std::string_view value) {
   std::string out;
   appendShown(out, value);

@@ -6,6 +6,7 @@
 #define IPCONV_CONSOLE_RUN_H
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,11 @@ int usageError(std::ostream& err, std::string_view problem);
 // '-', other than "-" alone (standard input), up to the first other word
 // or up to "--", which is taken off too and ends them.
 std::vector<std::string> takeOptions(std::vector<std::string>& args);
+
+// The value of the long option at args[i]: what follows its '=', or else
+// the next word, which it takes (i moves on to it); nothing when neither
+// is there.
+std::optional<std::string> longOptionValue(const std::vector<std::string>& args, std::size_t& i);
 
 // "ipconv: unrecognized option '--jso'" as a usage error.
 int unrecognizedOption(std::ostream& err, std::string_view option);
