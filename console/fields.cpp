@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "convert/field_split.h"
+#include "line_reader.h"
 
 namespace ipconv {
 namespace {
@@ -15,55 +16,52 @@ constexpr std::string_view kTooFewFields = "too few fields";
 // its own), and every other byte stays as it was. A command's result is
 // its one output line; one that writes none (show, for a blank value)
 // leaves the place empty.
+//
+// Standard input comes a block of lines at a time, found with their
+// fields in one pass. What lies between one line's value and the next
+// line's (the rest of the line, its newline, the start of the next) is
+// one run of input bytes, and goes out in one copy.
 class FieldLayer final : public Command {
  public:
   FieldLayer(Command& inner, const LineOptions& options)
       : inner_(inner), innerWholeLines_(inner.wholeLines()), options_(options) {}
 
   [[nodiscard]] bool wholeLines() const override { return true; }
+  [[nodiscard]] bool takesLines() const override { return true; }
 
+  // An argument: one line, whatever bytes it holds.
   void value(Run& run, std::string_view line, std::size_t number) override {
-    std::string_view field = line;
+    FieldLine fields{0, line.size(), std::nullopt};
     if (options_.field > 0) {
-      // A blank splits as awk does, for log lines; a tab as cut does, for
-      // tables, whose empty fields count.
-      const std::optional<FieldSpan> span = fieldOf(line, options_.field, options_.delimiter);
-      if (!span) {
-        run.refuse(line, number, Refusal{kTooFewFields, 0});
-        tooLong(run, number);
-        return;
+      fields.field = fieldOf(line, options_.field, options_.delimiter);
+    }
+    Copy copy{run.out(), line};
+    put(run, copy, fields, number);
+    copy.endLine(line.size());
+  }
+
+  std::size_t lines(Run& run, std::string_view block, std::size_t number) override {
+    Copy copy{run.out(), block};
+    forEachFieldLine(block, options_.field, options_.delimiter, [&](const FieldLine& line) {
+      if (line.end - line.begin > LineReader::kLongestLine) {
+        run.refuseLongLine(number);
+        drop(copy, line);
+      } else {
+        put(run, copy, line, number);
       }
-      field = line.substr(span->offset, span->length);
-    }
-    // Blanks around a value, the CR of a CR LF line end among them, stay
-    // where they are, unless the command takes them as part of the text.
-    const std::string_view value = innerWholeLines_ ? field : trimmed(field);
-    // The line up to the value's place goes out first, the command's
-    // result straight after it, then the rest: each byte is copied once.
-    std::string& out = run.out();
-    std::string_view rest;
-    if (options_.append) {
-      const std::size_t end = !line.empty() && line.back() == '\r' ? line.size() - 1 : line.size();
-      out.append(line.data(), end);
-      out += options_.delimiter;
-      rest = line.substr(end);
-    } else {
-      const auto begin = static_cast<std::size_t>(value.data() - line.data());
-      out.append(line.data(), begin);
-      rest = line.substr(begin + value.size());
-    }
-    if (appendResult(run, value, number)) {
-      // The result's own newline ends the line, or gives its place to the
-      // first byte of the rest: a call to shorten the output costs more
-      // than the bytes it saves copying.
-      if (rest.empty()) {
-        return;
+      ++number;
+      if (line.end == block.size()) {
+        // The input's last line, which had no newline.
+        copy.endLine(line.end);
+      } else if (run.due()) {
+        copy.to(line.end + 1);
+        run.lineDone();
+        return !run.outputFailed();
       }
-      out.back() = rest.front();
-      rest.remove_prefix(1);
-    }
-    out += rest;
-    out += '\n';
+      return true;
+    });
+    copy.to(block.size());
+    return number;
   }
 
   // Nothing of the line was kept: the null text, or an empty line.
@@ -79,6 +77,79 @@ class FieldLayer final : public Command {
   void finish(Run& run) override { inner_.finish(run); }
 
  private:
+  // The bytes of a line or a block that pass through, written up to the
+  // place of each result in turn.
+  struct Copy {
+    std::string& out;
+    std::string_view text;
+    std::size_t copied = 0;      // the bytes of text before it are written
+    bool resultNewline = false;  // out ends with a result's own newline
+
+    // Writes text up to `end`. A result's newline gives its place to the
+    // first byte: a call to shorten the output costs more than the byte.
+    void to(std::size_t end) {
+      if (end == copied) {
+        return;
+      }
+      const char* from = text.data() + copied;
+      if (resultNewline) {
+        out.back() = *from++;
+        resultNewline = false;
+      }
+      out.append(from, static_cast<std::size_t>(text.data() + end - from));
+      copied = end;
+    }
+    // Goes on from `at`, the bytes before it left out (after a to(),
+    // which leaves no result's newline to place).
+    void skipTo(std::size_t at) { copied = at; }
+    // Writes text up to `end`, where a line ends that has no newline of
+    // its own: a result's newline, or a new one, ends it.
+    void endLine(std::size_t end) {
+      to(end);
+      if (!resultNewline) {
+        out += '\n';
+      }
+      resultNewline = false;
+    }
+  };
+
+  // The line up to the end of its result; the rest of it is left to copy.
+  void put(Run& run, Copy& copy, const FieldLine& line, std::size_t number) {
+    // Taken as they are: the scan gives offsets inside the text.
+    const std::string_view whole(copy.text.data() + line.begin, line.end - line.begin);
+    std::string_view field = whole;
+    if (options_.field > 0) {
+      if (!line.field) {
+        run.refuse(whole, number, Refusal{kTooFewFields, 0});
+        drop(copy, line);
+        return;
+      }
+      field = std::string_view(copy.text.data() + line.field->offset, line.field->length);
+    }
+    // Blanks around a value, the CR of a CR LF line end among them, stay
+    // where they are, unless the command takes them as part of the text.
+    const std::string_view value = innerWholeLines_ ? field : trimmed(field);
+    if (options_.append) {
+      const std::size_t rest = !whole.empty() && whole.back() == '\r' ? line.end - 1 : line.end;
+      copy.to(rest);
+      copy.out += options_.delimiter;
+    } else {
+      const auto begin = static_cast<std::size_t>(value.data() - copy.text.data());
+      copy.to(begin);
+      copy.skipTo(begin + value.size());
+    }
+    copy.resultNewline = appendResult(run, value, number);
+  }
+
+  // A refused line: the null text in its place, or nothing.
+  void drop(Copy& copy, const FieldLine& line) {
+    copy.to(line.begin);
+    copy.skipTo(line.end);
+    if (options_.nulls) {
+      copy.out += *options_.nulls;
+    }
+  }
+
   // The command's output line for the value, or the null text. True when
   // the output ends with the newline of the command's line.
   bool appendResult(Run& run, std::string_view value, std::size_t number) {

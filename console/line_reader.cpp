@@ -35,46 +35,81 @@ LineReader::Next LineReader::next() {
     const char* const data = buffer_.data();
     const auto* const newline =
         static_cast<const char*>(std::memchr(data + begin_, '\n', end_ - begin_));
-    if (newline != nullptr) {
-      const std::size_t start = begin_;
-      const auto length = static_cast<std::size_t>(newline - data) - start;
-      begin_ += length + 1;
-      if (skipping_) {
-        skipping_ = false;
-        continue;
+    if (newline == nullptr) {
+      if (const std::optional<Next> answer = withoutNewline()) {
+        return *answer;
       }
-      if (length > kLongestLine) {
-        return Next::kTooLong;
-      }
-      line_ = std::string_view(data + start, length);
-      return Next::kLine;
+      continue;
     }
-    // No newline in what is held.
+    const std::size_t start = begin_;
+    const auto length = static_cast<std::size_t>(newline - data) - start;
+    begin_ += length + 1;
     if (skipping_) {
-      begin_ = end_ = 0;
-    } else if (end_ - begin_ > kLongestLine) {
-      skipping_ = true;
-      begin_ = end_ = 0;
+      skipping_ = false;
+      continue;
+    }
+    if (length > kLongestLine) {
       return Next::kTooLong;
     }
-    if (failed_) {
-      return Next::kFailed;
-    }
-    if (ended_) {
-      skipping_ = false;
-      if (begin_ == end_) {
-        return Next::kEnd;
+    line_ = std::string_view(data + start, length);
+    return Next::kLine;
+  }
+}
+
+LineReader::Next LineReader::nextLines() {
+  for (;;) {
+    const char* const data = buffer_.data();
+    if (skipping_) {
+      const auto* const newline =
+          static_cast<const char*>(std::memchr(data + begin_, '\n', end_ - begin_));
+      if (newline != nullptr) {
+        begin_ = static_cast<std::size_t>(newline - data) + 1;
+        skipping_ = false;
       }
-      line_ = std::string_view(data + begin_, end_ - begin_);
-      begin_ = end_;
+    }
+    // The last newline is near the end of what is held, but for a line
+    // longer than a block.
+    std::size_t last = end_;
+    while (!skipping_ && last > begin_ && data[last - 1] != '\n') {
+      --last;
+    }
+    if (!skipping_ && last > begin_) {
+      line_ = std::string_view(data + begin_, last - begin_);
+      begin_ = last;
       return Next::kLine;
     }
-    // The start of a line moves to the front, the next block goes after it.
-    std::memmove(buffer_.data(), data + begin_, end_ - begin_);
-    end_ -= begin_;
-    begin_ = 0;
-    fill();
+    if (const std::optional<Next> answer = withoutNewline()) {
+      return *answer;
+    }
   }
+}
+
+std::optional<LineReader::Next> LineReader::withoutNewline() {
+  if (skipping_) {
+    begin_ = end_ = 0;
+  } else if (end_ - begin_ > kLongestLine) {
+    skipping_ = true;
+    begin_ = end_ = 0;
+    return Next::kTooLong;
+  }
+  if (failed_) {
+    return Next::kFailed;
+  }
+  if (ended_) {
+    skipping_ = false;
+    if (begin_ == end_) {
+      return Next::kEnd;
+    }
+    line_ = std::string_view(buffer_.data() + begin_, end_ - begin_);
+    begin_ = end_;
+    return Next::kLine;
+  }
+  // The start of a line moves to the front, the next block goes after it.
+  std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+  end_ -= begin_;
+  begin_ = 0;
+  fill();
+  return std::nullopt;
 }
 
 void LineReader::fill() {

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <functional>
 #include <istream>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -38,13 +39,24 @@ class LineReader {
   // read failure cut short is not, and kFailed comes instead.
   Next next();
 
-  // Valid until the next call of next().
+  // Every whole line held, rather than one: kLine when lines() holds one
+  // or more, each with its newline but for the input's last line when it
+  // has none. For a reader that splits lines itself, and so must refuse
+  // any of them longer than kLongestLine (a line up to twice as long may
+  // be among them). The other answers are next()'s.
+  Next nextLines();
+
+  // Valid until the next call of next() or nextLines().
   [[nodiscard]] std::string_view line() const { return line_; }
+  [[nodiscard]] std::string_view lines() const { return line_; }
 
   // The errno of the failed read, or 0 when it is not known.
   [[nodiscard]] int error() const { return error_; }
 
  private:
+  // When no newline is held from begin_ on: what to answer, or nullopt
+  // after a read for more.
+  std::optional<Next> withoutNewline();
   void fill();
 
   std::istream& in_;

@@ -173,6 +173,8 @@ void Run::refuse(std::string_view value, std::size_t line, std::string_view reas
   text += '\n';
 }
 
+void Run::refuseLongLine(std::size_t line) { startRefusal(line) += kLineTooLong; }
+
 void Run::lineDone() {
   if (out_.due()) {
     writeBoth();
@@ -184,7 +186,11 @@ void Run::lineDone() {
 int Run::feed(Command& command, const std::vector<std::string>& values) {
   command.start(*this);
   if (values.empty() || (values.size() == 1 && values[0] == "-")) {
-    forEachInputLine(command);
+    if (command.takesLines()) {
+      forEachInputBlock(command);
+    } else {
+      forEachInputLine(command);
+    }
   } else {
     for (std::size_t i = 0; i < values.size() && !outputFailed(); ++i) {
       command.value(*this, command.wholeLines() ? values[i] : trimmed(values[i]), 0);
@@ -280,8 +286,31 @@ void Run::forEachInputLine(Command& command) {
         command.value(*this, whole ? reader.line() : trimmed(reader.line()), number);
         break;
       case LineReader::Next::kTooLong:
-        startRefusal(number) += kLineTooLong;
+        refuseLongLine(number);
         command.tooLong(*this, number);
+        break;
+      case LineReader::Next::kEnd:
+        return;
+      case LineReader::Next::kFailed:
+        readFailed_ = true;
+        readErrno_ = reader.error();
+        return;
+    }
+    lineDone();
+  }
+}
+
+void Run::forEachInputBlock(Command& command) {
+  LineReader reader(io_.in, [this] { writePending(); });
+  for (std::size_t number = 1; !outputFailed();) {
+    switch (reader.nextLines()) {
+      case LineReader::Next::kLine:
+        number = command.lines(*this, reader.lines(), number);
+        break;
+      case LineReader::Next::kTooLong:
+        refuseLongLine(number);
+        command.tooLong(*this, number);
+        ++number;
         break;
       case LineReader::Next::kEnd:
         return;

@@ -103,6 +103,18 @@ class Command {
   // Whether value() takes each line or argument as it stands, blanks and
   // all: for a command that passes the rest of a line through.
   [[nodiscard]] virtual bool wholeLines() const { return false; }
+  // Whether lines() rather than value() takes standard input: whole lines
+  // at a time, for a command that finds where each ends itself.
+  [[nodiscard]] virtual bool takesLines() const { return false; }
+  // Whole lines of standard input, each with its newline but for the
+  // input's last when it has none; the first is line `number`. A line
+  // longer than LineReader::kLongestLine is the command's to refuse
+  // (Run::refuseLongLine). The command calls run.lineDone() where its
+  // output ends with a whole line and run.due(), and leaves it so at the
+  // end. Returns the number of the line after the last.
+  virtual std::size_t lines(Run& /*run*/, std::string_view /*lines*/, std::size_t number) {
+    return number;
+  }
   // After the last value, unless output failed.
   virtual void finish(Run& /*run*/) {}
 };
@@ -133,6 +145,11 @@ class Run {
 
   // After a unit of output (a value's lines): what is due goes out.
   void lineDone();
+  // Whether lineDone() would write now.
+  [[nodiscard]] bool due() const { return out_.due() || err_.due(); }
+
+  // A line too long to be a value: "ipconv: line 3: line too long ...".
+  void refuseLongLine(std::size_t line);
 
   [[nodiscard]] bool outputFailed() const { return out_.failed(); }
 
@@ -177,6 +194,7 @@ class Run {
 
  private:
   void forEachInputLine(Command& command);
+  void forEachInputBlock(Command& command);
   void writeBoth();
   void writePending();
   std::string& startDiagnostic(std::size_t line);

@@ -2,6 +2,7 @@
 // as tables and engines write them, seeded random lines of which only
 // field N may change, show's table against its JSON for the same
 // addresses, and env's lines through a real shell's eval.
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -134,6 +135,90 @@ TEST(Fields, OnlyFieldNChanges) {
     EXPECT_EQ(got.out, expected) << input;
     EXPECT_EQ(got.status, 0);
   }
+}
+
+// Where two long outputs first differ, so that a failure stays short.
+std::string firstDifference(const std::string& got, const std::string& expected) {
+  const auto at = static_cast<std::size_t>(
+      std::mismatch(got.begin(), got.end(), expected.begin(), expected.end()).first - got.begin());
+  const std::size_t from = at < 40 ? 0 : at - 40;
+  return "at byte " + std::to_string(at) + ": got '" + got.substr(from, 80) + "', expected '" +
+         expected.substr(from, 80) + "'";
+}
+
+// Standard input is split a block at a time, an argument a line at a
+// time: twenty thousand random rows (half a megabyte, many reads) give
+// through standard input what they give as arguments, one by one, under
+// each way of placing the value.
+TEST(Fields, BlocksOfInputAsLinesOneByOne) {
+  // No blank field: a blank line of input is a blank value, kept, and a
+  // blank argument is refused.
+  static const char* const kFieldTexts[] = {"10.0.0.1", " 192.168.1.1 ", "x",
+                                            "\\N",      "1.2.3.4\r",     "255.255.255.255",
+                                            "a b",      "  ::1  ",       "7.7.7.7 ,8.8.8.8"};
+  const std::vector<std::vector<std::string>> optionSets = {
+      {"-f", "2"},
+      {"-f", "3", "--null", "\\N"},
+      {"-f", "1", "-a"},
+      {"-d", ",", "-f", "2", "--null", "-"},
+      {"-d", " ", "-f", "2"},
+      {"--null", "NULL"},
+  };
+  std::mt19937_64 random(1217);
+  std::vector<std::string> lines;
+  std::string input;
+  for (int row = 0; row < 20000; ++row) {
+    std::string line;
+    for (std::size_t n = 1 + random() % 5; n > 0; --n) {
+      line += kFieldTexts[random() % std::size(kFieldTexts)];
+      line += n > 1 ? "\t" : "";
+    }
+    lines.push_back(line);
+    input += line;
+    input += row + 1 < 20000 ? "\n" : "";  // the last line has no newline
+  }
+  for (const std::vector<std::string>& options : optionSets) {
+    std::vector<std::string> fromStdin = {"5", "-q"};
+    fromStdin.insert(fromStdin.end(), options.begin(), options.end());
+    std::vector<std::string> fromArguments = fromStdin;
+    fromArguments.emplace_back("--");
+    fromArguments.insert(fromArguments.end(), lines.begin(), lines.end());
+    const CliRun byBlocks = run(fromStdin, input);
+    const CliRun oneByOne = run(fromArguments);
+    EXPECT_TRUE(byBlocks.out == oneByOne.out)
+        << options[1] << " " << firstDifference(byBlocks.out, oneByOne.out);
+    EXPECT_EQ(byBlocks.status, oneByOne.status) << options[1];
+  }
+}
+
+// Lines too long to be values, one that a read holds whole and one that
+// it does not, take no more than their place; the line numbers of
+// diagnostics run on across reads.
+TEST(Fields, LongLinesAndLineNumbersAcrossReads) {
+  std::string input = "a\t10.0.0.1\n";
+  input += "b\t" + std::string(100000, 'x') + "\n";
+  input += "c\t" + std::string(300000, 'y') + "\n";
+  for (int row = 4; row < 30000; ++row) {
+    input += "e\t10.0.0.3\n";
+  }
+  input += "f\tbad\n";
+  input += "d\t10.0.0.2";
+  std::string tail;
+  for (int row = 4; row < 30000; ++row) {
+    tail += "e\t167772163\n";
+  }
+  const CliRun nulls = run({"5", "-f", "2", "--null", "N"}, input);
+  const std::string expectedNulls = "a\t167772161\nN\nN\n" + tail + "f\tN\nd\t167772162\n";
+  EXPECT_TRUE(nulls.out == expectedNulls) << firstDifference(nulls.out, expectedNulls);
+  EXPECT_EQ(nulls.err,
+            "ipconv: line 2: line too long (over 65536 bytes)\n"
+            "ipconv: line 3: line too long (over 65536 bytes)\n"
+            "ipconv: line 30000: 'bad': expected a decimal digit (at 1)\n");
+  EXPECT_EQ(nulls.status, 0);
+  const CliRun plain = run({"5", "-f", "2"}, input);
+  const std::string expectedPlain = "a\t167772161\n\n\n" + tail + "f\t\nd\t167772162\n";
+  EXPECT_TRUE(plain.out == expectedPlain) << firstDifference(plain.out, expectedPlain);
+  EXPECT_EQ(plain.status, 1);
 }
 
 // ---- show's table and env.

@@ -543,4 +543,60 @@ TEST(FieldSplit, WordAtATimeAgainstByteByByte) {
   }
 }
 
+// A block of lines is split in one pass, 64 bytes at a time from each
+// line's start: seeded random blocks of lines short and long (across one
+// or several 64-byte looks, and a last line with no newline), held to
+// cutting the block at each newline and asking fieldOf() of each line.
+TEST(FieldSplit, BlockOfLinesAgainstLineByLine) {
+  std::mt19937_64 random(20261217);
+  for (const char delimiter : {'\t', ',', ' ', '\0', '\x80'}) {
+    const char alphabet[] = {delimiter, delimiter, '\n', static_cast<char>(delimiter + 1),
+                             '\t',      ' ',       'a'};
+    for (int round = 0; round < 3000; ++round) {
+      std::string block(random() % 300, ' ');
+      for (char& c : block) {
+        c = alphabet[random() % sizeof alphabet];
+        // Some runs of bytes without a newline or a delimiter, for lines
+        // and fields longer than one look.
+        if (random() % 40 == 0) {
+          c = 'x';
+        }
+      }
+      std::vector<std::string_view> expectedLines;
+      for (std::size_t begin = 0; begin < block.size();) {
+        const std::size_t newline = std::min(block.find('\n', begin), block.size());
+        expectedLines.push_back(std::string_view(block).substr(begin, newline - begin));
+        begin = newline + 1;
+      }
+      for (std::size_t number = 0; number <= 4; ++number) {
+        std::size_t index = 0;
+        ipconv::forEachFieldLine(block, number, delimiter, [&](const ipconv::FieldLine& line) {
+          EXPECT_LT(index, expectedLines.size());
+          if (index >= expectedLines.size()) {
+            return false;
+          }
+          const std::string_view expected = expectedLines[index++];
+          EXPECT_EQ(std::string_view(block).substr(line.begin, line.end - line.begin), expected);
+          const auto field = ipconv::fieldOf(expected, number, delimiter);
+          EXPECT_EQ(line.field.has_value(), field.has_value()) << number;
+          if (field && line.field) {
+            EXPECT_EQ(line.field->offset, line.begin + field->offset) << number;
+            EXPECT_EQ(line.field->length, field->length) << number;
+          }
+          return true;
+        });
+        EXPECT_EQ(index, expectedLines.size()) << number;
+      }
+    }
+  }
+}
+
+// The visit ends the walk when it says so.
+TEST(FieldSplit, BlockOfLinesStopsWhenAsked) {
+  std::size_t seen = 0;
+  ipconv::forEachFieldLine("a\nb\nc\n", 1, ',',
+                           [&seen](const ipconv::FieldLine&) { return ++seen < 2; });
+  EXPECT_EQ(seen, 2U);
+}
+
 }  // namespace
