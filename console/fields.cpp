@@ -24,7 +24,12 @@ constexpr std::string_view kTooFewFields = "too few fields";
 class FieldLayer final : public Command {
  public:
   FieldLayer(Command& inner, const LineOptions& options)
-      : inner_(inner), innerWholeLines_(inner.wholeLines()), options_(options) {}
+      : inner_(inner),
+        innerWholeLines_(inner.wholeLines()),
+        field_(options.field),
+        delimiter_(options.delimiter),
+        append_(options.append),
+        nulls_(options.nulls ? &*options.nulls : nullptr) {}
 
   [[nodiscard]] bool wholeLines() const override { return true; }
   [[nodiscard]] bool takesLines() const override { return true; }
@@ -32,22 +37,22 @@ class FieldLayer final : public Command {
   // An argument: one line, whatever bytes it holds.
   void value(Run& run, std::string_view line, std::size_t number) override {
     FieldLine fields{0, line.size(), std::nullopt};
-    if (options_.field > 0) {
-      fields.field = fieldOf(line, options_.field, options_.delimiter);
+    if (field_ > 0) {
+      fields.field = fieldOf(line, field_, delimiter_);
     }
     Copy copy{run.out(), line};
-    put(run, copy, fields, number);
+    put(run, copy, fields, valueSpan(fields), number);
     copy.endLine(line.size());
   }
 
   std::size_t lines(Run& run, std::string_view block, std::size_t number) override {
     Copy copy{run.out(), block};
-    forEachFieldLine(block, options_.field, options_.delimiter, [&](const FieldLine& line) {
+    forEachFieldLine(block, field_, delimiter_, [&](const FieldLine& line) {
       if (line.end - line.begin > LineReader::kLongestLine) {
         run.refuseLongLine(number);
         drop(copy, line);
       } else {
-        put(run, copy, line, number);
+        put(run, copy, line, valueSpan(line), number);
       }
       ++number;
       if (line.end == block.size()) {
@@ -67,8 +72,8 @@ class FieldLayer final : public Command {
   // Nothing of the line was kept: the null text, or an empty line.
   void tooLong(Run& run, std::size_t /*line*/) override {
     std::string& out = run.out();
-    if (options_.nulls) {
-      out += *options_.nulls;
+    if (nulls_ != nullptr) {
+      out += *nulls_;
     }
     out += '\n';
   }
@@ -113,26 +118,33 @@ class FieldLayer final : public Command {
     }
   };
 
-  // The line up to the end of its result; the rest of it is left to copy.
-  void put(Run& run, Copy& copy, const FieldLine& line, std::size_t number) {
-    // Taken as they are: the scan gives offsets inside the text.
-    const std::string_view whole(copy.text.data() + line.begin, line.end - line.begin);
-    std::string_view field = whole;
-    if (options_.field > 0) {
-      if (!line.field) {
-        run.refuse(whole, number, Refusal{kTooFewFields, 0});
-        drop(copy, line);
-        return;
-      }
-      field = std::string_view(copy.text.data() + line.field->offset, line.field->length);
+  // The line's value, or the line itself without --field, by offsets in
+  // the text; nothing when the line has too few fields.
+  [[nodiscard]] std::optional<FieldSpan> valueSpan(const FieldLine& line) const {
+    if (field_ > 0) {
+      return line.field;
     }
+    return FieldSpan{line.begin, line.end - line.begin};
+  }
+
+  // The line up to the end of its result; the rest of it is left to copy.
+  void put(Run& run, Copy& copy, const FieldLine& line, const std::optional<FieldSpan>& span,
+           std::size_t number) {
+    if (!span) {
+      run.refuse(copy.text.substr(line.begin, line.end - line.begin), number,
+                 Refusal{kTooFewFields, 0});
+      drop(copy, line);
+      return;
+    }
+    // Taken as it is: the scan gives offsets inside the text.
+    const std::string_view field(copy.text.data() + span->offset, span->length);
     // Blanks around a value, the CR of a CR LF line end among them, stay
     // where they are, unless the command takes them as part of the text.
     const std::string_view value = innerWholeLines_ ? field : trimmed(field);
-    if (options_.append) {
-      const std::size_t rest = !whole.empty() && whole.back() == '\r' ? line.end - 1 : line.end;
-      copy.to(rest);
-      copy.out += options_.delimiter;
+    if (append_) {
+      const bool crlf = line.end > line.begin && copy.text[line.end - 1] == '\r';
+      copy.to(crlf ? line.end - 1 : line.end);
+      copy.out += delimiter_;
     } else {
       const auto begin = static_cast<std::size_t>(value.data() - copy.text.data());
       copy.to(begin);
@@ -145,8 +157,8 @@ class FieldLayer final : public Command {
   void drop(Copy& copy, const FieldLine& line) {
     copy.to(line.begin);
     copy.skipTo(line.end);
-    if (options_.nulls) {
-      copy.out += *options_.nulls;
+    if (nulls_ != nullptr) {
+      copy.out += *nulls_;
     }
   }
 
@@ -154,24 +166,28 @@ class FieldLayer final : public Command {
   // the output ends with the newline of the command's line.
   bool appendResult(Run& run, std::string_view value, std::size_t number) {
     std::string& out = run.out();
-    if (options_.nulls && value == *options_.nulls) {
-      out += *options_.nulls;
+    if (nulls_ != nullptr && value == *nulls_) {
+      out += *nulls_;
       return false;
     }
     const std::size_t resultStart = out.size();
     const std::size_t refusals = run.refusals();
     inner_.value(run, value, number);
-    if (options_.nulls && run.refusals() != refusals) {
+    if (nulls_ != nullptr && run.refusals() != refusals) {
       out.resize(resultStart);
-      out += *options_.nulls;
+      out += *nulls_;
       return false;
     }
     return out.size() > resultStart && out.back() == '\n';
   }
 
+  // Asked once and kept at hand, not on every line.
   Command& inner_;
-  const bool innerWholeLines_;  // asked once, not on every line
-  const LineOptions& options_;
+  const bool innerWholeLines_;
+  const std::size_t field_;
+  const char delimiter_;
+  const bool append_;
+  const std::string* const nulls_;  // --null's text, or none
 };
 
 int badArgument(std::ostream& err, std::string_view what, const std::optional<std::string>& given) {
