@@ -13,8 +13,13 @@
 // instead, with the input's first line as PATTERNS over the rest: the
 // lines it selects and those -v selects are the input's lines, in order,
 // each once; -c counts them; -o writes only addresses of the lines; the
-// status says whether a line was selected. A broken promise prints why
-// and aborts.
+// status says whether a line was selected. A first byte from 0xe0 to 0xef
+// runs a conversion (picked by the second byte) over field N with
+// --null: each output line must be its input line with the value of
+// field N, or the whole line, replaced by its result or the null text (or
+// the result appended as a field of its own), every other byte as it
+// was, as worked out here line by line with fieldOf(). A broken promise
+// prints why and aborts.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -26,6 +31,7 @@
 
 #include "command_line.h"
 #include "convert/conversions.h"
+#include "convert/field_split.h"
 #include "convert/standard_reading.h"
 #include "input_lines.h"
 #include "show/show_fields.h"
@@ -170,6 +176,61 @@ void checkMatch(std::string_view data) {
   }
 }
 
+// The options come from the first byte: field 1 to 4 from its low bits,
+// a tab or a comma between fields, the result in place or appended.
+void checkFields(std::uint8_t options, std::uint8_t pick, std::string_view input) {
+  const std::size_t field = 1 + (options & 3U);
+  const char delimiter = (options & 4U) != 0 ? ',' : '\t';
+  const bool append = (options & 8U) != 0;
+  const ipconv::Conversion& conversion = ipconv::kConversions.at(pick % ipconv::kConversionCount);
+  std::vector<std::string> args = {
+      std::string(conversion.command), "-q", "--null", "N", "-f", std::to_string(field), "-d",
+      std::string(1, delimiter)};
+  if (append) {
+    args.emplace_back("-a");
+  }
+  std::istringstream in{std::string(input)};
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = ipconv::runCommandLine(args, {in, out, err, false});
+  std::string expected;
+  for (const std::string_view line : inputLines(input)) {
+    const auto span = ipconv::fieldOf(line, field, delimiter);
+    if (!span) {
+      expected += "N\n";
+      continue;
+    }
+    const std::string_view cell = line.substr(span->offset, span->length);
+    const std::string_view value = withoutBlanks(cell);
+    // An all-blank field stands for no value, and takes its result at its end.
+    const std::size_t begin =
+        span->offset +
+        (value.empty() ? cell.size() : static_cast<std::size_t>(value.data() - cell.data()));
+    std::string result;
+    if (value == "N" || (!value.empty() && conversion.standard(value, result))) {
+      result = "N";
+    }
+    if (append) {
+      const bool crlf = !line.empty() && line.back() == '\r';
+      expected += line.substr(0, line.size() - (crlf ? 1 : 0));
+      expected += delimiter;
+      expected += result;
+      expected += crlf ? "\r\n" : "\n";
+    } else {
+      expected += line.substr(0, begin);
+      expected += result;
+      expected += line.substr(begin + value.size());
+      expected += '\n';
+    }
+  }
+  if (out.str() != expected) {
+    fail("a field's line is not its input with only the value replaced");
+  }
+  if (status != 0) {
+    fail("refusals with --null changed the status");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -178,6 +239,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (data[0] >= 0xF0) {
     checkMatch(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
+    return 0;
+  }
+  if (data[0] >= 0xE0) {
+    if (size >= 2) {
+      checkFields(data[0], data[1],
+                  std::string_view(reinterpret_cast<const char*>(data + 2), size - 2));
+    }
     return 0;
   }
   const std::size_t pick = data[0] % (2 * ipconv::kConversionCount + 1);
