@@ -86,6 +86,55 @@ inline void mark(const char* bytes, std::size_t left, char delimiter, std::uint6
   }
 }
 
+// The line of the block that begins at `begin`: where it ends, and its
+// field N. `marked` when the delimiter is found in the look at the line's
+// bytes, not split in runs afterwards.
+inline FieldLine lineAt(std::string_view block, std::size_t begin, std::size_t number,
+                        char delimiter, bool marked) {
+  const char* const data = block.data();
+  const std::size_t size = block.size();
+  // Kept in locals, in registers, and given to the line once.
+  std::size_t end = size;
+  std::size_t passed = 0;  // delimiters of the line so far
+  std::size_t fieldBegin = begin;
+  std::size_t fieldEnd = 0;
+  bool found = false;
+  for (std::size_t at = begin;; at += kSpan) {
+    std::uint64_t newlines = 0;
+    std::uint64_t delimiters = 0;
+    mark(data + at, size - at, delimiter, newlines, delimiters);
+    // The delimiters before the line's end, when it is here.
+    delimiters = marked && !found ? delimiters & ((newlines & (0U - newlines)) - 1U) : 0;
+    for (; delimiters != 0; delimiters &= delimiters - 1U) {
+      const std::size_t where = at + static_cast<std::size_t>(__builtin_ctzll(delimiters));
+      if (++passed == number) {
+        fieldEnd = where;
+        found = true;
+        break;
+      }
+      fieldBegin = where + 1;
+    }
+    if (newlines != 0) {
+      end = at + static_cast<std::size_t>(__builtin_ctzll(newlines));
+      break;
+    }
+    if (size - at <= kSpan) {
+      break;
+    }
+  }
+  FieldLine line{begin, end, std::nullopt};
+  if (!marked) {
+    if (const auto blankField = fieldOf(block.substr(begin, end - begin), number, delimiter)) {
+      line.field = FieldSpan{begin + blankField->offset, blankField->length};
+    }
+  } else if (found) {
+    line.field = FieldSpan{fieldBegin, fieldEnd - fieldBegin};
+  } else if (passed + 1 == number) {
+    line.field = FieldSpan{fieldBegin, end - fieldBegin};
+  }
+  return line;
+}
+
 }  // namespace field_marks
 
 // visit(line) for each line of a block (each ended by a newline, the last
@@ -97,57 +146,15 @@ inline void mark(const char* bytes, std::size_t left, char delimiter, std::uint6
 // the visit is inlined into the loop.
 template <typename Visit>
 void forEachFieldLine(std::string_view block, std::size_t number, char delimiter, Visit visit) {
-  const char* const data = block.data();
-  const std::size_t size = block.size();
   // Blanks split in runs, which a mark per byte does not tell; such a
   // field is found in each line once the line is.
   const bool marked = number > 0 && delimiter != ' ' && delimiter != '\n';
-  FieldLine line;
-  for (std::size_t begin = 0; begin < size; begin = line.end + 1) {
-    // Kept in locals, in registers, and given to `line` once.
-    std::size_t end = size;
-    std::size_t passed = 0;  // delimiters of the line so far
-    std::size_t fieldBegin = begin;
-    std::size_t fieldEnd = 0;
-    bool found = false;
-    for (std::size_t at = begin;; at += field_marks::kSpan) {
-      std::uint64_t newlines = 0;
-      std::uint64_t delimiters = 0;
-      field_marks::mark(data + at, size - at, delimiter, newlines, delimiters);
-      // The delimiters before the line's end, when it is here.
-      delimiters = marked && !found ? delimiters & ((newlines & (0U - newlines)) - 1U) : 0;
-      for (; delimiters != 0; delimiters &= delimiters - 1U) {
-        const std::size_t where = at + static_cast<std::size_t>(__builtin_ctzll(delimiters));
-        if (++passed == number) {
-          fieldEnd = where;
-          found = true;
-          break;
-        }
-        fieldBegin = where + 1;
-      }
-      if (newlines != 0) {
-        end = at + static_cast<std::size_t>(__builtin_ctzll(newlines));
-        break;
-      }
-      if (size - at <= field_marks::kSpan) {
-        break;
-      }
-    }
-    line.begin = begin;
-    line.end = end;
-    line.field.reset();
-    if (!marked) {
-      if (const auto blankField = fieldOf(block.substr(begin, end - begin), number, delimiter)) {
-        line.field = FieldSpan{begin + blankField->offset, blankField->length};
-      }
-    } else if (found) {
-      line.field = FieldSpan{fieldBegin, fieldEnd - fieldBegin};
-    } else if (passed + 1 == number) {
-      line.field = FieldSpan{fieldBegin, end - fieldBegin};
-    }
-    if (!visit(static_cast<const FieldLine&>(line))) {
+  for (std::size_t begin = 0; begin < block.size();) {
+    const FieldLine line = field_marks::lineAt(block, begin, number, delimiter, marked);
+    if (!visit(line)) {
       return;
     }
+    begin = line.end + 1;
   }
 }
 
