@@ -140,17 +140,17 @@ class FieldLayer final : public Command {
     const std::string_view field(copy.text.data() + span->offset, span->length);
     // Blanks around a value, the CR of a CR LF line end among them, stay
     // where they are, unless the command takes them as part of the text.
-    const std::string_view value = innerWholeLines_ ? field : trimmed(field);
+    const std::string_view given = innerWholeLines_ ? field : trimmed(field);
     if (append_) {
       const bool crlf = line.end > line.begin && copy.text[line.end - 1] == '\r';
       copy.to(crlf ? line.end - 1 : line.end);
       copy.out += delimiter_;
     } else {
-      const auto begin = static_cast<std::size_t>(value.data() - copy.text.data());
+      const auto begin = static_cast<std::size_t>(given.data() - copy.text.data());
       copy.to(begin);
-      copy.skipTo(begin + value.size());
+      copy.skipTo(begin + given.size());
     }
-    copy.resultNewline = appendResult(run, value, number);
+    copy.resultNewline = appendResult(run, given, number);
   }
 
   // A refused line: the null text in its place, or nothing.
