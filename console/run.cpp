@@ -187,9 +187,9 @@ int Run::feed(Command& command, const std::vector<std::string>& values) {
   command.start(*this);
   if (values.empty() || (values.size() == 1 && values[0] == "-")) {
     if (command.takesLines()) {
-      forEachInputBlock(command);
+      forEachInputLine<true>(command);
     } else {
-      forEachInputLine(command);
+      forEachInputLine<false>(command);
     }
   } else {
     for (std::size_t i = 0; i < values.size() && !outputFailed(); ++i) {
@@ -275,42 +275,27 @@ Run::FileEnd Run::feedFile(LineCommand& command, std::string_view name) {
   return FileEnd::kStopped;
 }
 
+// Instantiated once for commands that take a line at a time and once for
+// those that take blocks of lines, so that neither loop asks which on
+// every line.
+template <bool kBlocks>
 void Run::forEachInputLine(Command& command) {
   // Each read of a file or a full pipe brings a large block, so a bulk run
   // still writes in large blocks.
   LineReader reader(io_.in, [this] { writePending(); });
   const bool whole = command.wholeLines();
-  for (std::size_t number = 1; !outputFailed(); ++number) {
-    switch (reader.next()) {
-      case LineReader::Next::kLine:
-        command.value(*this, whole ? reader.line() : trimmed(reader.line()), number);
-        break;
-      case LineReader::Next::kTooLong:
-        refuseLongLine(number);
-        command.tooLong(*this, number);
-        break;
-      case LineReader::Next::kEnd:
-        return;
-      case LineReader::Next::kFailed:
-        readFailed_ = true;
-        readErrno_ = reader.error();
-        return;
-    }
-    lineDone();
-  }
-}
-
-void Run::forEachInputBlock(Command& command) {
-  LineReader reader(io_.in, [this] { writePending(); });
   for (std::size_t number = 1; !outputFailed();) {
-    switch (reader.nextLines()) {
+    switch (kBlocks ? reader.nextLines() : reader.next()) {
       case LineReader::Next::kLine:
-        number = command.lines(*this, reader.lines(), number);
+        if constexpr (kBlocks) {
+          number = command.lines(*this, reader.lines(), number);
+        } else {
+          command.value(*this, whole ? reader.line() : trimmed(reader.line()), number++);
+        }
         break;
       case LineReader::Next::kTooLong:
         refuseLongLine(number);
-        command.tooLong(*this, number);
-        ++number;
+        command.tooLong(*this, number++);
         break;
       case LineReader::Next::kEnd:
         return;

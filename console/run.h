@@ -193,8 +193,8 @@ class Run {
   int finishWith(int status);
 
  private:
+  template <bool kBlocks>
   void forEachInputLine(Command& command);
-  void forEachInputBlock(Command& command);
   void writeBoth();
   void writePending();
   std::string& startDiagnostic(std::size_t line);
