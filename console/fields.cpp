@@ -4,7 +4,6 @@
 #include <ostream>
 
 #include "convert/field_split.h"
-#include "line_reader.h"
 
 namespace ipconv {
 namespace {
@@ -48,13 +47,7 @@ class FieldLayer final : public Command {
   std::size_t lines(Run& run, std::string_view block, std::size_t number) override {
     Copy copy{run.out(), block};
     forEachFieldLine(block, field_, delimiter_, [&](const FieldLine& line) {
-      if (line.end - line.begin > LineReader::kLongestLine) {
-        run.refuseLongLine(number);
-        drop(copy, line);
-      } else {
-        put(run, copy, line, valueSpan(line), number);
-      }
-      ++number;
+      put(run, copy, line, valueSpan(line), number++);
       if (line.end == block.size()) {
         // The input's last line, which had no newline.
         copy.endLine(line.end);

@@ -30,7 +30,17 @@ int errorOf(const std::ios_base::failure& failure, int saved) {
 LineReader::LineReader(std::istream& in, std::function<void()> beforeWaiting)
     : in_(in), beforeWaiting_(std::move(beforeWaiting)), buffer_(kLongestLine + kBlock) {}
 
-LineReader::Next LineReader::next() {
+// Every line after the first of what nextLines() hands over begins after
+// a newline of the last read, so it is no longer than that read: only the
+// first, whose start an earlier read brought, needs its length checked.
+static_assert(kBlock <= LineReader::kLongestLine, "a line inside one read is never too long");
+
+LineReader::Next LineReader::next() { return take<false>(); }
+
+LineReader::Next LineReader::nextLines() { return take<true>(); }
+
+template <bool kEveryLine>
+LineReader::Next LineReader::take() {
   for (;;) {
     const char* const data = buffer_.data();
     const auto* const newline =
@@ -51,36 +61,18 @@ LineReader::Next LineReader::next() {
     if (length > kLongestLine) {
       return Next::kTooLong;
     }
-    line_ = std::string_view(data + start, length);
-    return Next::kLine;
-  }
-}
-
-LineReader::Next LineReader::nextLines() {
-  for (;;) {
-    const char* const data = buffer_.data();
-    if (skipping_) {
-      const auto* const newline =
-          static_cast<const char*>(std::memchr(data + begin_, '\n', end_ - begin_));
-      if (newline != nullptr) {
-        begin_ = static_cast<std::size_t>(newline - data) + 1;
-        skipping_ = false;
+    if constexpr (kEveryLine) {
+      // The last newline is near the end of what is held.
+      std::size_t last = end_;
+      while (data[last - 1] != '\n') {
+        --last;
       }
-    }
-    // The last newline is near the end of what is held, but for a line
-    // longer than a block.
-    std::size_t last = end_;
-    while (!skipping_ && last > begin_ && data[last - 1] != '\n') {
-      --last;
-    }
-    if (!skipping_ && last > begin_) {
-      line_ = std::string_view(data + begin_, last - begin_);
       begin_ = last;
-      return Next::kLine;
+      line_ = std::string_view(data + start, last - start);
+    } else {
+      line_ = std::string_view(data + start, length);
     }
-    if (const std::optional<Next> answer = withoutNewline()) {
-      return *answer;
-    }
+    return Next::kLine;
   }
 }
 

@@ -41,9 +41,8 @@ class LineReader {
 
   // Every whole line held, rather than one: kLine when lines() holds one
   // or more, each with its newline but for the input's last line when it
-  // has none. For a reader that splits lines itself, and so must refuse
-  // any of them longer than kLongestLine (a line up to twice as long may
-  // be among them). The other answers are next()'s.
+  // has none, and none longer than kLongestLine; for a reader that splits
+  // lines itself. The other answers are next()'s.
   Next nextLines();
 
   // Valid until the next call of next() or nextLines().
@@ -54,6 +53,9 @@ class LineReader {
   [[nodiscard]] int error() const { return error_; }
 
  private:
+  // next(), or with kEveryLine nextLines().
+  template <bool kEveryLine>
+  Next take();
   // When no newline is held from begin_ on: what to answer, or nullopt
   // after a read for more.
   std::optional<Next> withoutNewline();

@@ -173,8 +173,6 @@ void Run::refuse(std::string_view value, std::size_t line, std::string_view reas
   text += '\n';
 }
 
-void Run::refuseLongLine(std::size_t line) { startRefusal(line) += kLineTooLong; }
-
 void Run::lineDone() {
   if (out_.due()) {
     writeBoth();
@@ -294,7 +292,7 @@ void Run::forEachInputLine(Command& command) {
         }
         break;
       case LineReader::Next::kTooLong:
-        refuseLongLine(number);
+        startRefusal(number) += kLineTooLong;
         command.tooLong(*this, number++);
         break;
       case LineReader::Next::kEnd:

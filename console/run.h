@@ -107,11 +107,10 @@ class Command {
   // at a time, for a command that finds where each ends itself.
   [[nodiscard]] virtual bool takesLines() const { return false; }
   // Whole lines of standard input, each with its newline but for the
-  // input's last when it has none; the first is line `number`. A line
-  // longer than LineReader::kLongestLine is the command's to refuse
-  // (Run::refuseLongLine). The command calls run.lineDone() where its
-  // output ends with a whole line and run.due(), and leaves it so at the
-  // end. Returns the number of the line after the last.
+  // input's last when it has none; the first is line `number`. The
+  // command calls run.lineDone() where its output ends with a whole line
+  // and run.due(), and leaves it so at the end. Returns the number of the
+  // line after the last.
   virtual std::size_t lines(Run& /*run*/, std::string_view /*lines*/, std::size_t number) {
     return number;
   }
@@ -147,9 +146,6 @@ class Run {
   void lineDone();
   // Whether lineDone() would write now.
   [[nodiscard]] bool due() const { return out_.due() || err_.due(); }
-
-  // A line too long to be a value: "ipconv: line 3: line too long ...".
-  void refuseLongLine(std::size_t line);
 
   [[nodiscard]] bool outputFailed() const { return out_.failed(); }
 
