@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "commands.h"
-#include "convert/address_count.h"
 #include "convert/network.h"
 #include "convert/range_sets.h"
 #include "list_arguments.h"
@@ -24,18 +23,7 @@ int runCount(std::string_view /*word*/, const std::vector<std::string>& args,
   if (!listsWhole(run)) {
     return endWithoutAnswer(run, kRefused);
   }
-  const FamilyCounts counts = countOf(set);
-  std::string& text = run.out();
-  if (!set.spans4().empty()) {
-    text += "IPv4 ";
-    appendCount(text, counts.ipv4);
-    text += '\n';
-  }
-  if (!set.spans6().empty()) {
-    text += "IPv6 ";
-    appendCount(text, counts.ipv6);
-    text += '\n';
-  }
+  appendFamilyCounts(run.out(), set);
   return run.finishWith(kConverted);
 }
 

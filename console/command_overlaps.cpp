@@ -55,20 +55,6 @@ class Entries final : public ListSink {
   std::string pool_;
 };
 
-std::string_view relation(Overlap overlap) {
-  switch (overlap) {
-    case Overlap::kEqual:
-      return " equals ";
-    case Overlap::kHolds:
-      return " holds ";
-    case Overlap::kHeldBy:
-      return " inside ";
-    case Overlap::kPartial:
-      break;
-  }
-  return " overlaps ";
-}
-
 }  // namespace
 
 int runOverlaps(std::string_view /*word*/, const std::vector<std::string>& args,
@@ -99,7 +85,9 @@ int runOverlaps(std::string_view /*word*/, const std::vector<std::string>& args,
                    found = true;
                    std::string& text = run.out();
                    entries.append(text, first.index, named);
-                   text += relation(overlap);
+                   text += ' ';
+                   text += overlapWord(overlap);
+                   text += ' ';
                    entries.append(text, second.index, named);
                    text += '\n';
                    run.lineDone();

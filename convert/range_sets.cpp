@@ -1,6 +1,8 @@
 #include "convert/range_sets.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace ipconv {
@@ -98,6 +100,20 @@ FamilyCounts countOf(const RangeSet& set) {
   return {countOf(set.spans4(), Family::kIpv4), countOf(set.spans6(), Family::kIpv6)};
 }
 
+void appendFamilyCounts(std::string& out, const RangeSet& set) {
+  const FamilyCounts counts = countOf(set);
+  if (!set.spans4().empty()) {
+    out += "IPv4 ";
+    appendCount(out, counts.ipv4);
+    out += '\n';
+  }
+  if (!set.spans6().empty()) {
+    out += "IPv6 ";
+    appendCount(out, counts.ipv6);
+    out += '\n';
+  }
+}
+
 Overlap overlapOf(const Range& first, const Range& second) {
   if (first == second) {
     return Overlap::kEqual;
@@ -108,6 +124,20 @@ Overlap overlapOf(const Range& first, const Range& second) {
   }
   const bool secondHolds = !(first.first < second.first) && !(second.last < first.last);
   return secondHolds ? Overlap::kHeldBy : Overlap::kPartial;
+}
+
+std::string_view overlapWord(Overlap overlap) {
+  switch (overlap) {
+    case Overlap::kEqual:
+      return "equals";
+    case Overlap::kHolds:
+      return "holds";
+    case Overlap::kHeldBy:
+      return "inside";
+    case Overlap::kPartial:
+      break;
+  }
+  return "overlaps";
 }
 
 }  // namespace ipconv

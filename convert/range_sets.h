@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -170,6 +172,9 @@ struct FamilyCounts {
   AddressCount ipv6;
 };
 FamilyCounts countOf(const RangeSet& set);
+// "IPv4 N" and "IPv6 N" lines, one for each family the set holds, as the
+// command line and the page both write a count.
+void appendFamilyCounts(std::string& out, const RangeSet& set);
 
 // ---- Overlaps within one list, its entries as written.
 
@@ -190,6 +195,9 @@ enum class Overlap {
 };
 
 Overlap overlapOf(const Range& first, const Range& second);
+// The word written between the two entries of a pair: "equals", "holds",
+// "inside" or "overlaps".
+std::string_view overlapWord(Overlap overlap);
 
 namespace detail {
 

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "convert/address.h"
-#include "convert/address_count.h"
 #include "convert/conversions.h"
 #include "convert/network.h"
 #include "convert/range_sets.h"
@@ -323,21 +322,6 @@ void appendSet(std::string& out, const RangeSet& set, bool asRanges) {
   set.forEachRange([&out, asRanges](const Range& range) { appendLines(out, range, asRanges, ""); });
 }
 
-// The words the command line uses for how two entries lie.
-std::string_view wordsOf(Overlap overlap) {
-  switch (overlap) {
-    case Overlap::kEqual:
-      return " equals ";
-    case Overlap::kHolds:
-      return " holds ";
-    case Overlap::kHeldBy:
-      return " inside ";
-    case Overlap::kPartial:
-      break;
-  }
-  return " overlaps ";
-}
-
 // Pairs can be quadratic in the entries (one prefix pasted a thousand
 // times); the page keeps the first ones and says that it stopped.
 constexpr std::size_t kOverlapsKept = 100000;
@@ -358,26 +342,13 @@ void appendOverlaps(std::string& out, const ReadList& list, std::size_t& pairs, 
                    }
                    ++pairs;
                    appendEntry(first);
-                   out += wordsOf(overlap);
+                   out += ' ';
+                   out += overlapWord(overlap);
+                   out += ' ';
                    appendEntry(second);
                    out += '\n';
                    return true;
                  });
-}
-
-// "IPv4 N" and "IPv6 N" lines, one for each family the set holds.
-void appendCounts(std::string& out, const RangeSet& set) {
-  const FamilyCounts counts = countOf(set);
-  if (!set.spans4().empty()) {
-    out += "IPv4 ";
-    appendCount(out, counts.ipv4);
-    out += '\n';
-  }
-  if (!set.spans6().empty()) {
-    out += "IPv6 ";
-    appendCount(out, counts.ipv6);
-    out += '\n';
-  }
 }
 
 }  // namespace
@@ -418,7 +389,7 @@ IPCONV_EXPORT const char* ipconv_list(int code, int asRanges, const char* first,
         appendOverlaps(lines, a, pairs, stopped);
         break;
       case ListOperation::kCount:
-        appendCounts(lines, a.set);
+        appendFamilyCounts(lines, a.set);
         break;
       case ListOperation::kExclude:
         appendSet(lines, exclude(a.set, b.set), ranges);
