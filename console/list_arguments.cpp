@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "convert/standard_reading.h"
-#include "convert/write_text.h"
+#include "convert/range_sets.h"
 
 namespace ipconv {
 namespace {
@@ -168,25 +168,7 @@ std::string parseListOptions(const std::vector<std::string>& args, std::string_v
 }
 
 void writeRange(Run& run, const Range& range, bool ranges, std::string_view mark) {
-  if (ranges) {
-    std::string& text = run.out();
-    text += mark;
-    if (range.first == range.last) {
-      appendAddress(text, range.first);
-    } else {
-      appendRange(text, range);
-    }
-    text += '\n';
-    run.lineDone();
-    return;
-  }
-  forEachPrefixOf(range, [&run, mark](const Prefix& prefix) {
-    std::string& text = run.out();
-    text += mark;
-    appendPrefix(text, prefix);
-    text += '\n';
-    run.lineDone();
-  });
+  appendRangeLines(run.out(), range, ranges, mark, [&run] { run.lineDone(); });
 }
 
 void writeSet(Run& run, const RangeSet& set, bool ranges, std::string_view mark) {

@@ -20,6 +20,7 @@
 #include "convert/address.h"
 #include "convert/address_count.h"
 #include "convert/network.h"
+#include "convert/write_text.h"
 
 namespace ipconv {
 
@@ -163,6 +164,32 @@ void forEachDifference(const RangeSet& left, const RangeSet& right, Each each) {
       [&each](const Range& range, bool inLeft, bool /*inRight*/) {
         each(DiffPiece{range, inLeft ? Side::kLeft : Side::kRight});
       });
+}
+
+// A range as the set commands write it: the fewest prefixes, one a line,
+// or with `asRanges` the range itself, FIRST-LAST, a single address alone
+// as iprange writes it. Each line begins with `mark`; lineDone() after
+// each, so that a caller may write them out as they come.
+template <typename LineDone>
+void appendRangeLines(std::string& out, const Range& range, bool asRanges, std::string_view mark,
+                      LineDone lineDone) {
+  if (asRanges) {
+    out += mark;
+    if (range.first == range.last) {
+      appendAddress(out, range.first);
+    } else {
+      appendRange(out, range);
+    }
+    out += '\n';
+    lineDone();
+    return;
+  }
+  forEachPrefixOf(range, [&out, mark, &lineDone](const Prefix& prefix) {
+    out += mark;
+    appendPrefix(out, prefix);
+    out += '\n';
+    lineDone();
+  });
 }
 
 // The number of distinct addresses of each family that a merged set holds:

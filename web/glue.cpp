@@ -297,29 +297,9 @@ ReadList readList(std::string_view all, int list, bool keepEntries, ListErrors& 
   return read;
 }
 
-// A range as the fewest prefixes, one a line, or as itself when ranges
-// are asked for: FIRST-LAST, a single address alone, as iprange writes
-// them. Each line starts with `mark`.
-void appendLines(std::string& out, const Range& range, bool asRanges, std::string_view mark) {
-  if (asRanges) {
-    out += mark;
-    if (range.first == range.last) {
-      appendAddress(out, range.first);
-    } else {
-      appendRange(out, range);
-    }
-    out += '\n';
-    return;
-  }
-  forEachPrefixOf(range, [&out, mark](const Prefix& prefix) {
-    out += mark;
-    appendPrefix(out, prefix);
-    out += '\n';
-  });
-}
-
 void appendSet(std::string& out, const RangeSet& set, bool asRanges) {
-  set.forEachRange([&out, asRanges](const Range& range) { appendLines(out, range, asRanges, ""); });
+  set.forEachRange(
+      [&out, asRanges](const Range& range) { appendRangeLines(out, range, asRanges, "", [] {}); });
 }
 
 // Pairs can be quadratic in the entries (one prefix pasted a thousand
@@ -401,7 +381,8 @@ IPCONV_EXPORT const char* ipconv_list(int code, int asRanges, const char* first,
         const Difference difference = differenceOf(a.set, b.set);
         equal = difference.equal();
         for (const DiffPiece& piece : difference.pieces) {
-          appendLines(lines, piece.range, ranges, piece.side == Side::kLeft ? "< " : "> ");
+          appendRangeLines(lines, piece.range, ranges, piece.side == Side::kLeft ? "< " : "> ",
+                           [] {});
         }
         break;
       }
