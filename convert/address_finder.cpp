@@ -105,33 +105,6 @@ bool rightAllows(std::string_view line, std::size_t end, bool ipv6) {
   return true;
 }
 
-// readIpv4's own rule (four bytes of one to three decimal digits, each
-// at most 255, between three dots, and nothing else), without the
-// refusals it would build and the finder never shows: the client of
-// nearly every log line goes through here.
-std::optional<Address> dottedQuad(std::string_view piece) {
-  std::uint32_t bits = 0;
-  std::size_t at = 0;
-  for (int part = 0; part < 4; ++part) {
-    if (part > 0) {
-      if (at == piece.size() || piece[at] != '.') {
-        return std::nullopt;
-      }
-      ++at;
-    }
-    unsigned byte = 0;
-    std::size_t digits = 0;
-    for (; at < piece.size() && piece[at] >= '0' && piece[at] <= '9'; ++at, ++digits) {
-      byte = byte * 10 + static_cast<unsigned>(piece[at] - '0');
-    }
-    if (digits == 0 || digits > 3 || byte > 255) {
-      return std::nullopt;
-    }
-    bits = (bits << 8U) | byte;
-  }
-  return at == piece.size() ? std::optional<Address>(Ipv4{bits}) : std::nullopt;
-}
-
 std::optional<Address> readPiece(std::string_view piece, bool ipv6) {
   if (ipv6) {
     const Result<Ipv6> address = readIpv6(piece);
@@ -142,7 +115,8 @@ std::optional<Address> readPiece(std::string_view piece, bool ipv6) {
   if (piece.size() < kShortestIpv4 || piece.size() > kLongestIpv4) {
     return std::nullopt;
   }
-  return dottedQuad(piece);
+  const std::optional<Ipv4> address = readDottedQuad(piece);
+  return address ? std::optional<Address>(*address) : std::nullopt;
 }
 
 // The run of address characters that begins at `begin`: where it ends,

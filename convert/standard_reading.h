@@ -23,6 +23,9 @@
 #ifndef IPCONV_CONVERT_STANDARD_READING_H
 #define IPCONV_CONVERT_STANDARD_READING_H
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "convert/address.h"
@@ -33,6 +36,33 @@ namespace ipconv {
 
 Result<Ipv4> readIpv4(std::string_view text);
 Result<Ipv6> readIpv6(std::string_view text);
+
+// readIpv4's rule, with no reason for a refusal, in a loop of its own
+// that builds none: for a caller that only asks whether a text is a
+// dotted quad, many times (the address finder asks of nearly every piece
+// of a log line it looks at), and so inline. A test holds it to readIpv4.
+inline std::optional<Ipv4> readDottedQuad(std::string_view text) {
+  std::uint32_t bits = 0;
+  std::size_t at = 0;
+  for (int part = 0; part < 4; ++part) {
+    if (part > 0) {
+      if (at == text.size() || text[at] != '.') {
+        return std::nullopt;
+      }
+      ++at;
+    }
+    unsigned byte = 0;
+    std::size_t digits = 0;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at, ++digits) {
+      byte = byte * 10 + static_cast<unsigned>(text[at] - '0');
+    }
+    if (digits == 0 || digits > 3 || byte > 255) {
+      return std::nullopt;
+    }
+    bits = (bits << 8U) | byte;
+  }
+  return at == text.size() ? std::optional<Ipv4>(Ipv4{bits}) : std::nullopt;
+}
 
 // IPv6 when the text holds a ':', else IPv4.
 Result<Address> readAddress(std::string_view text);

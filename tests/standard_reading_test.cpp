@@ -153,6 +153,45 @@ TEST(ReadIpv4, RefusalsSayWhatAndWhere) {
       << "leading zeros are decimal";
 }
 
+// The reading without reasons takes exactly what readIpv4 takes: every
+// text of up to eight characters over digits, dots and two other bytes
+// (every kind of refusal above but the sign), and seeded random longer
+// ones, byte values of 255 and 256 among them.
+TEST(ReadDottedQuad, TakesWhatReadIpv4Takes) {
+  const auto agree = [](const std::string& text) {
+    const auto quick = ipconv::readDottedQuad(text);
+    const auto full = ipconv::readIpv4(text);
+    ASSERT_EQ(quick.has_value(), full.ok()) << "'" << text << "'";
+    if (quick) {
+      ASSERT_EQ(quick->bits, full.value().bits) << "'" << text << "'";
+    }
+  };
+  constexpr std::string_view kAlphabet = "0129.x ";
+  std::string text;
+  for (std::size_t length = 0; length <= 8; ++length) {
+    std::size_t combinations = 1;
+    for (std::size_t i = 0; i < length; ++i) {
+      combinations *= kAlphabet.size();
+    }
+    text.assign(length, ' ');
+    for (std::size_t n = 0; n < combinations; ++n) {
+      for (std::size_t i = 0, rest = n; i < length; ++i, rest /= kAlphabet.size()) {
+        text[i] = kAlphabet[rest % kAlphabet.size()];
+      }
+      agree(text);
+    }
+  }
+  std::mt19937_64 random(1217);
+  constexpr std::string_view kPieces[] = {"0", "9", "25", "255", "256", "099", "0004", ".", "1"};
+  for (int round = 0; round < 100000; ++round) {
+    text.clear();
+    for (std::size_t n = random() % 10; n > 0; --n) {
+      text += kPieces[random() % std::size(kPieces)];
+    }
+    agree(text);
+  }
+}
+
 TEST(ReadIpv6, RefusalsSayWhatAndWhere) {
   expectRefusals(
       ipconv::readIpv6,
