@@ -28,20 +28,15 @@ struct SplitWords {
 // nothing.
 std::optional<std::string> takeOption(const std::vector<std::string>& args, std::size_t& i,
                                       SplitWords& words) {
-  const std::string& arg = args[i];
-  const std::size_t equals = arg.find('=');
-  const std::string name = arg.substr(0, equals);
+  const std::string name = args[i].substr(0, args[i].find('='));
   std::optional<std::string>* const target = name == "--parts"   ? &words.parts
                                              : name == "--hosts" ? &words.hosts
                                                                  : nullptr;
   if (target == nullptr) {
     return "unrecognized option " + shown(name);
   }
-  if (equals != std::string::npos) {
-    *target = arg.substr(equals + 1);
-  } else if (i + 1 < args.size()) {
-    *target = args[++i];
-  } else {
+  *target = longOptionValue(args, i);
+  if (!*target) {
     return std::string(name == "--parts" ? "missing number of parts" : "missing host counts");
   }
   return std::nullopt;
