@@ -2,7 +2,6 @@
 // as tables and engines write them, seeded random lines of which only
 // field N may change, show's table against its JSON for the same
 // addresses, and env's lines through a real shell's eval.
-#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -14,8 +13,11 @@
 #include "convert/conversions.h"
 #include "gtest/gtest.h"
 #include "show_format.h"
+#include "support/text_difference.h"
 
 namespace {
+
+using ipconv::test::firstDifference;
 
 struct CliRun {
   std::string out;
@@ -135,15 +137,6 @@ TEST(Fields, OnlyFieldNChanges) {
     EXPECT_EQ(got.out, expected) << input;
     EXPECT_EQ(got.status, 0);
   }
-}
-
-// Where two long outputs first differ, so that a failure stays short.
-std::string firstDifference(const std::string& got, const std::string& expected) {
-  const auto at = static_cast<std::size_t>(
-      std::mismatch(got.begin(), got.end(), expected.begin(), expected.end()).first - got.begin());
-  const std::size_t from = at < 40 ? 0 : at - 40;
-  return "at byte " + std::to_string(at) + ": got '" + got.substr(from, 80) + "', expected '" +
-         expected.substr(from, 80) + "'";
 }
 
 // Standard input is split a block at a time, an argument a line at a

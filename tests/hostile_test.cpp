@@ -17,6 +17,7 @@
 #include "gtest/gtest.h"
 #include "support/expected_text.h"
 #include "support/program_run.h"
+#include "support/text_difference.h"
 
 namespace {
 
@@ -30,10 +31,9 @@ std::string inProcess(const std::string& input) {
 
 void expectDialogue(const std::string& input, const std::string& expected) {
   const ipconv::test::ProgramRun result = ipconv::test::runProgram(IPCONV_DEFAULT_EXE, input);
-  // A 16 MiB mismatch would flood the log; the sizes and ends say enough.
+  // A 16 MiB mismatch would flood the log; where it begins says enough.
   if (result.out.size() > 4096 || expected.size() > 4096) {
-    EXPECT_TRUE(result.out == expected) << "output of " << result.out.size() << " bytes ending in "
-                                        << result.out.substr(result.out.size() - 200);
+    EXPECT_TRUE(result.out == expected) << ipconv::test::firstDifference(result.out, expected);
   } else {
     EXPECT_EQ(result.out, expected);
   }
