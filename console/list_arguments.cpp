@@ -5,8 +5,8 @@
 #include <string_view>
 #include <utility>
 
-#include "convert/standard_reading.h"
 #include "convert/range_sets.h"
+#include "convert/standard_reading.h"
 
 namespace ipconv {
 namespace {
