@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "commands.h"
-#include "convert/network.h"
+#include "convert/range_sets.h"
 #include "convert/standard_reading.h"
 #include "list_arguments.h"
 #include "run.h"

@@ -19,7 +19,7 @@
 
 #include "command_line.h"
 #include "convert/address.h"
-#include "convert/network.h"
+#include "convert/range_sets.h"
 #include "run.h"
 
 namespace ipconv {

@@ -9,33 +9,6 @@ namespace {
 // The clear bits of a mask, within its width.
 Uint128 clearBits(Uint128 mask, int width) { return ~mask & hostMask(width, 0); }
 
-// Whether `next`, which starts no earlier than `joined` does, overlaps it
-// or starts right after its end. The end may be the family's last address,
-// so the test never adds one to it.
-template <typename Bits>
-bool touches(const RangeSet::Span<Bits>& joined, const RangeSet::Span<Bits>& next) {
-  return next.first <= joined.last || next.first - 1 == joined.last;
-}
-
-// Sorts by first address, then joins each run of spans that overlap or
-// touch into its first span, and drops the rest.
-template <typename Bits>
-void sortAndJoin(std::vector<RangeSet::Span<Bits>>& spans) {
-  std::sort(spans.begin(), spans.end(),
-            [](const RangeSet::Span<Bits>& a, const RangeSet::Span<Bits>& b) {
-              return a.first < b.first;
-            });
-  std::size_t kept = 0;
-  for (const RangeSet::Span<Bits>& span : spans) {
-    if (kept > 0 && touches(spans[kept - 1], span)) {
-      spans[kept - 1].last = std::max(spans[kept - 1].last, span.last);
-    } else {
-      spans[kept++] = span;
-    }
-  }
-  spans.resize(kept);
-}
-
 }  // namespace
 
 Uint128 netmask(int width, int length) { return ~hostMask(width, length) & hostMask(width, 0); }
@@ -75,20 +48,6 @@ Prefix firstPrefixOf(const Range& range) {
   const int aligned = std::min(trailingZeros(first), width);
   const int fits = sizeLessOne == kUint128Max ? 128 : bitLength(sizeLessOne + 1) - 1;
   return Prefix{range.first, width - std::min(aligned, fits)};
-}
-
-void RangeSet::add(const Range& range) {
-  if (range.first.is4()) {
-    ipv4_.push_back({static_cast<std::uint32_t>(range.first.bits),
-                     static_cast<std::uint32_t>(range.last.bits)});
-  } else {
-    ipv6_.push_back({range.first.bits, range.last.bits});
-  }
-}
-
-void RangeSet::merge() {
-  sortAndJoin(ipv4_);
-  sortAndJoin(ipv6_);
 }
 
 }  // namespace ipconv

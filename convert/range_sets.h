@@ -24,6 +24,68 @@
 
 namespace ipconv {
 
+// A set of addresses of both families, gathered as ranges and given back
+// as the fewest prefixes that cover exactly their union.
+//
+// It holds one entry per range added, whatever the range's size (::/0 is
+// one entry): 8 bytes for IPv4, 32 for IPv6. merge() sorts them and joins
+// those that overlap or touch, in place.
+class RangeSet {
+ public:
+  void add(const Range& range);
+
+  // The entries held: all those added, or after merge() the joined ones.
+  // Only the tests ask, to see that a huge range is still one entry.
+  [[nodiscard]] std::size_t size() const { return ipv4_.size() + ipv6_.size(); }
+
+  void merge();
+
+  // After merge(): calls each(range) for the disjoint ranges, which do not
+  // touch either, in order, IPv4 first.
+  template <typename Each>
+  void forEachRange(Each each) const {
+    for (const Span<std::uint32_t>& span : ipv4_) {
+      each(Range{Ipv4{span.first}, Ipv4{span.last}});
+    }
+    for (const Span<Uint128>& span : ipv6_) {
+      each(Range{Ipv6{span.first}, Ipv6{span.last}});
+    }
+  }
+
+  // After merge(): calls each(prefix) for the fewest prefixes whose union
+  // is the set, in order, IPv4 first.
+  template <typename Each>
+  void forEachPrefix(Each each) const {
+    forEachRange([&each](const Range& range) { forEachPrefixOf(range, each); });
+  }
+
+  template <typename Bits>
+  struct Span {
+    Bits first;
+    Bits last;
+  };
+  using Spans4 = std::vector<Span<std::uint32_t>>;
+  using Spans6 = std::vector<Span<Uint128>>;
+
+  // After merge(): the joined spans of each family, for the set operations
+  // (range_sets.h), which walk both of two sets at once.
+  [[nodiscard]] const Spans4& spans4() const { return ipv4_; }
+  [[nodiscard]] const Spans6& spans6() const { return ipv6_; }
+
+  // A set of spans that are already sorted, disjoint and not touching, as
+  // the set operations give them: merged as it stands.
+  static RangeSet ofMerged(Spans4 ipv4, Spans6 ipv6) {
+    RangeSet set;
+    set.ipv4_ = std::move(ipv4);
+    set.ipv6_ = std::move(ipv6);
+    return set;
+  }
+
+ private:
+  std::vector<Span<std::uint32_t>> ipv4_;
+  std::vector<Span<Uint128>> ipv6_;
+};
+
 namespace detail {
 
 template <typename Bits>

@@ -14,6 +14,7 @@
 
 #include "convert/address_convert.h"
 #include "convert/messages.h"
+#include "convert/range_sets.h"
 #include "gtest/gtest.h"
 #include "refusal_table.h"
 #include "show/show_fields.h"
