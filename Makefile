@@ -140,12 +140,14 @@ fuzz:
 # asks for const on callbacks whose signature is fixed by their caller
 # (benchmark::State& for Google Benchmark). cppcheck is told that the
 # compiler has unsigned __int128, as GCC and clang do, or it would stop at
-# convert/uint128.h's check for one.
+# lib/address/uint128.h's check for one. scripts/check-layers holds the
+# library's includes to the order of its layers.
 lint:
 	@scripts/install-deps base analysis
+	scripts/check-layers
 	@cmake -S . -B $(TIDY_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
 	  -DIPCONV_TESTS=ON $(if $(wildcard bench/CMakeLists.txt),-DIPCONV_BENCH=ON) >/dev/null
-	run-clang-tidy -p $(TIDY_DIR) -quiet -j $(JOBS) '$(CURDIR)/(convert|show|console|tests|fuzz|bench)/'
+	run-clang-tidy -p $(TIDY_DIR) -quiet -j $(JOBS) '$(CURDIR)/(lib|console|tests|fuzz|bench)/'
 	@mkdir -p $(TIDY_DIR)/cppcheck
 	cppcheck --enable=warning,style,performance,portability --error-exitcode=1 --inline-suppr \
 	  --project=$(TIDY_DIR)/compile_commands.json --library=googletest \

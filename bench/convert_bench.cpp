@@ -20,11 +20,13 @@
 #include <utility>
 #include <vector>
 
+#include "address/address.h"
+#include "address/network.h"
+#include "address/result.h"
+#include "address/standard_reading.h"
 #include "benchmark/benchmark.h"
-#include "convert/address_convert.h"
 #include "convert/conversions.h"
 #include "convert/menu/menu_reading.h"
-#include "convert/standard_reading.h"
 #include "support/pattern_reference.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include <string_view>
 #include <vector>
 
+#include "address/standard_reading.h"
 #include "commands.h"
-#include "convert/range_sets.h"
-#include "convert/standard_reading.h"
 #include "list_arguments.h"
 #include "run.h"
+#include "sets/range_sets.h"
 
 namespace ipconv {
 namespace {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "commands.h"
-#include "convert/anonymize.h"
 #include "fields.h"
 #include "run.h"
+#include "text/anonymize.h"
 
 namespace ipconv {
 namespace {

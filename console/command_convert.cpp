@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "address/address.h"
 #include "commands.h"
-#include "convert/address.h"
 #include "convert/conversions.h"
 #include "fields.h"
 #include "run.h"

@@ -4,11 +4,11 @@
 #include <string_view>
 #include <vector>
 
+#include "address/network.h"
 #include "commands.h"
-#include "convert/network.h"
-#include "convert/range_sets.h"
 #include "list_arguments.h"
 #include "run.h"
+#include "sets/range_sets.h"
 
 namespace ipconv {
 

@@ -4,12 +4,12 @@
 #include <string_view>
 #include <vector>
 
+#include "address/network.h"
+#include "address/standard_reading.h"
 #include "commands.h"
-#include "convert/network.h"
-#include "convert/standard_reading.h"
-#include "convert/subnets.h"
-#include "output_buffer.h"
 #include "run.h"
+#include "sets/subnets.h"
+#include "streams/output_buffer.h"
 
 namespace ipconv {
 namespace {

@@ -12,12 +12,12 @@
 #include <string_view>
 #include <vector>
 
+#include "address/standard_reading.h"
 #include "commands.h"
-#include "convert/address_finder.h"
-#include "convert/field_split.h"
-#include "convert/pattern_set.h"
-#include "convert/standard_reading.h"
 #include "run.h"
+#include "text/address_finder.h"
+#include "text/field_split.h"
+#include "text/match_list.h"
 
 namespace ipconv {
 namespace {

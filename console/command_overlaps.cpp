@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "commands.h"
-#include "convert/range_sets.h"
 #include "list_arguments.h"
 #include "run.h"
+#include "sets/range_sets.h"
 
 namespace ipconv {
 namespace {

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "address/reverse_dns.h"
+#include "address/write_text.h"
 #include "commands.h"
-#include "convert/reverse_dns.h"
-#include "convert/write_text.h"
 #include "fields.h"
 #include "run.h"
 #include "show/show_fields.h"

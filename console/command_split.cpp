@@ -5,12 +5,12 @@
 #include <string_view>
 #include <vector>
 
+#include "address/standard_reading.h"
+#include "address/write_text.h"
 #include "commands.h"
-#include "convert/address_count.h"
-#include "convert/standard_reading.h"
-#include "convert/subnets.h"
-#include "convert/write_text.h"
 #include "run.h"
+#include "sets/address_count.h"
+#include "sets/subnets.h"
 
 namespace ipconv {
 namespace {

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <ostream>
 
-#include "convert/field_split.h"
+#include "text/field_split.h"
 
 namespace ipconv {
 namespace {

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <utility>
 
-#include "convert/range_sets.h"
-#include "convert/standard_reading.h"
+#include "address/standard_reading.h"
+#include "sets/range_sets.h"
 
 namespace ipconv {
 namespace {

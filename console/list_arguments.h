@@ -17,10 +17,10 @@
 #include <string_view>
 #include <vector>
 
+#include "address/address.h"
 #include "command_line.h"
-#include "convert/address.h"
-#include "convert/range_sets.h"
 #include "run.h"
+#include "sets/range_sets.h"
 
 namespace ipconv {
 

@@ -16,8 +16,8 @@
 #endif
 
 #include "command_line.h"
-#include "descriptor_input.h"
 #include "menu.h"
+#include "streams/descriptor_input.h"
 
 int main(int argc, char* argv[]) {
 #ifdef _WIN32

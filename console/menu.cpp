@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "convert/conversions.h"
-#include "stream_failure.h"
+#include "streams/stream_failure.h"
 #include "version.h"
 
 namespace ipconv {

@@ -14,9 +14,9 @@
 #include <unistd.h>
 #endif
 
-#include "descriptor_input.h"
-#include "line_reader.h"
-#include "stream_failure.h"
+#include "streams/descriptor_input.h"
+#include "streams/line_reader.h"
+#include "streams/stream_failure.h"
 
 namespace ipconv {
 namespace {

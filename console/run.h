@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "address/result.h"
 #include "command_line.h"
-#include "convert/result.h"
-#include "output_buffer.h"
+#include "streams/output_buffer.h"
 
 namespace ipconv {
 

@@ -21,8 +21,12 @@
 #include <string_view>
 #include <vector>
 
+#include "address/address.h"
+#include "address/network.h"
+#include "address/result.h"
+#include "address/standard_reading.h"
+#include "address/write_text.h"
 #include "command_line.h"
-#include "convert/address_convert.h"
 #include "input_lines.h"
 
 namespace {

@@ -20,11 +20,14 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/address_convert.h"
-#include "convert/address_finder.h"
-#include "convert/anonymize.h"
-#include "convert/carried_ipv4.h"
+#include "address/address.h"
+#include "address/carried_ipv4.h"
+#include "address/network.h"
+#include "address/result.h"
+#include "address/uint128.h"
 #include "input_lines.h"
+#include "text/address_finder.h"
+#include "text/anonymize.h"
 
 namespace {
 

@@ -29,12 +29,12 @@
 #include <string_view>
 #include <vector>
 
+#include "address/standard_reading.h"
 #include "command_line.h"
 #include "convert/conversions.h"
-#include "convert/field_split.h"
-#include "convert/standard_reading.h"
 #include "input_lines.h"
 #include "show/show_fields.h"
+#include "text/field_split.h"
 
 namespace {
 

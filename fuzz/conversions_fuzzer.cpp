@@ -23,8 +23,13 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/address_convert.h"
-#include "convert/result.h"
+#include "address/address.h"
+#include "address/address_type.h"
+#include "address/network.h"
+#include "address/result.h"
+#include "address/reverse_dns.h"
+#include "address/standard_reading.h"
+#include "address/write_text.h"
 #include "support/oracle.h"
 #include "support/outcome.h"
 #include "support/pattern_reference.h"

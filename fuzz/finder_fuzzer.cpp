@@ -14,10 +14,13 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/address_convert.h"
-#include "convert/address_finder.h"
+#include "address/address.h"
+#include "address/network.h"
+#include "address/result.h"
+#include "address/standard_reading.h"
 #include "input_lines.h"
 #include "support/finder_reference.h"
+#include "text/address_finder.h"
 
 namespace {
 

@@ -19,10 +19,12 @@
 #include <string>
 #include <vector>
 
-#include "convert/address_convert.h"
-#include "convert/network.h"
-#include "convert/range_sets.h"
+#include "address/address.h"
+#include "address/network.h"
+#include "address/result.h"
+#include "address/uint128.h"
 #include "input_lines.h"
+#include "sets/range_sets.h"
 
 namespace {
 

@@ -15,8 +15,13 @@
 #include <string_view>
 #include <vector>
 
+#include "address/address.h"
+#include "address/address_type.h"
+#include "address/network.h"
+#include "address/result.h"
+#include "address/standard_reading.h"
+#include "address/write_text.h"
 #include "case_table.h"
-#include "convert/address_convert.h"
 #include "gtest/gtest.h"
 
 namespace {

@@ -10,11 +10,15 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/address_convert.h"
-#include "convert/address_finder.h"
-#include "convert/anonymize.h"
-#include "convert/carried_ipv4.h"
+#include "address/address.h"
+#include "address/carried_ipv4.h"
+#include "address/network.h"
+#include "address/result.h"
+#include "address/standard_reading.h"
+#include "address/write_text.h"
 #include "gtest/gtest.h"
+#include "text/address_finder.h"
+#include "text/anonymize.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/carried_ipv4.h"
-#include "convert/messages.h"
-#include "convert/standard_reading.h"
-#include "convert/write_text.h"
+#include "address/carried_ipv4.h"
+#include "address/messages.h"
+#include "address/standard_reading.h"
+#include "address/write_text.h"
 #include "gtest/gtest.h"
 #include "refusal_table.h"
 #include "support/oracle.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/result.h"
+#include "address/result.h"
 #include "gtest/gtest.h"
 #include "support/outcome.h"
 

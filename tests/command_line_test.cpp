@@ -20,15 +20,15 @@
 #include <string>
 #include <vector>
 
+#include "address/uint128.h"
 #include "command_line.h"
 #include "commands.h"
-#include "convert/address_finder.h"
 #include "convert/conversions.h"
-#include "convert/uint128.h"
 #include "gtest/gtest.h"
 #include "menu.h"
 #include "support/expected_text.h"
 #include "support/finder_reference.h"
+#include "text/address_finder.h"
 
 namespace {
 

@@ -5,8 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "address/address.h"
+#include "address/result.h"
 #include "case_table.h"
-#include "convert/address_convert.h"
 #include "gtest/gtest.h"
 #include "support/outcome.h"
 

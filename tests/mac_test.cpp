@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "convert/address_convert.h"
-#include "convert/mac.h"
-#include "convert/messages.h"
+#include "address/address.h"
+#include "address/mac.h"
+#include "address/messages.h"
+#include "address/result.h"
+#include "address/standard_reading.h"
+#include "address/write_text.h"
 #include "gtest/gtest.h"
 #include "refusal_table.h"
 

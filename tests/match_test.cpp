@@ -12,13 +12,18 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/address_convert.h"
-#include "convert/address_finder.h"
-#include "convert/field_split.h"
-#include "convert/messages.h"
-#include "convert/pattern_set.h"
+#include "address/address.h"
+#include "address/messages.h"
+#include "address/network.h"
+#include "address/result.h"
+#include "address/standard_reading.h"
+#include "address/uint128.h"
+#include "address/write_text.h"
 #include "gtest/gtest.h"
 #include "support/finder_reference.h"
+#include "text/address_finder.h"
+#include "text/field_split.h"
+#include "text/match_list.h"
 
 namespace {
 

@@ -12,11 +12,17 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/address_convert.h"
-#include "convert/messages.h"
-#include "convert/range_sets.h"
+#include "address/address.h"
+#include "address/messages.h"
+#include "address/network.h"
+#include "address/result.h"
+#include "address/standard_reading.h"
+#include "address/uint128.h"
+#include "address/write_text.h"
+#include "convert/conversions.h"
 #include "gtest/gtest.h"
 #include "refusal_table.h"
+#include "sets/range_sets.h"
 #include "show/show_fields.h"
 
 namespace {

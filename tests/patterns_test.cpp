@@ -10,7 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/address_convert.h"
+#include "address/address.h"
+#include "address/network.h"
+#include "address/result.h"
 #include "gtest/gtest.h"
 #include "support/menu_conversions.h"
 #include "support/pattern_reference.h"

@@ -13,11 +13,15 @@
 #include <tuple>
 #include <vector>
 
-#include "convert/address_convert.h"
-#include "convert/address_count.h"
-#include "convert/network.h"
-#include "convert/range_sets.h"
+#include "address/address.h"
+#include "address/network.h"
+#include "address/result.h"
+#include "address/standard_reading.h"
+#include "address/uint128.h"
+#include "address/write_text.h"
 #include "gtest/gtest.h"
+#include "sets/address_count.h"
+#include "sets/range_sets.h"
 
 namespace {
 

@@ -12,7 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "convert/address_convert.h"
+#include "address/address.h"
+#include "address/address_type.h"
+#include "address/carried_ipv4.h"
+#include "address/network.h"
+#include "address/result.h"
+#include "address/reverse_dns.h"
+#include "address/standard_reading.h"
+#include "address/write_text.h"
 #include "gtest/gtest.h"
 #include "show/show_fields.h"
 

@@ -11,8 +11,13 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/address_convert.h"
-#include "convert/messages.h"
+#include "address/address.h"
+#include "address/messages.h"
+#include "address/network.h"
+#include "address/result.h"
+#include "address/standard_reading.h"
+#include "address/uint128.h"
+#include "address/write_text.h"
 #include "gtest/gtest.h"
 #include "refusal_table.h"
 

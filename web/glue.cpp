@@ -12,13 +12,13 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/address.h"
+#include "address/address.h"
+#include "address/network.h"
+#include "address/result.h"
+#include "address/standard_reading.h"
+#include "address/write_text.h"
 #include "convert/conversions.h"
-#include "convert/network.h"
-#include "convert/range_sets.h"
-#include "convert/result.h"
-#include "convert/standard_reading.h"
-#include "convert/write_text.h"
+#include "sets/range_sets.h"
 #include "show/json_string.h"
 #include "show/show_fields.h"
 

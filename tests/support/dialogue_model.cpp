@@ -1,4 +1,5 @@
 #include "support/dialogue_model.h"
+#include "address/address.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "convert/address_convert.h"
+#include "address/network.h"
+#include "address/result.h"
 #include "support/expected_text.h"
 #include "support/menu_conversions.h"
 #include "support/outcome.h"

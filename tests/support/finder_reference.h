@@ -2,7 +2,7 @@
 // every piece of the line is read by the standard readings, kept when its
 // neighbours cannot continue it, and of the pieces kept the leftmost
 // longest are taken, one after another without overlapping. The rule of
-// neighbours is the finder's (convert/address_finder.h), written again
+// neighbours is the finder's (text/address_finder.h), written again
 // here with plain comparisons; the search is nothing like the finder's,
 // which reads only a few chosen pieces.
 #ifndef IPCONV_TESTS_SUPPORT_FINDER_REFERENCE_H
@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/address_finder.h"
-#include "convert/standard_reading.h"
+#include "address/standard_reading.h"
+#include "text/address_finder.h"
 
 namespace ipconv::test {
 

@@ -10,7 +10,12 @@
 #include <string>
 #include <string_view>
 
-#include "convert/address_convert.h"
+#include "address/address.h"
+#include "address/network.h"
+#include "address/result.h"
+#include "address/standard_reading.h"
+#include "address/write_text.h"
+#include "convert/conversions.h"
 #include "convert/menu/menu_messages.h"
 #include "convert/menu/menu_reading.h"
 

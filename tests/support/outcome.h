@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "convert/address_convert.h"
-#include "convert/result.h"
+#include "address/address.h"
+#include "address/result.h"
 #include "support/menu_conversions.h"
 
 namespace ipconv::test {

@@ -1,0 +1,188 @@
+#include "text/anonymize.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "address/address_type.h"
+#include "address/carried_ipv4.h"
+#include "address/write_text.h"
+#include "text/address_finder.h"
+
+namespace ipconv {
+namespace {
+
+std::uint32_t cut(std::uint32_t bits, int kept) {
+  return bits & static_cast<std::uint32_t>(~hostMask(32, kept));
+}
+
+Uint128 cut(Uint128 bits, int kept) { return bits & ~hostMask(128, kept); }
+
+Uint128 at(std::uint32_t ipv4, unsigned shift) { return Uint128{ipv4} << shift; }
+
+void appendShortGroup(std::string& out, std::uint16_t group) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  bool started = false;
+  for (unsigned shift = 16; shift > 0;) {
+    shift -= 4;
+    const unsigned digit = (static_cast<unsigned>(group) >> shift) & 0xFU;
+    started = started || digit != 0 || shift == 0;
+    if (started) {
+      out += kHex[digit];
+    }
+  }
+}
+
+constexpr Uint128 kLow32 = 0xFFFFFFFFU;
+constexpr Uint128 kNat64LocalUse = (Uint128{0x64FF9BU} << 16U) | 1U;  // 64:ff9b:1::/48
+
+Ipv6 cutByCarrier(Ipv6 address, KeptBits kept) {
+  const Uint128 bits = address.bits;
+  const Uint128 lowCut = cut(static_cast<std::uint32_t>(bits), kept.ipv4);
+  // Mapped, compatible and the well-known NAT64 prefix fix all 96 bits
+  // before the IPv4 address.
+  if (mappedIpv4(address) || (bits >> 32U) == (Uint128{0x64FF9BU} << 64U)) {
+    return Ipv6{(bits & ~kLow32) | lowCut};
+  }
+  if (compatibleIpv4(address)) {
+    return Ipv6{lowCut};
+  }
+  // Teredo decides all 128 bits: its flags, port and client stand where
+  // ISATAP's identifier would, and zero flags and port end that.
+  if (const auto teredo = teredoIpv4(address)) {
+    return Ipv6{(Uint128{0x20010000U} << 96U) | at(cut(teredo->teredoServer.bits, kept.ipv4), 64) |
+                Uint128{static_cast<std::uint32_t>(~cut(teredo->address.bits, kept.ipv4))}};
+  }
+  // The rest route by a prefix that carries an IPv4 address (6to4) or is
+  // a fixed block (local-use NAT64), or by any prefix when they end in
+  // ISATAP's identifier.
+  const auto sixToFour = sixToFourIpv4(address);
+  const bool localNat64 = (bits >> 80U) == kNat64LocalUse;
+  const bool isatap = isatapIpv4(address).has_value();
+  Uint128 out = 0;
+  if (sixToFour) {
+    out = (Uint128{0x2002U} << 112U) | at(cut(sixToFour->bits, kept.ipv4), 80);
+  } else if (localNat64) {
+    out = kNat64LocalUse << 80U;
+  } else if (isatap) {
+    out = cut(bits, std::min(kept.ipv6, 64));
+  } else {
+    return Ipv6{cut(bits, kept.ipv6)};
+  }
+  if (isatap) {
+    out |= (bits & (kLow32 << 32U)) | lowCut;
+  } else if (localNat64) {
+    out |= lowCut;
+  }
+  return Ipv6{out};
+}
+
+// A cut below 32 bits can leave another address in Teredo's 2001::/32
+// (2001:db8::1, or an ISATAP address's prefix), where the zero bits of the
+// client, stored inverted, read as 255.255.255.255: as a Teredo address
+// it is cut once more, so that it reads as anonymized and anonymizing it
+// again changes nothing.
+Ipv6 anonymizedIpv6(Ipv6 address, KeptBits kept) {
+  const Ipv6 result = cutByCarrier(address, kept);
+  return teredoIpv4(result) && !teredoIpv4(address) ? cutByCarrier(result, kept) : result;
+}
+
+// RFC 5952's text with the last 32 bits as a dotted quad: the longest run
+// of two or more zero groups among the first six as "::".
+void appendDottedTail(std::string& out, Ipv6 address) {
+  const Ipv6Groups groups = address.groups();
+  constexpr std::size_t kGroups = 6;
+  std::size_t bestStart = kGroups;
+  std::size_t bestLength = 1;
+  for (std::size_t i = 0; i < kGroups;) {
+    std::size_t end = i;
+    while (end < kGroups && groups[end] == 0) {
+      ++end;
+    }
+    if (end - i > bestLength) {
+      bestStart = i;
+      bestLength = end - i;
+    }
+    i = end == i ? i + 1 : end;
+  }
+  for (std::size_t i = 0; i < kGroups; ++i) {
+    if (i == bestStart) {
+      // Each group ends in its ':' already, so the run adds one more.
+      out += i == 0 ? "::" : ":";
+      i += bestLength - 1;
+      continue;
+    }
+    appendShortGroup(out, groups[i]);
+    out += ':';
+  }
+  appendDottedQuad(out, Ipv4{static_cast<std::uint32_t>(address.bits)});
+}
+
+// The finder takes an address beside a ':' that cannot continue it
+// ("from:2001:db8::1", "2001:db8::1: x"); a cut that leaves "::" at that
+// end would join the two into ":::", which no reader takes. One zero group
+// written out at that end keeps them apart: 2001:db8::0 is still the same
+// address in RFC 4291's text.
+void keepApartFromColons(std::string& out, std::size_t start, std::string_view text,
+                         const FoundAddress& found) {
+  const std::size_t end = found.offset + found.length;
+  if (end < text.size() && text[end] == ':' && out.size() - start >= 2 &&
+      out.compare(out.size() - 2, 2, "::") == 0) {
+    out += '0';
+  }
+  if (found.offset > 0 && text[found.offset - 1] == ':' && out.compare(start, 2, "::") == 0) {
+    out.insert(start, 1, '0');
+  }
+}
+
+}  // namespace
+
+Address anonymized(const Address& address, KeptBits kept) {
+  if (address.is4()) {
+    return Ipv4{cut(address.v4().bits, kept.ipv4)};
+  }
+  return anonymizedIpv6(address.v6(), kept);
+}
+
+bool reachesGlobally(const Address& address) {
+  if (typeOf(address).global) {
+    return true;
+  }
+  if (address.is4()) {
+    return false;
+  }
+  const std::vector<CarriedIpv4> carried = allCarriedIpv4(Prefix{address, 128});
+  return std::any_of(carried.begin(), carried.end(), [](const CarriedIpv4& each) {
+    return typeOf(Address{each.address}).global ||
+           (each.carrier == Carrier::kTeredo && typeOf(Address{each.teredoServer}).global);
+  });
+}
+
+void appendAnonymized(std::string& out, std::string_view text, const AnonymizeOptions& options) {
+  AddressFinder finder(text);
+  std::size_t done = 0;
+  while (const std::optional<FoundAddress> found = finder.next()) {
+    out += text.substr(done, found->offset - done);
+    done = found->offset + found->length;
+    const std::string_view written = text.substr(found->offset, found->length);
+    const Address address = found->address;
+    const Address cutAddress = anonymized(address, options.kept);
+    if (cutAddress == address || (options.keepNonGlobal && !reachesGlobally(address))) {
+      out += written;
+    } else if (cutAddress.is4()) {
+      appendDottedQuad(out, cutAddress.v4());
+    } else {
+      const std::size_t start = out.size();
+      if (written.find('.') != std::string_view::npos) {
+        appendDottedTail(out, cutAddress.v6());
+      } else {
+        appendShortIpv6(out, cutAddress.v6());
+      }
+      keepApartFromColons(out, start, text, *found);
+    }
+  }
+  out += text.substr(done);
+}
+
+}  // namespace ipconv
