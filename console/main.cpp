@@ -1,5 +1,6 @@
 #include <exception>
 #include <iostream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "command_line.h"
 #include "menu.h"
 #include "streams/descriptor_input.h"
+#include "streams/descriptor_output.h"
 
 int main(int argc, char* argv[]) {
 #ifdef _WIN32
@@ -30,12 +32,17 @@ int main(int argc, char* argv[]) {
   }
 #endif
   // The standard streams keep buffers of their own instead of going
-  // through C stdio a character at a time. The menu still flushes every
-  // line and prompt (std::endl, and std::cin is tied to std::cout).
+  // through C stdio a character at a time.
   std::ios_base::sync_with_stdio(false);
   try {
     if (argc <= 1) {
-      return ipconv::runMenu(std::cin, std::cout, std::cerr);
+      // The menu flushes every line and prompt (std::endl, and its input
+      // is tied to its output, so a read first flushes what is pending);
+      // its output goes straight to write(2) at each flush.
+      ipconv::DescriptorOutput output(IPCONV_FILENO(stdout));
+      std::ostream out(&output);
+      std::cin.tie(&out);
+      return ipconv::runMenu(std::cin, out, std::cerr);
     }
     // The command line reads standard input itself, in blocks, and writes
     // in blocks of its own, or line by line to a terminal.

@@ -3,9 +3,11 @@
 #include <array>
 #include <cerrno>
 #include <cstddef>
+#include <ios>
 #include <istream>
 #include <limits>
 #include <ostream>
+#include <streambuf>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,13 +74,23 @@ std::vector<std::string> menuLines() {
 }
 
 // Each menu line is flushed on its own, as every line is. It is handed
-// over with its end-of-line in one piece: the menu is most of what the
-// program writes, and `<< std::endl` would cost a third call per line.
+// over with its end-of-line in one piece, straight to the stream buffer:
+// the menu is most of what the program writes, and the stream's own
+// write and flush would check its state and ties again for every line.
+// A failed write leaves the stream bad, as the stream's calls would.
 void printMenu(std::ostream& out) {
   static const std::vector<std::string> lines = menuLines();
+  std::streambuf* buffer = out.rdbuf();
+  if (!out || buffer == nullptr) {
+    out.setstate(std::ios_base::badbit);
+    return;
+  }
   for (const std::string& line : lines) {
-    out.write(line.data(), static_cast<std::streamsize>(line.size()));
-    out.flush();
+    const auto size = static_cast<std::streamsize>(line.size());
+    if (buffer->sputn(line.data(), size) != size || buffer->pubsync() != 0) {
+      out.setstate(std::ios_base::badbit);
+      return;
+    }
   }
 }
 
