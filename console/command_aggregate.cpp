@@ -47,8 +47,8 @@ class Aggregate final : public Command {
 
 // All of the values are collected before anything is written, so that a
 // run that fails for memory or for a file it cannot read writes no partial
-// answer. A refused value is left out, with its diagnostic and status 1,
-// as it always was: what is written is still the union of the values read.
+// answer. A refused value is left out, with its diagnostic and status 1:
+// what is written is still the union of the values read.
 int runAggregate(std::string_view /*word*/, const std::vector<std::string>& args,
                  const CommandLineStreams& streams) {
   ListOptions options;

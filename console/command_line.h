@@ -1,6 +1,6 @@
-// ipconv with arguments: one-shot conversions, a filter over standard
-// input lines, `show`, --help and --version. Streams are passed in so that
-// tests and the fuzzer can run it in-process.
+// ipconv with arguments: the commands of the table in commands.h, --help
+// and --version. Streams are passed in so that tests and the fuzzer can
+// run it in-process.
 #ifndef IPCONV_CONSOLE_COMMAND_LINE_H
 #define IPCONV_CONSOLE_COMMAND_LINE_H
 

@@ -1,5 +1,6 @@
 // How `show` writes what it says about each address: aligned text blocks,
-// or JSON Lines. Chosen once for a run, so that no step of it asks which.
+// JSON Lines, tab-separated rows or shell assignments. Chosen once for a
+// run, so that no step of it asks which.
 #ifndef IPCONV_CONSOLE_SHOW_FORMAT_H
 #define IPCONV_CONSOLE_SHOW_FORMAT_H
 

@@ -1,6 +1,8 @@
-// Every message a standard reading's refusal carries, in plain words; the
-// command line shows them with the position the refusal carries. The
-// menu's own messages are apart, with its readings (menu/menu_messages.h).
+// The messages a standard reading's refusal carries, in plain words; the
+// command line shows them with the position the refusal carries. Those of
+// a rule with a home of its own stand with it (mac.h, subnets.h,
+// match_list.h); the menu's own messages are apart, with its readings
+// (convert/menu/menu_messages.h).
 #ifndef IPCONV_ADDRESS_MESSAGES_H
 #define IPCONV_ADDRESS_MESSAGES_H
 

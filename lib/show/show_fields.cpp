@@ -64,9 +64,9 @@ std::string carriedText(const CarriedIpv4& carried) {
   return textOf(appendPrefix, ipv4Of(carried));
 }
 
-// JSON keeps "ipv4" and "ipv4_via" for the first carried address, as
-// before a second could be shown; "carried" (see addWhatItIsFields) holds
-// them all.
+// JSON's "ipv4" and "ipv4_via" name the first carried address, which is
+// the one a reader of a single key wants; "carried" (see
+// addWhatItIsFields) holds them all.
 void addCarriedFields(std::vector<ShowField>& fields, const std::vector<CarriedIpv4>& all) {
   for (const CarriedIpv4& carried : all) {
     const CarrierWords& words = wordsOf(carried);

@@ -1,5 +1,5 @@
 // Finding the addresses that stand in a line of free text (a log line, a
-// configuration file), for `match`: each IPv4 dotted quad or IPv6 text, in
+// configuration file), for `match` and `anonymize`: each IPv4 dotted quad or IPv6 text, in
 // order, with where it stands and its value.
 //
 // The rule. A piece of the line is an address when

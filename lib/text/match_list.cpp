@@ -30,11 +30,6 @@ constexpr bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 template <typename Bits>
 using Span = PatternSpan<Bits>;
 
-// The elementary intervals of the spans and the narrowest span over each;
-// see PatternIndex. Widths are last - first, which orders spans by their
-// number of addresses without overflowing at a whole space. The spans are
-// sorted in place; beside them the sweep holds only their ends and the
-// intervals it makes.
 // One past each span's last, in order: the cuts besides the spans' firsts.
 template <typename Bits>
 std::vector<Bits> sortedEnds(const std::vector<Span<Bits>>& spans) {
@@ -49,9 +44,14 @@ std::vector<Bits> sortedEnds(const std::vector<Span<Bits>>& spans) {
   return ends;
 }
 
+// The elementary intervals of the spans and the narrowest span over each;
+// see PatternIndex. Widths are last - first, which orders spans by their
+// number of addresses without overflowing at a whole space. The spans are
+// in order of their firsts; beside them the sweep holds only their ends
+// and the intervals it makes.
+//
 // Spans that overlap without one holding the other, which only ranges
-// can do, need this general sweep; see nestedSweep for the rest. The spans
-// are in order of their firsts.
+// can do, need this general sweep; see nestedSweep for the rest.
 template <typename Bits>
 PatternIndex::Intervals<Bits> sweep(const std::vector<Span<Bits>>& spans) {
   // The cuts are the spans' firsts, now in order, and their ends; the
