@@ -15,8 +15,10 @@ MAKEFLAGS += --no-print-directory
 
 all: build
 
+# The tests' packages, Dask's for the test on a real cluster among them
+# (about 20 small Python packages, some 20 s the first time).
 deps:
-	@scripts/install-deps base
+	@scripts/install-deps base dask
 
 # The tests, without the benchmarks: those are built and run by `make bench`
 # (and CI) in a directory of their own, and need Google Benchmark.
@@ -104,7 +106,7 @@ FUZZ_TARGETS = conversions dialogue command_line aggregate finder sets anonymize
 # wants an empty standard error. Debug, because GCC 12 with -O2 and ASan
 # warns falsely inside <regex>; the library's own checked mode is on too.
 sanitize:
-	@scripts/install-deps base
+	@scripts/install-deps base dask
 	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DIPCONV_WERROR=ON \
 	  -DCMAKE_CXX_FLAGS=-D_GLIBCXX_ASSERTIONS -DIPCONV_TESTS=ON -DIPCONV_SANITIZE=ON >/dev/null
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
