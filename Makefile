@@ -165,12 +165,13 @@ lint:
 # ipaddress, match beside grepcidr, the set commands beside iprange,
 # hosts beside prips and split and hosts beside a plain write of their
 # output, the field layer beside the plain filter, anonymize beside Python
-# and match, and parallel's speed-up, timed with hyperfine, with their
+# and match, parallel's speed-up, and a Dask cluster of two workers
+# beside one process, timed with hyperfine, with their
 # peak memory. It prints figures and judges none. docs/performance.md tells how to read them.
 BENCH_DIR ?= build-bench
 .PHONY: bench
 bench:
-	@scripts/install-deps base bench
+	@scripts/install-deps base bench dask
 	@cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DIPCONV_WERROR=ON \
 	  -DIPCONV_TESTS=OFF -DIPCONV_BENCH=ON >/dev/null
 	@cmake --build $(BENCH_DIR) -j $(JOBS) --target convert_bench ipconv make_dialogue io_floor \
@@ -185,6 +186,7 @@ bench:
 	bench/whole-sets $(BENCH_DIR)/console/ipconv
 	bench/whole-cut $(BENCH_DIR)/console/ipconv
 	bench/whole-fields $(BENCH_DIR)/console/ipconv
+	bench/whole-dask $(BENCH_DIR)/console/ipconv
 
 # The page, ipconv.html: the library compiled to WebAssembly by Debian's
 # emscripten, in a build directory of its own. NODE_PATH lets emscripten

@@ -198,6 +198,10 @@ def main():
                     subprocess.run([make_rows, kind, str(count), str(20261217 + 2 * number)],
                                    stdout=out, check=True, timeout=RUN_SECONDS)
                 files.append(path)
+        # An empty file among them gives no partition, or one over no line.
+        empty = os.path.join(work, "empty")
+        open(empty, "wb").close()
+        logs.insert(1, empty)
         blocksize = max(16384, sum(os.path.getsize(p) for p in logs) // 30)
 
         # A tagged list of networks of both families, some of them wide
@@ -275,6 +279,11 @@ def main():
         if one.returncode != 2 or many.returncode != 2 or diagnostics != one.stderr:
             failures.append(f"a missing list: status {one.returncode} and {one.stderr!r} from "
                             f"one process, {many.returncode} and {many.stderr!r} on the cluster")
+        # Nothing to read: match selects nothing, status 1, as one process.
+        many, _, _ = on_cluster([empty], ["match", "-f", listed])
+        if many.returncode != 1 or many.stdout:
+            failures.append(f"match over an empty file: status {many.returncode}, "
+                            f"{len(many.stdout)} bytes out")
         many, _, _ = on_cluster(logs[2:], ["5"], ipconv_path=os.path.join(work, "no-ipconv"))
         if many.returncode != 2 or b"cannot run" not in many.stderr:
             failures.append(f"no ipconv on the workers: status {many.returncode}, "
