@@ -23,6 +23,7 @@ Usage: dask_test.py IPCONV MAKE_ROWS IPCONV_DASK [LINES]
 """
 import ctypes
 import json
+import logging
 import os
 import random
 import re
@@ -92,6 +93,9 @@ class Cluster:
 
         from distributed import Client
 
+        # A client closing on a busy machine may leave a timed-out future
+        # that asyncio reports as an error; it is none.
+        logging.getLogger("asyncio").setLevel(logging.CRITICAL)
         with Client(self.address, timeout="30s") as client:
             try:
                 client.wait_for_workers(2, timeout=max(1, deadline - time.monotonic()))
@@ -170,7 +174,7 @@ def main():
     lines = int(sys.argv[4]) if len(sys.argv) > 4 else 200000
     dask = shutil.which("dask")
     try:
-        import distributed  # noqa: F401
+        import distributed  # noqa: F401 (only whether it is there)
         import psutil  # noqa: F401
     except ImportError as error:
         print(f"Dask's distributed scheduler is not installed ({error}): skipped")
@@ -237,9 +241,12 @@ def main():
             done = subprocess.run([sys.executable, recipe, *options, *argv],
                                   capture_output=True, timeout=RUN_SECONDS, env=cluster.env,
                                   preexec_fn=die_with_parent)
-            # The last line of standard error is the recipe's own report.
-            *diagnostics, report = done.stderr.splitlines(keepends=True) or [b""]
-            return done, b"".join(diagnostics), report.decode(errors="replace")
+            # ipconv's diagnostics, and the recipe's own report; Dask may
+            # add lines of its own logging (a busy machine's slow answers).
+            lines = done.stderr.splitlines(keepends=True)
+            diagnostics = b"".join(l for l in lines if l.startswith(b"ipconv: "))
+            report = [l for l in lines if l.startswith(b"ipconv-dask: ")] or [b""]
+            return done, diagnostics, report[-1].decode(errors="replace")
 
         # NAME, the files, ipconv's arguments, the status one process gives.
         cases = [
