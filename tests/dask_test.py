@@ -22,6 +22,7 @@ Exits 77 (skipped) where Dask's distributed scheduler is not installed.
 Usage: dask_test.py IPCONV MAKE_ROWS IPCONV_DASK [LINES]
 """
 import ctypes
+import importlib.util
 import json
 import logging
 import os
@@ -173,11 +174,9 @@ def main():
     ipconv, make_rows, recipe = (os.path.abspath(a) for a in sys.argv[1:4])
     lines = int(sys.argv[4]) if len(sys.argv) > 4 else 200000
     dask = shutil.which("dask")
-    try:
-        import distributed  # noqa: F401 (only whether it is there)
-        import psutil  # noqa: F401
-    except ImportError as error:
-        print(f"Dask's distributed scheduler is not installed ({error}): skipped")
+    missing = [m for m in ("distributed", "psutil") if importlib.util.find_spec(m) is None]
+    if missing:
+        print(f"Dask's distributed scheduler is not installed (no {', '.join(missing)}): skipped")
         return 77
     if not dask:
         print("the dask program is not installed: skipped")
