@@ -238,7 +238,7 @@ def main():
             for path in files:
                 options += ["--input", path]
             done = subprocess.run([sys.executable, recipe, *options, *argv],
-                                  capture_output=True, timeout=RUN_SECONDS, env=cluster.env,
+                                  stdin=subprocess.DEVNULL, capture_output=True, timeout=RUN_SECONDS, env=cluster.env,
                                   preexec_fn=die_with_parent)
             # ipconv's diagnostics, and the recipe's own report; Dask may
             # add lines of its own logging (a busy machine's slow answers).
