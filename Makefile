@@ -15,8 +15,10 @@ MAKEFLAGS += --no-print-directory
 
 all: build
 
+# The tests' packages, Dask's for the test on a real cluster among them
+# (about 20 small Python packages, some 20 s the first time).
 deps:
-	@scripts/install-deps base
+	@scripts/install-deps base dask
 
 # The tests, without the benchmarks: those are built and run by `make bench`
 # (and CI) in a directory of their own, and need Google Benchmark.
@@ -104,7 +106,7 @@ FUZZ_TARGETS = conversions dialogue command_line aggregate finder sets anonymize
 # wants an empty standard error. Debug, because GCC 12 with -O2 and ASan
 # warns falsely inside <regex>; the library's own checked mode is on too.
 sanitize:
-	@scripts/install-deps base
+	@scripts/install-deps base dask
 	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DIPCONV_WERROR=ON \
 	  -DCMAKE_CXX_FLAGS=-D_GLIBCXX_ASSERTIONS -DIPCONV_TESTS=ON -DIPCONV_SANITIZE=ON >/dev/null
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
@@ -165,12 +167,13 @@ lint:
 # ipaddress, match beside grepcidr, the set commands beside iprange,
 # hosts beside prips and split and hosts beside a plain write of their
 # output, the field layer beside the plain filter, anonymize beside Python
-# and match, and parallel's speed-up, timed with hyperfine, with their
+# and match, parallel's speed-up, and a Dask cluster of two workers
+# beside one process, timed with hyperfine, with their
 # peak memory. It prints figures and judges none. docs/performance.md tells how to read them.
 BENCH_DIR ?= build-bench
 .PHONY: bench
 bench:
-	@scripts/install-deps base bench
+	@scripts/install-deps base bench dask
 	@cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DIPCONV_WERROR=ON \
 	  -DIPCONV_TESTS=OFF -DIPCONV_BENCH=ON >/dev/null
 	@cmake --build $(BENCH_DIR) -j $(JOBS) --target convert_bench ipconv make_dialogue io_floor \
@@ -185,6 +188,7 @@ bench:
 	bench/whole-sets $(BENCH_DIR)/console/ipconv
 	bench/whole-cut $(BENCH_DIR)/console/ipconv
 	bench/whole-fields $(BENCH_DIR)/console/ipconv
+	bench/whole-dask $(BENCH_DIR)/console/ipconv
 
 # The page, ipconv.html: the library compiled to WebAssembly by Debian's
 # emscripten, in a build directory of its own. NODE_PATH lets emscripten
