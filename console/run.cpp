@@ -1,5 +1,6 @@
 #include "run.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -29,17 +30,30 @@ constexpr std::size_t kShownBytes = 64;
 constexpr std::string_view kLineTooLong = "line too long (over 65536 bytes)\n";
 static_assert(LineReader::kLongestLine == 65536, "the message names the longest line");
 
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+bool isPrintable(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte >= 0x20 && byte < 0x7F && c != '\\';
+}
+
+// Runs of printable bytes go in with one append each: a filter over a
+// file of refused values writes one of these for every line.
 void appendPrintable(std::string& out, std::string_view value) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  for (const char c : value) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F && c != '\\') {
-      out += c;
-    } else {
-      out += "\\x";
-      out += kHex[byte >> 4U];
-      out += kHex[byte & 0xFU];
+  std::size_t i = 0;
+  while (i < value.size()) {
+    std::size_t run = i;
+    while (run < value.size() && isPrintable(value[run])) {
+      ++run;
     }
+    out.append(value.data() + i, run - i);
+    if (run == value.size()) {
+      return;
+    }
+    const auto byte = static_cast<unsigned char>(value[run]);
+    const char escaped[] = {'\\', 'x', kHexDigits[byte >> 4U], kHexDigits[byte & 0xFU]};
+    out.append(escaped, sizeof escaped);
+    i = run + 1;
   }
 }
 
@@ -136,9 +150,10 @@ std::string shown(std::string_view value) {
 void appendReason(std::string& out, const Refusal& refusal) {
   out += refusal.message;
   if (refusal.position > 0) {
-    out += " (at ";
-    out += std::to_string(refusal.position);
-    out += ')';
+    char at[32] = " (at ";
+    char* end = std::to_chars(at + 5, std::end(at) - 1, refusal.position).ptr;
+    *end++ = ')';
+    out.append(at, static_cast<std::size_t>(end - at));
   }
 }
 
@@ -147,12 +162,45 @@ Run::Run(const CommandLineStreams& streams)
       out_(streams.out, streams.outIsTerminal),
       err_(streams.err, streams.errIsTerminal) {}
 
+// The diagnostic of a refused value, the one a filter over a file of bad
+// values writes for every line, is written in place: room for its longest
+// form is made at once and its pieces are copied into it, where appending
+// them one by one took longer than reading and refusing the value.
 void Run::refuse(std::string_view value, std::size_t line, const Refusal& refusal) {
   std::string& text = startRefusal(line);
-  appendShown(text, value);
-  text += ": ";
-  appendReason(text, refusal);
-  text += '\n';
+  const std::size_t start = text.size();
+  const std::string_view cut = value.substr(0, kShownBytes);
+  // Quotes, ": ", " (at N)", "... (N bytes)" and the newline: under 80.
+  text.resize(start + 4 * cut.size() + refusal.message.size() + 80);
+  char* const first = &text[start];
+  char* at = first;
+  *at++ = '\'';
+  for (const char c : cut) {
+    if (isPrintable(c)) {
+      *at++ = c;
+    } else {
+      const auto byte = static_cast<unsigned char>(c);
+      *at++ = '\\';
+      *at++ = 'x';
+      *at++ = kHexDigits[byte >> 4U];
+      *at++ = kHexDigits[byte & 0xFU];
+    }
+  }
+  *at++ = '\'';
+  if (value.size() > kShownBytes) {
+    at = std::copy_n("... (", 5, at);
+    at = std::to_chars(at, at + 24, value.size()).ptr;
+    at = std::copy_n(" bytes)", 7, at);
+  }
+  at = std::copy_n(": ", 2, at);
+  at = std::copy(refusal.message.begin(), refusal.message.end(), at);
+  if (refusal.position > 0) {
+    at = std::copy_n(" (at ", 5, at);
+    at = std::to_chars(at, at + 24, refusal.position).ptr;
+    *at++ = ')';
+  }
+  *at++ = '\n';
+  text.resize(start + static_cast<std::size_t>(at - first));
 }
 
 void Run::refuseAt(std::string_view place, std::string_view value, const Refusal& refusal) {
@@ -335,14 +383,16 @@ std::string& Run::startRefusal(std::size_t line) {
 // "ipconv: line 3: ", or "ipconv: " for an argument.
 std::string& Run::startDiagnostic(std::size_t line) {
   std::string& text = err_.text();
-  text += "ipconv: ";
-  if (line > 0) {
-    char number[24];
-    auto* const end = std::to_chars(std::begin(number), std::end(number), line).ptr;
-    text += "line ";
-    text.append(std::begin(number), end);
-    text += ": ";
+  if (line == 0) {
+    text += "ipconv: ";
+    return text;
   }
+  // Built whole and appended once, for the same reason as appendPrintable.
+  char head[48] = "ipconv: line ";
+  char* end = std::to_chars(head + 13, std::end(head) - 2, line).ptr;
+  *end++ = ':';
+  *end++ = ' ';
+  text.append(head, static_cast<std::size_t>(end - head));
   return text;
 }
 
