@@ -16,8 +16,8 @@ namespace {
 
 constexpr int kSame = 0;
 constexpr int kDifferent = 1;
-// 1 says the lists differ, so a list that could not be read whole is
-// trouble, as for cmp and grep.
+// 1 says the lists differ, so a list that could not be read whole, or
+// an answer that could not be written, is trouble, as for cmp and grep.
 constexpr int kTrouble = 2;
 
 }  // namespace
@@ -44,7 +44,7 @@ int runDiff(std::string_view /*word*/, const std::vector<std::string>& args,
     equal = false;
     writeRange(run, piece.range, options.ranges, piece.side == Side::kLeft ? "< " : "> ");
   });
-  return run.finishWith(equal ? kSame : kDifferent);
+  return run.finishWith(equal ? kSame : kDifferent, kTrouble);
 }
 
 }  // namespace ipconv

@@ -16,8 +16,8 @@ namespace {
 
 constexpr int kNone = 0;
 constexpr int kSome = 1;
-// 1 says some were found, so a list that could not be read whole is
-// trouble, as for grep.
+// 1 says some were found, so a list that could not be read whole, or
+// pairs that could not be written, is trouble, as for grep.
 constexpr int kTrouble = 2;
 
 // The entries as written, a million of them in one pool of text rather
@@ -93,7 +93,7 @@ int runOverlaps(std::string_view /*word*/, const std::vector<std::string>& args,
                    run.lineDone();
                    return true;
                  });
-  return run.finishWith(found ? kSome : kNone);
+  return run.finishWith(found ? kSome : kNone, kTrouble);
 }
 
 }  // namespace ipconv

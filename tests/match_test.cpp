@@ -258,13 +258,19 @@ TEST(AddressFinder, AgreesWithTheSlowReferenceOnRandomLines) {
 
 // The brute force: the narrowest entry that holds the address, the first
 // listed on a tie, by looking at every entry.
-std::optional<std::size_t> bruteNarrowest(const PatternSet& set, const Address& address) {
+// With `mapped`, an IPv4 entry holds the IPv4-mapped spelling of its
+// addresses too.
+std::optional<std::size_t> bruteNarrowest(const PatternSet& set, const Address& address,
+                                          bool mapped = false) {
   std::optional<std::size_t> best;
   Uint128 bestWidth = 0;
+  const bool mappedAddress = !address.is4() && (address.bits >> 32U) == 0xFFFFU;
   for (std::size_t i = 0; i < set.size(); ++i) {
     const Range range = set.entry(i).range();
-    if (range.first.family != address.family || address.bits < range.first.bits ||
-        range.last.bits < address.bits) {
+    const bool sameFamily = range.first.family == address.family;
+    const bool asIpv4 = mapped && mappedAddress && range.first.is4();
+    const Uint128 bits = asIpv4 ? (address.bits & 0xFFFFFFFFU) : address.bits;
+    if ((!sameFamily && !asIpv4) || bits < range.first.bits || range.last.bits < bits) {
       continue;
     }
     const Uint128 width = range.last.bits - range.first.bits;
@@ -287,8 +293,15 @@ struct RandomEntries {
   // Addresses and prefixes alone, which only nest or stand apart, and are
   // indexed by a sweep of their own.
   bool prefixesOnly = false;
+  // IPv6 entries and probes near the IPv4-mapped block, and IPv4 entries
+  // that hold the mapped spelling of their addresses.
+  bool mapped = false;
+  bool ipv6NearMapped = false;
 
   Uint128 near(Family family) {
+    if (family == Family::kIpv6 && ipv6NearMapped && random() % 2 == 0) {
+      return (Uint128{0xFFFFU} << 32U) | near(Family::kIpv4);
+    }
     const int width = family == Family::kIpv4 ? 32 : 128;
     const Uint128 top = ipconv::hostMask(width, 0);
     const Uint128 middle = Uint128{0x0A} << static_cast<unsigned>(width - 8);
@@ -336,6 +349,9 @@ void checkRandomSets(RandomEntries& entries) {
   std::mt19937_64& random = entries.random;
   for (int round = 0; round < 90; ++round) {
     entries.narrow = round % 3 == 1;
+    // Every other round no IPv6 entry comes near the mapped block, so
+    // that both ways of the index's look-up of a mapped address are met.
+    entries.ipv6NearMapped = entries.mapped && round % 2 == 0;
     PatternSet set;
     const std::size_t count = 1 + random() % (round < 45 ? 8 : 300);
     for (std::size_t i = 0; i < count; ++i) {
@@ -351,7 +367,8 @@ void checkRandomSets(RandomEntries& entries) {
     if (round % 10 == 9) {
       ASSERT_FALSE(set.addPatterns("any", 0).has_value());
     }
-    const PatternIndex index(set);
+    const PatternIndex index(set, entries.mapped);
+    entries.ipv6NearMapped = entries.mapped;
     // Every entry's ends and their neighbours, and addresses near them.
     std::vector<Address> probes;
     for (std::size_t i = 0; i < set.size(); ++i) {
@@ -360,6 +377,9 @@ void checkRandomSets(RandomEntries& entries) {
         probes.push_back(end);
         probes.emplace_back(end.family, end.bits + 1);
         probes.emplace_back(end.family, end.bits - 1);
+        if (entries.mapped && end.is4()) {
+          probes.emplace_back(Family::kIpv6, (Uint128{0xFFFFU} << 32U) | end.bits);
+        }
       }
     }
     for (int i = 0; i < 500; ++i) {
@@ -371,7 +391,7 @@ void checkRandomSets(RandomEntries& entries) {
         probe.bits &= 0xFFFFFFFFU;
       }
       SCOPED_TRACE(ipconv::textOf(ipconv::appendAddress, probe));
-      const std::optional<std::size_t> expected = bruteNarrowest(set, probe);
+      const std::optional<std::size_t> expected = bruteNarrowest(set, probe, entries.mapped);
       ASSERT_EQ(index.narrowest(probe), expected);
       ASSERT_EQ(index.contains(probe), expected.has_value());
       if (expected) {
@@ -393,6 +413,15 @@ TEST(PatternIndex, NarrowestEntryAgreesWithABruteForce) {
 TEST(PatternIndex, NestedPrefixesAgreeWithABruteForce) {
   std::mt19937_64 random(11);
   RandomEntries entries{random};
+  entries.prefixesOnly = true;
+  checkRandomSets(entries);
+}
+
+TEST(PatternIndex, Ipv4EntriesHoldTheMappedSpellingAsABruteForceDoes) {
+  std::mt19937_64 random(13);
+  RandomEntries entries{random};
+  entries.mapped = true;
+  checkRandomSets(entries);
   entries.prefixesOnly = true;
   checkRandomSets(entries);
 }
