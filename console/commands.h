@@ -81,7 +81,7 @@ inline constexpr std::array<CommandEntry, 13> kCommands = {{
     {"match", false,
      "match [OPTION...] PATTERNS [FILE...]\nmatch [OPTION...] -e PATTERNS | -f LIST [FILE...]",
      "the lines that hold an address in a set of networks",
-     "-v -c -o -q -H -h -e -f --tag --field --delimiter", runMatch},
+     "-v -c -o -q -H -h -e -f --tag --port-dot --field --delimiter", runMatch},
     {"anonymize", false,
      "anonymize [--ipv4 BITS] [--ipv6 BITS] [--keep-nonglobal] [LINE-OPTION...] [LINE...]",
      "log lines with every address cut to its first bits",
