@@ -36,7 +36,7 @@ int runDiff(std::string_view word, const CommandWords& words, const CommandLineS
     equal = false;
     writeRange(run, piece.range, options.ranges, piece.side == Side::kLeft ? "< " : "> ");
   });
-  return run.finishWith(equal ? kExitOk : kExitNone);
+  return run.finishWith(equal ? kExitOk : kExitNone, kExitTrouble);
 }
 
 }  // namespace ipconv

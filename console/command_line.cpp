@@ -118,7 +118,8 @@ void printHelp(std::ostream& out) {
          "distinct addresses of each family. complement, overlaps and count read\n"
          "standard input when no LIST is given. A refused value is diagnosed and\n"
          "no result is written: status 1 (2 for diff and overlaps); a FILE that\n"
-         "cannot be read gives status 2.\n"
+         "cannot be read gives status 2, and so does output that diff or overlaps\n"
+         "could not write.\n"
          "\n"
          "match prints the lines of the FILEs (of standard input when none is given,\n"
          "or for -) that hold an address in the set: the entries of PATTERNS\n"
@@ -126,7 +127,9 @@ void printHelp(std::ostream& out) {
          "commas or blanks), of each -e PATTERNS, and of each -f LIST file (one entry\n"
          "a line, then optionally a blank and a tag; blank lines and # comments).\n"
          "An address is found anywhere in a line: a dotted quad or IPv6 text that no\n"
-         "letter, digit or dot continues (1.2.3.4:80, [2001:db8::1]:443, id=10.0.0.1,).\n"
+         "letter, digit or dot continues (1.2.3.4:80, [2001:db8::1]:443, id=10.0.0.1,,\n"
+         "::ffff:10.0.0.1:443, %2F10.0.0.1). An IPv4 entry holds the IPv4-mapped\n"
+         "spelling of its addresses too (::ffff:10.0.0.1 for 10.0.0.0/8).\n"
          "Its options:\n";
   options.clear();
   appendOptionHelp(options, kMatchOptions);

@@ -15,6 +15,7 @@
 #include "address/standard_reading.h"
 #include "commands.h"
 #include "run.h"
+#include "show_format.h"
 #include "text/address_finder.h"
 #include "text/field_split.h"
 #include "text/match_list.h"
@@ -33,7 +34,8 @@ struct MatchOptions {
   bool only = false;
   bool quiet = false;
   bool tag = false;
-  int names = -1;  // -H 1, -h 0, else by the number of FILEs
+  bool portDot = false;  // ADDRESS.PORT, as tcpdump writes it
+  int names = -1;        // -H 1, -h 0, else by the number of FILEs
   std::size_t field = 0;
   char delimiter = '\t';
   std::vector<Source> sources;
@@ -49,6 +51,7 @@ std::string readMatchWords(const CommandWords& words, MatchOptions& options) {
   options.only = words.has("-o");
   options.quiet = words.has("-q");
   options.tag = words.has("--tag");
+  options.portDot = words.has("--port-dot");
   const std::string_view names = words.last({"-H", "-h"});
   options.names = names.empty() ? -1 : names == "-H" ? 1 : 0;
   if (const auto field = words.value("--field")) {
@@ -126,7 +129,7 @@ class Match final : public LineCommand {
     // set settles it.
     const bool everyAddress = options_.only && !options_.count && !options_.quiet;
     std::optional<std::size_t> firstEntry;
-    AddressFinder finder(line);
+    AddressFinder finder(line, FinderOptions{options_.portDot});
     while (const auto found = finder.next()) {
       const auto entry = lookUp(found->address);
       if (!entry) {
@@ -186,7 +189,9 @@ class Match final : public LineCommand {
       return false;
     }
     if (!options_.count) {
-      write(run, options_.only ? value : line, entry.value_or(0));
+      // -o writes the address alone, as the finder finds it in a line:
+      // its zone index is not part of it.
+      write(run, options_.only ? value.substr(0, value.find('%')) : line, entry.value_or(0));
     }
     return true;
   }
@@ -219,7 +224,9 @@ class Match final : public LineCommand {
       out += '\t';
       out += set_.text(found);
       out += '\t';
-      out += set_.tag(found);
+      // A tab, CR or backslash of the tag as tsv escapes them, so that
+      // the tag stays one column.
+      appendTsvCell(out, set_.tag(found));
     }
     if (carriageReturn) {
       out += '\r';
@@ -262,7 +269,8 @@ int runMatch(std::string_view word, const CommandWords& words, const CommandLine
   if (run.faulted()) {
     return run.finishWith(kExitTrouble);
   }
-  const PatternIndex index(set.takeRanges());
+  // An IPv4 entry holds the mapped spelling of its addresses too.
+  const PatternIndex index(set.takeRanges(), true);
 
   std::vector<std::string> files = options.operands;
   if (files.empty()) {
@@ -282,7 +290,7 @@ int runMatch(std::string_view word, const CommandWords& words, const CommandLine
     }
     run.lineDone();
   }
-  const int status = run.finishWith(match.selected() ? kExitOk : kExitNone);
+  const int status = run.finishWith(match.selected() ? kExitOk : kExitNone, kExitTrouble);
   // As grep: -q answers whether a line was selected, even after a fault.
   return options.quiet && match.selected() ? kExitOk : status;
 }

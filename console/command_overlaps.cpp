@@ -89,7 +89,7 @@ int runOverlaps(std::string_view word, const CommandWords& words,
                    run.lineDone();
                    return true;
                  });
-  return run.finishWith(found ? kExitNone : kExitOk);
+  return run.finishWith(found ? kExitNone : kExitOk, kExitTrouble);
 }
 
 }  // namespace ipconv

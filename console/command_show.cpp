@@ -99,6 +99,10 @@ class Show final : public Command {
 
   void tooLong(Run& run, std::size_t /*line*/) override { format_->appendTooLong(run.out()); }
 
+  void appendNull(std::string& out, std::string_view text) const override {
+    format_->appendNull(out, text);
+  }
+
  private:
   std::unique_ptr<ShowFormat> format_;
 };

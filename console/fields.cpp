@@ -63,7 +63,7 @@ class FieldLayer final : public Command {
   void tooLong(Run& run, std::size_t /*line*/) override {
     std::string& out = run.out();
     if (nulls_ != nullptr) {
-      out += *nulls_;
+      inner_.appendNull(out, *nulls_);
     }
     out += '\n';
   }
@@ -148,7 +148,7 @@ class FieldLayer final : public Command {
     copy.to(line.begin);
     copy.skipTo(line.end);
     if (nulls_ != nullptr) {
-      copy.out += *nulls_;
+      inner_.appendNull(copy.out, *nulls_);
     }
   }
 
@@ -157,7 +157,7 @@ class FieldLayer final : public Command {
   bool appendResult(Run& run, std::string_view value, std::size_t number) {
     std::string& out = run.out();
     if (nulls_ != nullptr && value == *nulls_) {
-      out += *nulls_;
+      inner_.appendNull(out, *nulls_);
       return false;
     }
     const std::size_t resultStart = out.size();
@@ -165,7 +165,7 @@ class FieldLayer final : public Command {
     inner_.value(run, value, number);
     if (nulls_ != nullptr && run.refusals() != refusals) {
       out.resize(resultStart);
-      out += *nulls_;
+      inner_.appendNull(out, *nulls_);
       return false;
     }
     return out.size() > resultStart && out.back() == '\n';

@@ -58,6 +58,8 @@ constexpr Option kTag = flag("--tag", '\0',
                              "its address, a tab and that entry's tag");
 constexpr Option kMatchField = valued("--field", '\0', "N", checkFieldNumber,
                                       "look only at field N, which must be one address");
+constexpr Option kPortDot =
+    flag("--port-dot", '\0', "read ADDRESS.PORT as tcpdump and netstat write it (10.0.0.1.443)");
 constexpr Option kMatchDelimiter =
     valued("--delimiter", '\0', "C", checkDelimiter,
            "fields end at C (tab by default), or at runs of blanks when C is a blank")
@@ -85,7 +87,8 @@ constexpr const Option* kRangesRows[] = {&kRanges};
 constexpr const Option* kComplementRows[] = {&kRanges, &kWithin};
 constexpr const Option* kMatchRows[] = {&kInvert, &kCount,      &kOnly,          &kMatchQuiet,
                                         &kNames,  &kNoNames,    &kPatterns,      &kListFile,
-                                        &kTag,    &kMatchField, &kMatchDelimiter};
+                                        &kTag,    &kPortDot,    &kMatchField,
+                                        &kMatchDelimiter};
 constexpr const Option* kAnonymizeRows[] = {&kIpv4Bits,  &kIpv6Bits, &kKeepNonGlobal, &kField,
                                             &kDelimiter, &kAppend,   &kNull,          &kQuiet};
 constexpr const Option* kSplitRows[] = {&kParts, &kHosts};

@@ -243,10 +243,11 @@ void Run::fault(std::string_view text) {
   diagnostic += '\n';
 }
 
-int Run::finishWith(int status) {
+int Run::finishWith(int status, int writeFailed) {
   writeBoth();
   if (out_.failed()) {
-    return reportWriteFailure(io_.err, out_.error(), out_.readerGone());
+    reportWriteFailure(io_.err, out_.error(), out_.readerGone());
+    return writeFailed;
   }
   return faulted_ ? kExitTrouble : status;
 }

@@ -96,6 +96,10 @@ class Command {
   }
   // After the last value, unless output failed.
   virtual void finish(Run& /*run*/) {}
+  // --null's text where a value's result would stand: as it is, or, for a
+  // result of many columns, in each of them, so that a table keeps its
+  // shape.
+  virtual void appendNull(std::string& out, std::string_view text) const { out += text; }
 };
 
 // The state of one run: its streams, and whether any value was refused.
@@ -165,8 +169,10 @@ class Run {
 
   // For commands whose status is their own (match: 0 when a line was
   // selected, 1 when none): writes what is pending and gives `status`, or
-  // kExitTrouble after a fault, or the status of a failed write.
-  int finishWith(int status);
+  // kExitTrouble after a fault, or `writeFailed` after a failed write. A
+  // command whose 1 is an answer gives 2 there, as grep and cmp do, so
+  // that a failure cannot be read as one.
+  int finishWith(int status, int writeFailed = kExitNone);
 
  private:
   template <bool kBlocks>

@@ -1294,6 +1294,36 @@ TEST(Match, ListFileWithCommentsTagsAndABadLine) {
   EXPECT_EQ(missing.status, 2);
 }
 
+// An IPv4 entry holds the IPv4-mapped spelling of its addresses: -o
+// writes the address as written, --tag the narrowest entry, an IPv6 one
+// inside ::ffff:0:0/96 among them. A tag's tab, CR and backslash are
+// escaped as tsv escapes them, so that it stays one column. -o writes no
+// zone index, with --field as without.
+TEST(Match, MappedSpellingsEscapedTagsAndNoZones) {
+  const TempDir dir;
+  const std::string list = dir.file("mapped.list",
+                                    "10.0.0.0/8 corp\tlan\\x\r y\n"
+                                    "::ffff:10.1.0.0/112 mapped-lan\n"
+                                    "fe80::/10 link\n");
+  const std::string input = "::ffff:10.2.0.1 ::ffff:10.1.0.1 ::FFFF:a02:1 10.2.0.2\n";
+  const std::string corp = "\t10.0.0.0/8\tcorp\\tlan\\\\x\\r y\n";
+  const CliRun only = runInProcess({"match", "-o", "--tag", "-f", list}, input);
+  EXPECT_EQ(only.out, "::ffff:10.2.0.1" + corp +
+                          "::ffff:10.1.0.1\t::ffff:10.1.0.0/112\tmapped-lan\n" + "::FFFF:a02:1" +
+                          corp + "10.2.0.2" + corp);
+  EXPECT_EQ(only.status, 0);
+
+  const CliRun outside = runInProcess({"match", "-v", "10.0.0.0/8"}, "::ffff:10.0.0.1:51234 x\n");
+  EXPECT_EQ(outside.out, "");
+  EXPECT_EQ(outside.status, 1);
+
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"match", "-o", "fe80::/10"},
+        std::vector<std::string>{"match", "-o", "--field", "2", "fe80::/10"}}) {
+    EXPECT_EQ(runInProcess(args, "at\tfe80::1%eth0\n").out, "fe80::1\n") << args.size();
+  }
+}
+
 // Several FILEs: each selected line after its file's name (-H by default,
 // -h without), a FILE that cannot be read (missing, a directory) named in
 // a diagnostic while the others are still read, and status 2 even though
