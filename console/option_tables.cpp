@@ -85,10 +85,9 @@ constexpr const Option* kShowRows[] = {&kJson,      &kFormat, &kHeader, &kField,
                                        &kDelimiter, &kAppend, &kNull,   &kQuiet};
 constexpr const Option* kRangesRows[] = {&kRanges};
 constexpr const Option* kComplementRows[] = {&kRanges, &kWithin};
-constexpr const Option* kMatchRows[] = {&kInvert, &kCount,      &kOnly,          &kMatchQuiet,
-                                        &kNames,  &kNoNames,    &kPatterns,      &kListFile,
-                                        &kTag,    &kPortDot,    &kMatchField,
-                                        &kMatchDelimiter};
+constexpr const Option* kMatchRows[] = {&kInvert, &kCount,   &kOnly,       &kMatchQuiet,
+                                        &kNames,  &kNoNames, &kPatterns,   &kListFile,
+                                        &kTag,    &kPortDot, &kMatchField, &kMatchDelimiter};
 constexpr const Option* kAnonymizeRows[] = {&kIpv4Bits,  &kIpv6Bits, &kKeepNonGlobal, &kField,
                                             &kDelimiter, &kAppend,   &kNull,          &kQuiet};
 constexpr const Option* kSplitRows[] = {&kParts, &kHosts};
