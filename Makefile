@@ -170,15 +170,21 @@ lint:
 # and match, parallel's speed-up, and a Dask cluster of two workers
 # beside one process, timed with hyperfine, with their
 # peak memory. It prints figures and judges none. docs/performance.md tells how to read them.
+# BENCH_SHORT=1, as CI runs it, keeps every step and every check of the
+# outputs against the other tools, on fewer runs and smaller inputs (each
+# script's head says which) and 0.01 s a case for Google Benchmark: the
+# figures are too rough to read, but `make bench` is known to work.
 BENCH_DIR ?= build-bench
+BENCH_SHORT ?=
 .PHONY: bench
+bench: export BENCH_SHORT := $(BENCH_SHORT)
 bench:
 	@scripts/install-deps base bench dask
 	@cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DIPCONV_WERROR=ON \
 	  -DIPCONV_TESTS=OFF -DIPCONV_BENCH=ON >/dev/null
 	@cmake --build $(BENCH_DIR) -j $(JOBS) --target convert_bench ipconv make_dialogue io_floor \
 	  tuned_filter
-	./$(BENCH_DIR)/bench/convert_bench
+	./$(BENCH_DIR)/bench/convert_bench $(if $(filter-out 0,$(BENCH_SHORT)),--benchmark_min_time=0.01)
 	bench/whole-dialogue $(BENCH_DIR)/console/ipconv $(BENCH_DIR)/bench/make_dialogue \
 	  $(BENCH_DIR)/bench/io_floor
 	bench/whole-program $(BENCH_DIR)/console/ipconv
