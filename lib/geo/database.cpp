@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "geo/text.h"
@@ -21,12 +23,20 @@ std::string openError(const std::string& path, int status, int savedErrno) {
   std::string message = path + ": ";
   switch (status) {
     case MMDB_FILE_OPEN_ERROR:
-    case MMDB_IO_ERROR:
+    case MMDB_IO_ERROR: {
+      // An empty file cannot be mapped, which would read as a fault of
+      // the machine's rather than of the file.
+      std::error_code error;
+      if (std::filesystem::is_regular_file(path, error) &&
+          std::filesystem::file_size(path, error) == 0 && !error) {
+        return message + "an empty file, not a MaxMind DB file";
+      }
       message += "cannot read the file";
       if (savedErrno != 0) {
         message += std::string(" (") + std::strerror(savedErrno) + ")";
       }
       return message;
+    }
     case MMDB_INVALID_METADATA_ERROR:
     case MMDB_UNKNOWN_DATABASE_FORMAT_ERROR:
       return message + "not a MaxMind DB file, or a truncated one (" + MMDB_strerror(status) + ")";

@@ -88,7 +88,7 @@ class GeoDatabase {
 
   // Every network the search tree holds a record for, in order, IPv4 ones
   // first (an IPv6 database's ::/96 subtree, given as IPv4 networks, and
-  // not again at the places that alias it: ::ffff:0:0/96, 2002::/16).
+  // not again at the places that alias it: ::ffff:0:0/96, 2001::/32, 2002::/16).
   // Returns a fault message for a tree that is broken (a record past the
   // data section, a node reached twice), or an empty one.
   using EachNetwork = std::function<void(const Prefix& network, const GeoRecord& record)>;

@@ -170,7 +170,8 @@ GeoAnswer readFields(const GeoDatabase& database, const GeoRecord& record) {
     GeoAnswer broken;
     broken.status = GeoStatus::kFault;
     broken.network = record.network;
-    broken.fault = "the record of " + std::to_string(record.offset) + " is broken: " + reader.fault;
+    broken.fault = "the record at data offset " + std::to_string(record.offset) +
+                   " is broken: " + reader.fault;
     return broken;
   }
   return answer;

@@ -15,7 +15,11 @@ import random
 import subprocess
 import sys
 
-import maxminddb
+try:
+    import maxminddb
+except ImportError:
+    print("python3-maxminddb is not installed (scripts/install-deps base): skipped")
+    sys.exit(77)
 
 DATABASES = [
     "GeoIP2-City-Test.mmdb",
