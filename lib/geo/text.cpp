@@ -4,7 +4,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <locale>
 #include <memory>
+#include <sstream>
 
 #include "address/address.h"
 
@@ -79,15 +83,43 @@ void appendNumber(std::string& out, Number value) {
   }
 }
 
+// A floating-point number in the fewest digits that read back as it.
+// libc++ before LLVM 17 (emscripten's, for the page) has no floating-point
+// to_chars: there, the fewest significant digits that strtod or strtof
+// reads back as the same value, in the C locale's %g form, which is
+// to_chars' own form for all but very large or small exponents.
+template <typename Number>
+void appendShortest(std::string& out, Number value) {
+#if defined(__cpp_lib_to_chars)
+  appendNumber(out, value);
+#else
+  std::ostringstream text;
+  text.imbue(std::locale::classic());
+  for (int digits = 1; digits <= std::numeric_limits<Number>::max_digits10; ++digits) {
+    text.str("");
+    text.precision(digits);
+    text << value;
+    const std::string written = text.str();
+    const Number read = sizeof(Number) == sizeof(float)
+                            ? static_cast<Number>(std::strtof(written.c_str(), nullptr))
+                            : static_cast<Number>(std::strtod(written.c_str(), nullptr));
+    if (read == value) {
+      break;
+    }
+  }
+  out += text.str();
+#endif
+}
+
 void appendFloating(std::string& out, double value, bool json, bool single) {
   if (std::isnan(value) || std::isinf(value)) {
     out += json ? "null" : (std::isnan(value) ? "nan" : (value > 0 ? "inf" : "-inf"));
     return;
   }
   if (single) {
-    appendNumber(out, static_cast<float>(value));
+    appendShortest(out, static_cast<float>(value));
   } else {
-    appendNumber(out, value);
+    appendShortest(out, value);
   }
 }
 
