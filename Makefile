@@ -99,7 +99,7 @@ SANITIZE_DIR ?= build-asan
 FUZZ_DIR ?= build-fuzz
 TIDY_DIR ?= build-tidy
 FUZZ_SECONDS ?= 90
-FUZZ_TARGETS = conversions dialogue command_line aggregate finder sets anonymize
+FUZZ_TARGETS = conversions dialogue command_line aggregate finder sets anonymize geo
 
 # A sanitizer report makes the process fail: in a unit test through its
 # exit status, in the executable also through the dialogue runner, which
@@ -116,10 +116,15 @@ sanitize:
 # New inputs go to $(FUZZ_DIR)/corpus, never into the seeds under fuzz/.
 # A run that finds a fault stops, saves the input under
 # $(FUZZ_DIR)/artifacts and fails, showing the end of its log.
+# libmaxminddb is compiled from source here, with clang, so that the
+# sanitizers see inside it; the geo target starts from MaxMind's test
+# databases in that source as well as its own seeds.
+FUZZ_GEO_SEEDS = $(FUZZ_DIR)/_deps/libmaxminddb/source/t/maxmind-db/test-data
 fuzz:
 	@scripts/install-deps base fuzz
-	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DIPCONV_WERROR=ON -DIPCONV_TESTS=OFF -DIPCONV_FUZZ=ON -DIPCONV_SANITIZE=ON >/dev/null
+	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DIPCONV_WERROR=ON -DIPCONV_TESTS=OFF -DIPCONV_FUZZ=ON \
+	  -DIPCONV_SANITIZE=ON -DIPCONV_MAXMINDDB_FROM_SOURCE=ON >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(addsuffix _fuzzer,$(FUZZ_TARGETS))
 	@for target in $(FUZZ_TARGETS); do \
 	  mkdir -p $(FUZZ_DIR)/corpus/$$target $(FUZZ_DIR)/artifacts/$$target; \
@@ -128,7 +133,8 @@ fuzz:
 	  if ! $(FUZZ_DIR)/fuzz/$${target}_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
 	      -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
 	      -artifact_prefix=$(FUZZ_DIR)/artifacts/$$target/ \
-	      $(FUZZ_DIR)/corpus/$$target fuzz/corpus/$$target >$$log 2>&1; then \
+	      $(FUZZ_DIR)/corpus/$$target fuzz/corpus/$$target \
+	      $$(if [ $$target = geo ]; then echo $(FUZZ_GEO_SEEDS); fi) >$$log 2>&1; then \
 	    tail -n 60 $$log; echo "fuzz: $$target FAILED, log in $$log"; exit 1; \
 	  fi; \
 	  grep -E '^(#[0-9]+[[:space:]]+DONE|stat::)' $$log; \

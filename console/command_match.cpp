@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "address/standard_reading.h"
+#include "address/write_text.h"
 #include "commands.h"
+#include "geo/networks.h"
+#include "geo_command.h"
 #include "run.h"
 #include "show_format.h"
 #include "text/address_finder.h"
@@ -40,7 +43,38 @@ struct MatchOptions {
   char delimiter = '\t';
   std::vector<Source> sources;
   std::vector<std::string> operands;
+  // --db FILE with --country and --asn: the database's networks of those
+  // countries and ASes, as another source.
+  std::string database;
+  GeoSelection selection;
 };
+
+// --db FILE once, with --country CC,... and --asn N,..., their lists joined.
+std::string readDatabaseWords(const CommandWords& words, MatchOptions& options) {
+  std::size_t databases = 0;
+  for (const CommandWords::Given& given : words.options) {
+    if (given.option->name == "--db") {
+      ++databases;
+      options.database = given.value;
+    } else if (given.option->name == "--country") {
+      const auto codes = countryCodes(given.value).value_or(std::vector<std::string>{});
+      options.selection.countries.insert(options.selection.countries.end(), codes.begin(),
+                                         codes.end());
+    } else if (given.option->name == "--asn") {
+      const auto numbers = asNumbers(given.value).value_or(std::vector<std::uint32_t>{});
+      options.selection.asNumbers.insert(options.selection.asNumbers.end(), numbers.begin(),
+                                         numbers.end());
+    }
+  }
+  if (databases > 1) {
+    return "--db is given once";
+  }
+  if (databases == 1 && options.selection.countries.empty() &&
+      options.selection.asNumbers.empty()) {
+    return "--db needs --country or --asn";
+  }
+  return {};
+}
 
 // The options as the table gave them: -c and -q have won over what they
 // leave out, and -v has been refused with -o and --tag. The first word
@@ -66,7 +100,10 @@ std::string readMatchWords(const CommandWords& words, MatchOptions& options) {
     }
   }
   options.operands = words.operands;
-  if (options.sources.empty()) {
+  if (const std::string problem = readDatabaseWords(words, options); !problem.empty()) {
+    return problem;
+  }
+  if (options.sources.empty() && options.database.empty()) {
     if (options.operands.empty()) {
       return "missing PATTERNS";
     }
@@ -243,6 +280,30 @@ class Match final : public LineCommand {
   bool selected_ = false;
 };
 
+// The database's networks of the countries and ASes asked, each an entry
+// of the set as a list line would be; a database that cannot be opened,
+// or is broken on the way, is a fault, as a list file that cannot be read.
+void addDatabaseNetworks(Run& run, PatternSet& set, const MatchOptions& options,
+                         std::uint32_t source) {
+  const GeoOpened opened = GeoDatabase::open(options.database);
+  if (!opened.database) {
+    run.fault(openFailure(options.database, opened.error));
+    return;
+  }
+  const GeoNetworks networks = selectNetworks(*opened.database, options.selection);
+  if (!networks.fault.empty()) {
+    run.fault(Run::fileLabel(options.database) + ": " + networks.fault);
+    return;
+  }
+  std::uint32_t number = 0;
+  std::string text;
+  networks.set.forEachPrefix([&](const Prefix& prefix) {
+    text.clear();
+    appendPrefix(text, prefix);
+    (void)set.addListLine(text, source, ++number);
+  });
+}
+
 }  // namespace
 
 int runMatch(std::string_view word, const CommandWords& words, const CommandLineStreams& streams) {
@@ -265,6 +326,9 @@ int runMatch(std::string_view word, const CommandWords& words, const CommandLine
       appendReason(text, fault->refusal);
       run.fault(text);
     }
+  }
+  if (!options.database.empty() && !run.faulted()) {
+    addDatabaseNetworks(run, set, options, static_cast<std::uint32_t>(options.sources.size()));
   }
   if (run.faulted()) {
     return run.finishWith(kExitTrouble);

@@ -31,6 +31,8 @@ extern const OptionTable kMatchOptions;
 extern const OptionTable kAnonymizeOptions;
 extern const OptionTable kSplitOptions;
 extern const OptionTable kHostsOptions;
+extern const OptionTable kDbNetworksOptions;
+extern const OptionTable kEnrichOptions;
 
 struct CommandEntry {
   // The word that names it, or for a family of commands (the conversions)
@@ -64,8 +66,11 @@ int runSplit(std::string_view word, const CommandWords& words, const CommandLine
 int runHosts(std::string_view word, const CommandWords& words, const CommandLineStreams& streams);
 int runAnonymize(std::string_view word, const CommandWords& words,
                  const CommandLineStreams& streams);
+int runEnrich(std::string_view word, const CommandWords& words, const CommandLineStreams& streams);
+int runDbNetworks(std::string_view word, const CommandWords& words,
+                  const CommandLineStreams& streams);
 
-inline constexpr std::array<CommandEntry, 13> kCommands = {{
+inline constexpr std::array<CommandEntry, 15> kCommands = {{
     {"CONVERSION", true, "CONVERSION [LINE-OPTION...] VALUE...\nCONVERSION [LINE-OPTION...] [-]",
      "convert each value (the conversions are listed below)", &kLineOptions,
      "ipconv ipv4-to-decimal 192.168.1.1", runConversion},
@@ -92,7 +97,8 @@ inline constexpr std::array<CommandEntry, 13> kCommands = {{
     {"count", false, "count [LIST...]", "the number of distinct addresses the lists hold",
      &kNoOptions, "ipconv count 10.0.0.0/8,192.168.0.0/16", runCount},
     {"match", false,
-     "match [OPTION...] PATTERNS [FILE...]\nmatch [OPTION...] -e PATTERNS | -f LIST [FILE...]",
+     "match [OPTION...] PATTERNS [FILE...]\nmatch [OPTION...] -e PATTERNS | -f LIST [FILE...]\n"
+     "match [OPTION...] --db FILE --country CC,... | --asn N,... [FILE...]",
      "the lines that hold an address in a set of networks", &kMatchOptions,
      "ipconv match --tag -f networks.list access.log", runMatch},
     {"anonymize", false,
@@ -105,6 +111,14 @@ inline constexpr std::array<CommandEntry, 13> kCommands = {{
     {"hosts", false, "hosts [--usable] [PREFIX | RANGE...]",
      "every address of each prefix or range, one a line", &kHostsOptions,
      "ipconv hosts --usable 192.168.1.0/29", runHosts},
+    {"enrich", false,
+     "enrich --db FILE [--columns LIST] [--field N [--delimiter C] | --all] [--null TEXT] "
+     "[FILE...]",
+     "each line and, after a tab each, what MaxMind DB files say of its address", &kEnrichOptions,
+     "ipconv enrich --db country.mmdb --db asn.mmdb < access.log", runEnrich},
+    {"db-networks", false, "db-networks --db FILE [--country CC,...] [--asn N,...]",
+     "the networks of countries or ASes in a MaxMind DB file", &kDbNetworksOptions,
+     "ipconv db-networks --db country.mmdb --country DE,AT > dach.list", runDbNetworks},
 }};
 
 // The command that `word` names: by its name, or a family by the name or

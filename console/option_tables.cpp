@@ -2,6 +2,7 @@
 // these rows, --help prints them, and the tests hold the manual page and
 // the completion to them.
 #include "commands.h"
+#include "geo_command.h"
 #include "options.h"
 
 namespace ipconv {
@@ -78,6 +79,39 @@ constexpr Option kHosts = valued("--hosts", '\0', "H1,H2,...", nullptr,
 constexpr Option kUsable =
     flag("--usable", '\0', "leave out an IPv4 prefix's network and broadcast addresses");
 
+// The commands that read MaxMind DB files.
+constexpr Option kDb = valued("--db", '\0', "FILE", nullptr, "the MaxMind DB file (.mmdb) to read");
+constexpr Option kCountry =
+    valued("--country", '\0', "CC,...", checkCountryCodes,
+           "the networks of these countries (ISO codes); more than once adds to the list");
+constexpr Option kAsn = valued("--asn", '\0', "N,...", checkAsNumbers,
+                               "the networks of these AS numbers (3320 or AS3320); more than "
+                               "once adds to the list");
+constexpr Option kMatchDb =
+    valued("--db", '\0', "FILE", nullptr,
+           "with --country or --asn: the networks that the MaxMind DB file FILE gives them "
+           "are in the set too, as db-networks writes them");
+constexpr Option kMatchCountry = kCountry.needing("--db");
+constexpr Option kMatchAsn = kAsn.needing("--db");
+constexpr Option kEnrichDb =
+    valued("--db", '\0', "FILE", nullptr,
+           "a MaxMind DB file; more than once, each column from the first that has it");
+constexpr Option kColumns =
+    valued("--columns", '\0', "LIST", checkEnrichColumns,
+           "the columns added, from country, country_name, continent, city, region, asn, "
+           "as_org and network (country,asn,as_org)");
+constexpr Option kEnrichField =
+    valued("--field", 'f', "N", checkFieldNumber, "the address of field N, which must be one");
+constexpr Option kEnrichDelimiter =
+    valued("--delimiter", 'd', "C", checkDelimiter,
+           "fields end at C (tab by default), or at runs of blanks when C is a blank")
+        .needing("--field");
+constexpr Option kAll = flag("--all", '\0', "every address of the line, the columns repeated")
+                            .refusing("--field", "one field holds one address");
+constexpr Option kEnrichNull =
+    valued("--null", '\0', "TEXT", checkNullText,
+           "what a column holds when no database has its value (empty by default)");
+
 constexpr const Option* kLineRows[] = {&kField, &kDelimiter, &kAppend, &kNull, &kQuiet};
 constexpr const Option* kPrefixConversionRows[] = {&kPrefix, &kField, &kDelimiter,
                                                    &kAppend, &kNull,  &kQuiet};
@@ -85,13 +119,17 @@ constexpr const Option* kShowRows[] = {&kJson,      &kFormat, &kHeader, &kField,
                                        &kDelimiter, &kAppend, &kNull,   &kQuiet};
 constexpr const Option* kRangesRows[] = {&kRanges};
 constexpr const Option* kComplementRows[] = {&kRanges, &kWithin};
-constexpr const Option* kMatchRows[] = {&kInvert, &kCount,   &kOnly,       &kMatchQuiet,
-                                        &kNames,  &kNoNames, &kPatterns,   &kListFile,
-                                        &kTag,    &kPortDot, &kMatchField, &kMatchDelimiter};
+constexpr const Option* kMatchRows[] = {&kInvert,  &kCount,        &kOnly,       &kMatchQuiet,
+                                        &kNames,   &kNoNames,      &kPatterns,   &kListFile,
+                                        &kTag,     &kPortDot,      &kMatchField, &kMatchDelimiter,
+                                        &kMatchDb, &kMatchCountry, &kMatchAsn};
 constexpr const Option* kAnonymizeRows[] = {&kIpv4Bits,  &kIpv6Bits, &kKeepNonGlobal, &kField,
                                             &kDelimiter, &kAppend,   &kNull,          &kQuiet};
 constexpr const Option* kSplitRows[] = {&kParts, &kHosts};
 constexpr const Option* kHostsRows[] = {&kUsable};
+constexpr const Option* kDbNetworksRows[] = {&kDb, &kCountry, &kAsn};
+constexpr const Option* kEnrichRows[] = {&kEnrichDb,        &kColumns, &kEnrichField,
+                                         &kEnrichDelimiter, &kAll,     &kEnrichNull};
 
 }  // namespace
 
@@ -105,5 +143,7 @@ const OptionTable kMatchOptions = tableOf(kMatchRows);
 const OptionTable kAnonymizeOptions = tableOf(kAnonymizeRows);
 const OptionTable kSplitOptions = tableOf(kSplitRows);
 const OptionTable kHostsOptions = tableOf(kHostsRows);
+const OptionTable kDbNetworksOptions = tableOf(kDbNetworksRows);
+const OptionTable kEnrichOptions = tableOf(kEnrichRows);
 
 }  // namespace ipconv

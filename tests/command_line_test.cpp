@@ -324,7 +324,7 @@ TEST(CommandTable, CompletionManualPageAndHelpListEveryCommandAndOption) {
     EXPECT_EQ(completed, namesOf(*command.options));
     // The synopsis lines of the command, up to the line break after each.
     std::string synopsisOfCommand;
-    const std::string start = ".B ipconv " + std::string(command.name) + "\n";
+    const std::string start = ".B ipconv " + troff(command.name) + "\n";
     for (std::size_t at = synopsis.find(start); at != std::string::npos;
          at = synopsis.find(start, at + 1)) {
       synopsisOfCommand += synopsis.substr(at, synopsis.find(".br\n", at) - at);
@@ -367,7 +367,15 @@ TEST(CommandTable, CompletionManualPageAndHelpListEveryCommandAndOption) {
   std::istringstream page(synopsis);
   for (std::string line; std::getline(page, line);) {
     if (line.rfind(".B ipconv ", 0) == 0) {
-      synopsisCommands.insert(line.substr(sizeof ".B ipconv " - 1));
+      // A name as the page writes it, each '-' as "\-", read back.
+      std::string name;
+      for (std::size_t i = sizeof ".B ipconv " - 1; i < line.size(); ++i) {
+        if (line.compare(i, 2, "\\-") == 0) {
+          ++i;
+        }
+        name += line[i];
+      }
+      synopsisCommands.insert(name);
     }
   }
   EXPECT_EQ(synopsisCommands, commands);

@@ -48,11 +48,13 @@ expect "mixed.txt " ipconv 7 ">>" mixe
 # match: its options, file names for a LIST and the FILEs, nothing after
 # an option that takes PATTERNS or a number.
 expect "--tag " ipconv match --t
-expect "--delimiter " ipconv match -v --d
+expect "--delimiter " ipconv match -v --de
 expect "mix-2 mixdir mixed.txt " ipconv match -f mix
 expect "mixed.txt " ipconv match 10.0.0.0/8 mixe
 expect "" ipconv match -e mix
 expect "" ipconv match --field mix
+expect "" ipconv match --db x.mmdb --country mix
+expect "mixed.txt " ipconv match --db mixe
 # The lists of the set commands: their options, and a file after '@',
 # whether bash made the '@' a word of its own or not.
 expect "--ranges " ipconv exclude --r
@@ -61,4 +63,13 @@ expect "--ranges " ipconv diff 10.0.0.0/8 --ra
 expect "@mix-2 @mixdir @mixed.txt " ipconv exclude 0.0.0.0/0 @mix
 expect "mixed.txt " ipconv overlaps @ mixe
 expect "" ipconv count 10.0
+# db-networks: its options, a file name after --db only.
+expect "--country " ipconv db-networks --db x.mmdb --c
+expect "mix-2 mixdir mixed.txt " ipconv db-networks --db mix
+expect "" ipconv db-networks --country mix
+# enrich: its options, the column names, file names for --db and the FILEs.
+expect "--all " ipconv enrich --db x.mmdb --a
+expect "as_org asn " ipconv enrich --columns as
+expect "mixed.txt " ipconv enrich --db x.mmdb mixe
+expect "" ipconv enrich --null mix
 exit "$failed"

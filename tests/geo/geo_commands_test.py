@@ -1,0 +1,333 @@
+#!/usr/bin/python3
+"""db-networks and enrich of the real executable against Python's maxminddb.
+
+db-networks: the networks of each country or AS asked, found here apart
+from ipconv by walking each family's space with maxminddb's look-ups (each
+answer's network is skipped whole), merged by Python's ipaddress.
+match --db: the same lines as match -f with db-networks' list.
+enrich: seeded random log lines, their addresses taken from the databases'
+networks and from anywhere, each column read by maxminddb by the rules of
+geo_oracle_test.fields(). Then the faults: databases refused at open, a
+broken one, and usage errors, with their statuses and messages.
+
+Usage: geo_commands_test.py IPCONV TEST_DATA_DIR
+IPCONV may be a command of several words split at blanks ("wine ipconv.exe").
+"""
+import ipaddress
+import os
+import random
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+try:
+    import maxminddb
+except ImportError:
+    print("python3-maxminddb is not installed (scripts/install-deps base): skipped")
+    sys.exit(77)
+from geo_oracle_test import fields  # noqa: E402  (the same rules, read apart from ipconv)
+
+FAILURES = []
+
+
+def check(condition, what):
+    if not condition:
+        FAILURES.append(what)
+        if len(FAILURES) <= 20:
+            print("FAILED:", what)
+
+
+def run(ipconv, *args, stdin=""):
+    return subprocess.run([*ipconv.split(), *args], input=stdin, capture_output=True, text=True)
+
+
+def held_networks(reader, version):
+    """Every network the database answers for, with its record, by look-ups."""
+    space = 32 if version == 4 else 128
+    make = ipaddress.IPv4Address if version == 4 else ipaddress.IPv6Address
+    skip = []
+    if version == 6:
+        # An IPv6 database's IPv4 subtree and its aliases (mapped, Teredo,
+        # 6to4) are IPv4's.
+        skip = [ipaddress.ip_network(n)
+                for n in ("::/96", "::ffff:0:0/96", "2001::/32", "2002::/16")]
+    at = 0
+    while at < 1 << space:
+        address = make(at)
+        jumped = False
+        for network in skip:
+            if address in network:
+                at = int(network.broadcast_address) + 1
+                jumped = True
+        if jumped:
+            continue
+        try:
+            record, length = reader.get_with_prefix_len(str(address))
+        except ValueError:  # an IPv6 address in an IPv4 database
+            return
+        network = ipaddress.ip_network(f"{address}/{length}", strict=False)
+        if record is not None:
+            yield network, record
+        at = int(network.broadcast_address) + 1
+
+
+def expected_networks(reader, countries, asns):
+    chosen = {4: [], 6: []}
+    for version in (4, 6):
+        if version == 4 and reader.metadata().ip_version == 6 and not has_ipv4(reader):
+            continue
+        for network, record in held_networks(reader, version):
+            f = fields(record)
+            if f[0].upper() in countries or (f[5] and int(f[5]) in asns):
+                chosen[version].append(network)
+    return [str(n) for v in (4, 6) for n in ipaddress.collapse_addresses(chosen[v])]
+
+
+def has_ipv4(reader):
+    # A database written without IPv4 ends its tree above ::/96.
+    _, length = reader.get_with_prefix_len("::1.2.3.4")
+    return length >= 96
+
+
+def test_db_networks(ipconv, data):
+    cases = [
+        ("GeoIP2-Country-Test.mmdb", ["GB"], []),
+        ("GeoIP2-Country-Test.mmdb", ["us", "JP", "SE"], []),
+        ("GeoIP2-City-Test.mmdb", ["GB", "CN", "PH", "KR"], []),
+        ("GeoLite2-ASN-Test.mmdb", [], [1221, 237]),
+        ("GeoIP2-Enterprise-Test.mmdb", ["US"], [7922]),
+        ("MaxMind-DB-test-decoder.mmdb", [], []),
+    ]
+    for name, countries, asns in cases:
+        path = f"{data}/{name}"
+        reader = maxminddb.open_database(path, maxminddb.MODE_MMAP_EXT)
+        want = expected_networks(reader, {c.upper() for c in countries}, set(asns))
+        reader.close()
+        args = ["db-networks", "--db", path]
+        if countries:
+            args += ["--country", ",".join(countries)]
+        if asns:
+            args += ["--asn", ",".join(f"AS{n}" if i % 2 else str(n) for i, n in enumerate(asns))]
+        if not countries and not asns:
+            args += ["--country", "ZZ"]
+        got = run(ipconv, *args)
+        check(got.stdout.splitlines() == want,
+              f"db-networks {name} {countries} {asns}:\n  ipconv {got.stdout.split()}\n  python {want}")
+        check(got.returncode == (0 if want else 1), f"db-networks {name} status {got.returncode}")
+        check((got.stderr == "") == bool(want), f"db-networks {name} stderr {got.stderr!r}")
+        print(f"db-networks {name}: {len(want)} networks")
+
+
+def python_columns(readers, address, columns):
+    ip = ipaddress.ip_address(address)
+    carried = None
+    if ip.version == 6 and int(ip) >> 32 == 0xFFFF:
+        carried = ipaddress.IPv4Address(int(ip) & 0xFFFFFFFF)
+    elif ip.version == 6 and int(ip) >> 32 == 0x64FF9B << 64:
+        carried = ipaddress.IPv4Address(int(ip) & 0xFFFFFFFF)
+    answers = []
+    for reader, ipv4 in readers:
+        answer = None
+        for candidate in ([carried] if carried else []) + [ip]:
+            if candidate.version == 4 and not ipv4:
+                continue
+            try:
+                record, length = reader.get_with_prefix_len(str(candidate))
+            except ValueError:
+                continue
+            if record is not None:
+                network = ipaddress.ip_network(f"{candidate}/{length}", strict=False)
+                answer = fields(record) + [network.with_prefixlen]
+                break
+        answers.append(answer)
+    index = {"country": 0, "country_name": 1, "continent": 2, "city": 3, "region": 4,
+             "asn": 5, "as_org": 6, "network": 7}
+    out = []
+    for column in columns:
+        value = ""
+        for answer in answers:
+            if answer and answer[index[column]]:
+                value = answer[index[column]]
+                break
+        out.append(value or "\\N")
+    return out
+
+
+def same_columns(got, want, columns):
+    if len(got) != len(want):
+        return False
+    for g, w, column in zip(got, want, columns * (len(got) // max(len(columns), 1))):
+        if column == "network" and w != "\\N" and g != "\\N":
+            if ipaddress.ip_network(g) != ipaddress.ip_network(w):
+                return False
+        elif g != w:
+            return False
+    return True
+
+
+def test_enrich(ipconv, data):
+    rng = random.Random(20261217)
+    sets = [
+        (["GeoIP2-City-Test.mmdb", "GeoLite2-ASN-Test.mmdb"],
+         ["country", "country_name", "continent", "city", "region", "asn", "as_org", "network"]),
+        (["GeoIP2-Country-Test.mmdb"], ["country", "network"]),
+        (["GeoLite2-ASN-Test.mmdb", "GeoIP2-Country-Test.mmdb"], ["asn", "country"]),
+        (["MaxMind-DB-no-ipv4-search-tree.mmdb"], ["country", "network"]),
+    ]
+    for names, columns in sets:
+        paths = [f"{data}/{n}" for n in names]
+        readers = []
+        addresses = []
+        for path in paths:
+            reader = maxminddb.open_database(path, maxminddb.MODE_MMAP_EXT)
+            ipv4 = reader.metadata().ip_version == 4 or has_ipv4(reader)
+            readers.append((reader, ipv4))
+            for version in (4, 6):
+                for network, _ in held_networks(reader, version):
+                    addresses.append(network.network_address + rng.randrange(network.num_addresses))
+        for _ in range(2000):
+            addresses.append(ipaddress.IPv4Address(rng.getrandbits(32)))
+            addresses.append(ipaddress.IPv6Address(rng.getrandbits(128)))
+            # Carriers of the IPv4 addresses the databases hold, and others.
+            v4 = ipaddress.IPv4Address(rng.choice(addresses).packed[-4:])
+            addresses.append(ipaddress.IPv6Address((0xFFFF << 32) | int(v4)))
+            addresses.append(ipaddress.IPv6Address((0x64FF9B << 96) | int(v4)))
+        rng.shuffle(addresses)
+        lines, want = [], []
+        for i, address in enumerate(addresses):
+            if i % 50 == 7:
+                lines.append(f"{i} no address on this line")
+                want.append(["\\N"] * len(columns))
+                continue
+            text = f"[{address}]:443" if address.version == 6 and i % 3 == 0 else str(address)
+            lines.append(f"{i} - - {text} \"GET /x HTTP/1.1\" 200")
+            want.append(python_columns(readers, str(address), columns))
+        args = ["enrich", "--columns", ",".join(columns), "--null", "\\N"]
+        for path in paths:
+            args += ["--db", path]
+        got = run(ipconv, *args, stdin="\n".join(lines) + "\n")
+        check(got.returncode == 0 and got.stderr == "", f"enrich {names}: {got.returncode} {got.stderr}")
+        rows = got.stdout.split("\n")
+        check(rows[-1] == "" and len(rows) == len(lines) + 1, f"enrich {names}: {len(rows)} rows")
+        for line, row, w in zip(lines, rows, want):
+            cells = row.split("\t")
+            check(cells[0] == line and same_columns(cells[1:], w, columns),
+                  f"enrich {names}: {line}\n  ipconv {cells[1:]}\n  python {w}")
+        # The same with the address alone as field 2 of a table, and with
+        # every address of two-address lines.
+        table = [f"{i}\t{a}\tx" for i, a in enumerate(addresses[:500])]
+        got = run(ipconv, *args, "--field", "2", stdin="\n".join(table) + "\n")
+        for i, row in enumerate(got.stdout.splitlines()):
+            want_row = python_columns(readers, str(addresses[i]), columns)
+            check(row.split("\t")[3:] == want_row or same_columns(row.split("\t")[3:], want_row, columns),
+                  f"enrich --field 2 {names}: {row}")
+        pairs = [f"{addresses[i]} to {addresses[i + 1]}" for i in range(0, 400, 2)]
+        got = run(ipconv, *args, "--all", stdin="\n".join(pairs) + "\n")
+        for i, row in enumerate(got.stdout.splitlines()):
+            want_row = python_columns(readers, str(addresses[2 * i]), columns) + \
+                python_columns(readers, str(addresses[2 * i + 1]), columns)
+            check(same_columns(row.split("\t")[1:], want_row, columns), f"enrich --all {names}: {row}")
+        for reader, _ in readers:
+            reader.close()
+        print(f"enrich {names}: {len(lines)} lines")
+
+
+def test_match(ipconv, data):
+    rng = random.Random(535)
+    path = f"{data}/GeoIP2-City-Test.mmdb"
+    reader = maxminddb.open_database(path, maxminddb.MODE_MMAP_EXT)
+    inside = [n.network_address + rng.randrange(n.num_addresses)
+              for v in (4, 6) for n, _ in held_networks(reader, v)]
+    reader.close()
+    lines = []
+    for i in range(3000):
+        address = rng.choice(inside) if i % 2 else ipaddress.ip_address(
+            rng.getrandbits(32) if i % 4 == 1 else rng.getrandbits(128))
+        lines.append(f"{i} {address} x")
+    log = "\n".join(lines) + "\n"
+    for selection in (["--country", "GB,se"], ["--country", "US", "--country", "JP"],
+                      ["--asn", "1221"]):
+        networks = run(ipconv, "db-networks", "--db", path, *selection)
+        with tempfile.NamedTemporaryFile("w", suffix=".list") as listed:
+            listed.write(networks.stdout)
+            listed.flush()
+            for flags in ([], ["-v"], ["-c"], ["-o"]):
+                want = run(ipconv, "match", *flags, "-f", listed.name, stdin=log)
+                got = run(ipconv, "match", *flags, "--db", path, *selection, stdin=log)
+                check((got.stdout, got.returncode) == (want.stdout, want.returncode),
+                      f"match {flags} --db {selection}: {got.returncode} {len(got.stdout)} "
+                      f"{got.stderr!r}, as a list {want.returncode} {len(want.stdout)}")
+        print(f"match --db {selection}: {len(networks.stdout.splitlines())} networks")
+
+
+def test_faults(ipconv, data):
+    with tempfile.TemporaryDirectory() as scratch:
+        text = os.path.join(scratch, "notes.mmdb")
+        with open(text, "w") as f:
+            f.write("not a database\n")
+        empty = os.path.join(scratch, "empty.mmdb")
+        open(empty, "w").close()
+        refused = [
+            os.path.join(scratch, "missing.mmdb"), text, empty,
+            f"{data}/GeoIP2-City-Test-Invalid-Node-Count.mmdb",
+        ]
+        for path in refused:
+            for args in (["db-networks", "--db", path, "--country", "DE"],
+                         ["match", "--db", path, "--country", "DE"],
+                         ["enrich", "--db", path], ["enrich", "--db", f"{data}/GeoIP2-City-Test.mmdb",
+                                                    "--db", path]):
+                got = run(ipconv, *args, stdin="1.2.3.4\n")
+                check(got.returncode == 2 and got.stdout == "" and
+                      got.stderr.startswith(f"ipconv: {path}: ") and got.stderr.count("\n") == 1,
+                      f"{args}: {got.returncode} {got.stdout!r} {got.stderr!r}")
+    # A broken tree gives no part of a list.
+    for name in ("MaxMind-DB-test-broken-pointers-24.mmdb", "MaxMind-DB-test-broken-search-tree-24.mmdb"):
+        for command in ("db-networks", "match"):
+            got = run(ipconv, command, "--db", f"{data}/{name}", "--country", "DE", stdin="1.1.1.1\n")
+            check(got.returncode == 2 and got.stdout == "" and
+                  f"{name}: the search tree is broken" in got.stderr,
+                  f"{command} {name}: {got.returncode} {got.stdout!r} {got.stderr!r}")
+    # A broken record costs its line's columns, with a diagnostic and status 1.
+    broken = f"{data}/MaxMind-DB-test-broken-pointers-24.mmdb"
+    got = run(ipconv, "enrich", "--db", broken, "--columns", "network", "--null", "-",
+              stdin="a 1.1.1.1\nb 1.1.1.16\nc 1.1.1.32\nd 1.1.1.33\n")
+    check(got.stdout == "a 1.1.1.1\t1.1.1.1/32\nb 1.1.1.16\t-\nc 1.1.1.32\t-\nd 1.1.1.33\t-\n",
+          f"enrich broken: {got.stdout!r}")
+    check(got.returncode == 1 and got.stderr.count("\n") == 2 and "line 2: '1.1.1.16': " in got.stderr
+          and "line 3: '1.1.1.32': " in got.stderr, f"enrich broken: {got.returncode} {got.stderr!r}")
+    usage = [
+        ["db-networks", "--country", "DE"],
+        ["db-networks", "--db", broken],
+        ["db-networks", "--db", broken, "--country", "DEU"],
+        ["db-networks", "--db", broken, "--asn", "AS4294967296"],
+        ["db-networks", "--db", broken, "--db", broken, "--asn", "1"],
+        ["db-networks", "--db", broken, "--asn", "1", "extra"],
+        ["enrich"],
+        ["enrich", "--db", broken, "--columns", "country,town"],
+        ["enrich", "--db", broken, "--all", "--field", "2"],
+        ["enrich", "--db", broken, "--delimiter", ","],
+        ["enrich", "--db", broken, "--field", "0"],
+        ["enrich", "--db"],
+        ["match", "--country", "DE", "10.0.0.0/8"],
+        ["match", "--db", broken, "10.0.0.0/8"],
+        ["match", "--db", broken, "--asn", "x"],
+    ]
+    for args in usage:
+        got = run(ipconv, *args, stdin="")
+        check(got.returncode == 2 and got.stdout == "" and got.stderr.endswith(" --help'.\n"),
+              f"{args}: {got.returncode} {got.stderr!r}")
+
+
+def main():
+    ipconv, data = sys.argv[1], sys.argv[2]
+    test_db_networks(ipconv, data)
+    test_enrich(ipconv, data)
+    test_match(ipconv, data)
+    test_faults(ipconv, data)
+    print(f"{len(FAILURES)} failed")
+    return 1 if FAILURES else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
