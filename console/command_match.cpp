@@ -100,7 +100,7 @@ std::string readMatchWords(const CommandWords& words, MatchOptions& options) {
     }
   }
   options.operands = words.operands;
-  if (const std::string problem = readDatabaseWords(words, options); !problem.empty()) {
+  if (std::string problem = readDatabaseWords(words, options); !problem.empty()) {
     return problem;
   }
   if (options.sources.empty() && options.database.empty()) {

@@ -111,15 +111,15 @@ void split(Run& run, const SplitWords& words) {
 }  // namespace
 
 // The prefix may come first, as people say it, with the option after it.
-int runSplit(std::string_view word, const CommandWords& given, const CommandLineStreams& streams) {
-  SplitWords words;
-  words.parts = given.value("--parts");
-  words.hosts = given.value("--hosts");
-  if (const std::optional<std::string> problem = takeOperands(given.operands, words)) {
+int runSplit(std::string_view word, const CommandWords& words, const CommandLineStreams& streams) {
+  SplitWords asked;
+  asked.parts = words.value("--parts");
+  asked.hosts = words.value("--hosts");
+  if (const std::optional<std::string> problem = takeOperands(words.operands, asked)) {
     return usageError(streams.err, word, *problem);
   }
   Run run(streams);
-  split(run, words);
+  split(run, asked);
   return run.finish();
 }
 

@@ -262,12 +262,8 @@ const Option* OptionTable::find(std::string_view name) const {
 }
 
 bool CommandWords::has(std::string_view name) const {
-  for (const Given& given : options) {
-    if (given.option->name == name) {
-      return true;
-    }
-  }
-  return false;
+  return std::any_of(options.begin(), options.end(),
+                     [name](const Given& given) { return given.option->name == name; });
 }
 
 std::optional<std::string> CommandWords::value(std::string_view name) const {

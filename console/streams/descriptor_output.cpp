@@ -21,7 +21,7 @@ DescriptorOutput::DescriptorOutput(int descriptor) : descriptor_(descriptor) {
 // failure here has no one left to tell.
 DescriptorOutput::~DescriptorOutput() { drain(); }
 
-bool DescriptorOutput::writeAll(const char_type* from, std::size_t count) {
+bool DescriptorOutput::writeAll(const char_type* from, std::size_t count) const {
   while (count > 0) {
 #ifdef _WIN32
     const int wrote =

@@ -36,7 +36,7 @@ class DescriptorOutput : public std::streambuf {
  private:
   // Writes what is held; false when a write fails.
   bool drain();
-  bool writeAll(const char_type* from, std::size_t count);
+  bool writeAll(const char_type* from, std::size_t count) const;
 
   static constexpr std::size_t kSize = std::size_t{64} << 10U;
   int descriptor_;
