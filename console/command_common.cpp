@@ -27,7 +27,7 @@ int runCommon(std::string_view /*word*/, const std::vector<std::string>& args,
   for (std::size_t i = 1; i < options.lists.size(); ++i) {
     held = common(held, readLists(run, options.lists, i, i));
   }
-  if (!listsWhole(run)) {
+  if (!listsWhole(run, ListOperation::kCommon)) {
     return endWithoutAnswer(run, kRefused);
   }
   writeSet(run, held, options.ranges);

@@ -21,7 +21,7 @@ int runComplement(std::string_view /*word*/, const std::vector<std::string>& arg
   }
   Run run(streams);
   const RangeSet set = readLists(run, options.lists, 0, options.lists.size() - 1);
-  if (!listsWhole(run)) {
+  if (!listsWhole(run, ListOperation::kComplement)) {
     return endWithoutAnswer(run, kRefused);
   }
   // Written as found: the answer may be as long as the list.

@@ -20,7 +20,7 @@ int runCount(std::string_view /*word*/, const std::vector<std::string>& args,
   }
   Run run(streams);
   const RangeSet set = readLists(run, options.lists, 0, options.lists.size() - 1);
-  if (!listsWhole(run)) {
+  if (!listsWhole(run, ListOperation::kCount)) {
     return endWithoutAnswer(run, kRefused);
   }
   appendFamilyCounts(run.out(), set);

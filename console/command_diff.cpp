@@ -36,7 +36,7 @@ int runDiff(std::string_view /*word*/, const std::vector<std::string>& args,
   Run run(streams);
   const RangeSet left = readLists(run, options.lists, 0, 0);
   const RangeSet right = readLists(run, options.lists, 1, 1);
-  if (!listsWhole(run)) {
+  if (!listsWhole(run, ListOperation::kDiff)) {
     return endWithoutAnswer(run, kTrouble);
   }
   bool equal = true;
