@@ -24,6 +24,30 @@
     }
   }
 
+  // The same for several texts, each passed as (pointer, byteLength) after
+  // the numbers in `before`, in the order `shape` gives: a string for a
+  // text, a number as it is.
+  function callMany(fn, ...shape) {
+    const pointers = [];
+    const args = [];
+    try {
+      for (const item of shape) {
+        if (typeof item === "string") {
+          const bytes = encoder.encode(item);
+          const pointer = lib._malloc(bytes.length + 1);
+          pointers.push(pointer);
+          lib.HEAPU8.set(bytes, pointer);
+          args.push(pointer, bytes.length);
+        } else {
+          args.push(item);
+        }
+      }
+      return JSON.parse(lib.UTF8ToString(fn(...args)));
+    } finally {
+      pointers.forEach((pointer) => lib._free(pointer));
+    }
+  }
+
   // A refusal's position counts bytes of UTF-8 from 1; the page counts
   // UTF-16 units from 0. One past the end is the text's length.
   function charIndexOfByte(text, position) {
@@ -50,7 +74,10 @@
       return;
     }
     const at = refusal.at > 0 ? ` (at ${refusal.at})` : "";
-    box.querySelector(".message").textContent = refusal.error + at;
+    const hint = refusal.decimal
+      ? ". To read a decimal number as an IPv4 address, choose decimal-to-ipv4 under Conversions."
+      : "";
+    box.querySelector(".message").textContent = refusal.error + at + hint;
     const code = box.querySelector(".marked code");
     code.textContent = "";
     const marked = box.querySelector(".marked");
@@ -99,6 +126,8 @@
     document.activeElement.blur();
     return done;
   }
+
+  const plural = (count, one, many) => `${count} ${count === 1 ? one : many}`;
 
   function escapeHtml(text) {
     return text.replace(/[&<>"]/g, (c) => `&#${c.charCodeAt(0)};`);
@@ -213,52 +242,66 @@
     }
     $("bits-summary").textContent = `${length} network bits, then ${width - length} host bits.`;
     const value = $("split-value");
-    const byLength = $("split-mode").value === "length";
-    value.max = byLength ? String(width) : "";
+    const mode = $("split-mode").value;
+    value.type = mode === "hosts" ? "text" : "number";
+    value.max = mode === "length" ? String(width) : "";
     // Until the split is chosen, a prefix is shown in quarters.
     if (!splitChosen) {
-      value.value = byLength ? String(Math.min(length + 2, width)) : "4";
+      value.value = mode === "length" ? String(Math.min(length + 2, width)) : mode === "parts" ? "4" : "";
     }
+    splitFirst = "0";
     updateSplit();
   }
 
-  // The rows drawn: enough to see the pattern, few enough that a keystroke
-  // stays quick; the summary gives the whole count.
+  // The rows drawn a page at a time: enough to see the pattern, few enough
+  // that a keystroke stays quick; Previous and Next rows page through the
+  // rest, and the summary gives the whole count.
   const kSplitRows = 64;
+  const kSplitWays = { length: 0, parts: 1, hosts: 2 };
   let splitChosen = false;
+  let splitFirst = "0"; // the first row shown, a decimal text
+  let splitAnswer = null;
 
+  // The split as `ipconv split` cuts it: the library reads the length, the
+  // number of parts or the host counts, and refuses what the command
+  // refuses, with its words.
   function updateSplit() {
     const tbody = $("split-table").tBodies[0];
     const summary = $("split-summary");
     tbody.textContent = "";
+    splitAnswer = null;
+    $("split-pages").hidden = true;
     if (!shown || shown.prefix_length === undefined) {
       return;
     }
-    const prefixLength = Number(shown.prefix_length);
-    const width = shown.binary.length;
-    const raw = $("split-value").value.trim();
-    const number = /^[0-9]+$/.test(raw) ? Number(raw) : NaN;
-    let length = number;
-    if ($("split-mode").value === "parts") {
-      // The fewest equal subnets that make at least that many parts.
-      length = number >= 1 ? prefixLength + Math.ceil(Math.log2(number) - 1e-9) : NaN;
-    }
-    if (!(length >= prefixLength && length <= width)) {
-      summary.textContent =
-        $("split-mode").value === "parts"
-          ? `A /${prefixLength} splits into 1 to 2^${width - prefixLength} parts.`
-          : `The subnets' length must be ${prefixLength} to ${width}.`;
+    const mode = $("split-mode").value;
+    const raw = $("split-value").value;
+    if (raw.trim() === "") {
+      summary.textContent = mode === "hosts"
+        ? "Give the host counts, such as 100,50,20."
+        : "Give the subnets' length or the number of parts.";
       return;
     }
-    const answer = call(lib._ipconv_split, $("input").value, length, kSplitRows);
+    const answer = callMany(lib._ipconv_split, kSplitWays[mode], raw, splitFirst, kSplitRows,
+      $("input").value);
     if (answer.error !== undefined) {
-      summary.textContent = answer.error;
+      summary.textContent = answer.error + (answer.at > 0 ? ` (at ${answer.at})` : "");
       return;
     }
-    const some = answer.rows.length < Number(answer.count) || answer.count.length > 15;
+    splitAnswer = answer;
+    const count = answer.count;
+    const from = BigInt(answer.first);
+    const to = from + BigInt(answer.rows.length);
+    const some = BigInt(count) > BigInt(answer.rows.length);
     summary.textContent =
-      `${answer.count} subnet${answer.count === "1" ? "" : "s"} of /${length}` +
-      (some ? `; the first ${answer.rows.length} shown.` : ".");
+      (answer.length === undefined
+        ? `${plural(Number(count), "subnet", "subnets")} planned for the host counts`
+        : `${count} subnet${count === "1" ? "" : "s"} of /${answer.length}`) +
+      (some ? `; rows ${from + 1n} to ${to} shown.` : ".");
+    $("split-pages").hidden = !some;
+    $("split-previous").disabled = from === 0n;
+    $("split-next").disabled = to >= BigInt(count);
+    $("split-table").classList.toggle("planned", answer.length === undefined);
     // One string for the whole table: many times faster than an element
     // at a time, and the cells are the library's own address texts.
     tbody.innerHTML = answer.rows
@@ -266,6 +309,18 @@
         `<tr><th scope="row">${escapeHtml(subnet)}</th>` +
         cells.map((cell) => `<td>${escapeHtml(cell)}</td>`).join("") + "</tr>")
       .join("");
+  }
+
+  function pageSplit(step) {
+    if (!splitAnswer) {
+      return;
+    }
+    let first = BigInt(splitFirst) + BigInt(step * kSplitRows);
+    if (first < 0n) {
+      first = 0n;
+    }
+    splitFirst = String(first);
+    updateSplit();
   }
 
   // ---- One conversion of the table.
@@ -348,7 +403,6 @@
   const kListLinesShown = 1000;
   let listText = "";
 
-  const plural = (count, one, many) => `${count} ${count === 1 ? one : many}`;
 
   // What the result is, in a few words for the summary.
   function resultSummary(operation, answer, lines, ranges) {
@@ -398,9 +452,9 @@
       errors.append(item);
     }
     const lines = answer.text === "" ? 0 : answer.text.split("\n").length - 1;
-    // Only aggregate answers for the lines it could read, as the command
-    // line does; a set less a refused line would be another list's answer.
-    let summary = answer.refused > 0 && operation.name !== "aggregate"
+    // Whether an operation answers despite a refused line is the library's
+    // rule, the command line's too.
+    let summary = !answer.answered
       ? "no result"
       : resultSummary(operation, answer, lines, ranges);
     if (answer.refused > 0) {
@@ -442,8 +496,11 @@
     $("split-mode").addEventListener("change", updateNetwork);
     $("split-value").addEventListener("input", () => {
       splitChosen = true;
+      splitFirst = "0";
       updateSplit();
     });
+    $("split-previous").addEventListener("click", () => pageSplit(-1));
+    $("split-next").addEventListener("click", () => pageSplit(1));
     $("conversion").addEventListener("change", updateConvert);
     $("convert-input").addEventListener("input", updateConvert);
     $("copy-convert").addEventListener("click", () =>

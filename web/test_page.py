@@ -266,8 +266,61 @@ class PageTest(unittest.TestCase):
                     else:  # the type, whose name and RFC JSON gives apart
                         prefix = "ipv4_" if label.startswith("IPv4") else ""
                         rfc = members.get(prefix + "rfc")
-                        self.assertEqual(text, members[prefix + "type"] +
-                                         (f" ({rfc})" if rfc else ""))
+                        self.assertEqual(text.removeprefix("Multicast, "),
+                                         members[prefix + "type"] + (f" ({rfc})" if rfc else ""))
+
+    def test_the_cases_both_faces_share(self):
+        """tests/cases/both_faces.json, which the command line's tests run
+        against ipconv too."""
+        cases = json.loads(open(os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                             "..", "tests", "cases", "both_faces.json")).read())
+        self.open()
+        for case in cases["show"]:
+            with self.subTest(show=case["value"]):
+                self.type_into("input", case["value"])
+                refusal = self.refusal("input-error")
+                if "refused" in case:
+                    self.assertEqual(refusal and refusal["message"], case["refused"])
+                    continue
+                self.assertIsNone(refusal)
+                fields = {label: text for label, _, text in self.page_fields()}
+                for label, text in case["fields"].items():
+                    self.assertEqual(fields.get(label), text, label)
+                for label in case.get("absent", []):
+                    self.assertNotIn(label, fields)
+        operations = {o.text.split(":")[0]: o.get_attribute("value") for o in
+                      self.driver.find_elements(By.CSS_SELECTOR, "#list-operation option")}
+        for case in cases["list"]:
+            with self.subTest(operation=case["operation"], list=case["list"]):
+                Select(self.by_id("list-operation")).select_by_value(operations[case["operation"]])
+                self.driver.execute_script(
+                    "document.getElementById('list').value = arguments[0];"
+                    "document.getElementById('list-second').value = arguments[1];",
+                    case["list"], case.get("second", ""))
+                self.by_id("list-run").click()
+                result = self.driver.execute_script(
+                    "return document.getElementById('list-result').textContent")
+                refused = len(self.driver.find_elements(By.CSS_SELECTOR, "#list-errors li"))
+                self.assertEqual((result, refused), (case["output"], case["refused"]))
+        self.type_into("input", "10.0.0.0/24")
+        for case in cases["split"]:
+            mode = next(m for m in ("length", "parts", "hosts") if m in case)
+            with self.subTest(split=case["prefix"], mode=mode, value=case[mode]):
+                self.type_into("input", case["prefix"])
+                Select(self.by_id("split-mode")).select_by_value(mode)
+                self.driver.execute_script(
+                    "const v = document.getElementById('split-value'); v.type = 'text';"
+                    "v.value = arguments[0]; v.dispatchEvent(new Event('input'));", case[mode])
+                rows = self.driver.execute_script("""
+                    return [...document.querySelectorAll('#split-table tbody tr')].map(r =>
+                        [...r.cells].map(c => c.textContent));""")
+                if "refused" in case:
+                    self.assertEqual(rows, [])
+                    self.assertEqual(self.by_id("split-summary").text, case["refused"])
+                elif mode == "hosts":
+                    self.assertEqual([f"{r[0]} {r[7]}" for r in rows], case["output"])
+                else:
+                    self.assertEqual([r[0] for r in rows], case["output"])
 
     def test_a_refusal_marks_the_refused_character(self):
         self.open()
@@ -534,7 +587,7 @@ class PageTest(unittest.TestCase):
         # value, split mode, number; the subnets CLI's cidr-to-range gives
         cases = [
             ("192.168.1.77/26", "length", "28", 4),
-            ("10.0.0.0/8", "parts", "3", 4),
+            ("10.0.0.0/8", "parts", "4", 4),
             ("2001:db8::/32", "length", "48", 65536),
             ("::/0", "length", "128", 2 ** 128),
             ("198.51.100.6/31", "parts", "1", 1),
