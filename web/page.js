@@ -480,10 +480,10 @@
     const accepts = (value) => call(lib._ipconv_convert, value, index).error === undefined;
     const waiting = refused && typing === true && incomplete(text, answer, accepts);
     showRefusal($("convert-error"), input, text, refused && !waiting ? answer : null);
-    result.textContent = answer && !refused ? answer.text : "";
+    result.innerHTML = answer && !refused ? breakable(answer.text) : "";
     const standard = answer && !refused && number > 0 ? standardForm(answer.text) : null;
     const differs = standard !== null && standard !== answer.text;
-    $("convert-standard").textContent = differs ? standard : "";
+    $("convert-standard").innerHTML = differs ? breakable(standard) : "";
     $("convert-standard-line").hidden = !differs;
     $("convert-label").textContent = waiting
       ? "Incomplete:"
