@@ -54,12 +54,11 @@ class Aggregate final : public Command {
 // run that fails for memory or for a file it cannot read writes no partial
 // answer. A refused value is left out, with its diagnostic and status 1:
 // what is written is still the union of the values read.
-int runAggregate(std::string_view /*word*/, const std::vector<std::string>& args,
+int runAggregate(std::string_view word, const CommandWords& words,
                  const CommandLineStreams& streams) {
   ListOptions options;
-  if (const std::string problem = parseListOptions(args, "--ranges", false, options);
-      !problem.empty()) {
-    return usageError(streams.err, problem);
+  if (const std::string problem = readListWords(words, false, options); !problem.empty()) {
+    return usageError(streams.err, word, problem);
   }
   Run run(streams);
   if (options.lists.empty() || (options.lists.size() == 1 && options.lists[0] == "-")) {
@@ -68,10 +67,10 @@ int runAggregate(std::string_view /*word*/, const std::vector<std::string>& args
   }
   const RangeSet set = readLists(run, options.lists, 0, options.lists.size() - 1);
   if (!listsWhole(run, ListOperation::kAggregate) || run.outputFailed()) {
-    return run.finishWith(kRefused);
+    return run.finishWith(kExitNone);
   }
   writeSet(run, set, options.ranges);
-  return run.finishWith(run.refusals() > 0 ? kRefused : kConverted);
+  return run.finishWith(run.refusals() > 0 ? kExitNone : kExitOk);
 }
 
 }  // namespace ipconv

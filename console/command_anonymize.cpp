@@ -1,5 +1,4 @@
 // ipconv anonymize: log lines with every address cut to its first bits.
-#include <charconv>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,48 +32,22 @@ class Anonymize final : public Command {
   const AnonymizeOptions& options_;
 };
 
-// A number of bits from 0 to `width`; nullopt for anything else.
-std::optional<int> bitsOf(const std::optional<std::string>& given, int width) {
-  int bits = -1;
-  if (!given || given->empty()) {
-    return std::nullopt;
-  }
-  const char* end = given->data() + given->size();
-  if (std::from_chars(given->data(), end, bits).ptr != end || bits < 0 || bits > width) {
-    return std::nullopt;
-  }
-  return bits;
-}
-
 }  // namespace
 
-int runAnonymize(std::string_view /*word*/, const std::vector<std::string>& args,
+// --ipv4 32 --ipv6 128 keeps every address as it is, and is taken: a
+// script that chooses the bits may choose to keep them all.
+int runAnonymize(std::string_view /*word*/, const CommandWords& words,
                  const CommandLineStreams& streams) {
-  std::vector<std::string> values = args;
-  LineOptions lineOptions;
   AnonymizeOptions options;
-  const auto own = [&](std::string_view option, OptionWords& words) -> std::optional<int> {
-    if (option == "--keep-nonglobal") {
-      options.keepNonGlobal = true;
-    } else if (option == "--ipv4" || option == "--ipv6") {
-      const bool four = option == "--ipv4";
-      const std::optional<std::string> given = words.argument();
-      const std::optional<int> bits = bitsOf(given, four ? 32 : 128);
-      if (!bits) {
-        return usageError(streams.err, given ? "invalid number of bits " + shown(*given)
-                                             : std::string("missing number of bits"));
-      }
-      (four ? options.kept.ipv4 : options.kept.ipv6) = *bits;
-    } else {
-      return unrecognizedOption(streams.err, option);
-    }
-    return std::nullopt;
-  };
-  if (const auto status = takeCommandOptions(values, lineOptions, streams.err, own)) {
-    return *status;
+  if (const auto bits = words.value("--ipv4")) {
+    options.kept.ipv4 = bitsOf(*bits);
   }
+  if (const auto bits = words.value("--ipv6")) {
+    options.kept.ipv6 = bitsOf(*bits);
+  }
+  options.keepNonGlobal = words.has("--keep-nonglobal");
   Anonymize anonymize(options);
-  return runWithLineOptions(anonymize, lineOptions, values, streams);
+  return runWithLineOptions(anonymize, lineOptionsOf(words), words.operands, streams);
 }
 
 }  // namespace ipconv

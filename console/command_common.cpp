@@ -11,15 +11,13 @@
 
 namespace ipconv {
 
-int runCommon(std::string_view /*word*/, const std::vector<std::string>& args,
-              const CommandLineStreams& streams) {
+int runCommon(std::string_view word, const CommandWords& words, const CommandLineStreams& streams) {
   ListOptions options;
-  if (const std::string problem = parseListOptions(args, "--ranges", false, options);
-      !problem.empty()) {
-    return usageError(streams.err, problem);
+  if (const std::string problem = readListWords(words, false, options); !problem.empty()) {
+    return usageError(streams.err, word, problem);
   }
   if (options.lists.empty()) {
-    return usageError(streams.err, "missing LIST");
+    return usageError(streams.err, word, "missing LIST");
   }
   Run run(streams);
   // One list is held besides the answer so far, which only shrinks.
@@ -28,10 +26,10 @@ int runCommon(std::string_view /*word*/, const std::vector<std::string>& args,
     held = common(held, readLists(run, options.lists, i, i));
   }
   if (!listsWhole(run, ListOperation::kCommon)) {
-    return endWithoutAnswer(run, kRefused);
+    return endWithoutAnswer(run, kExitNone);
   }
   writeSet(run, held, options.ranges);
-  return run.finishWith(kConverted);
+  return run.finishWith(kExitOk);
 }
 
 }  // namespace ipconv

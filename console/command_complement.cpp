@@ -12,17 +12,16 @@
 
 namespace ipconv {
 
-int runComplement(std::string_view /*word*/, const std::vector<std::string>& args,
+int runComplement(std::string_view word, const CommandWords& words,
                   const CommandLineStreams& streams) {
   ListOptions options;
-  if (const std::string problem = parseListOptions(args, "--ranges --within", true, options);
-      !problem.empty()) {
-    return usageError(streams.err, problem);
+  if (const std::string problem = readListWords(words, true, options); !problem.empty()) {
+    return usageError(streams.err, word, problem);
   }
   Run run(streams);
   const RangeSet set = readLists(run, options.lists, 0, options.lists.size() - 1);
   if (!listsWhole(run, ListOperation::kComplement)) {
-    return endWithoutAnswer(run, kRefused);
+    return endWithoutAnswer(run, kExitNone);
   }
   // Written as found: the answer may be as long as the list.
   const auto write = [&run, &options](const Range& range) {
@@ -33,7 +32,7 @@ int runComplement(std::string_view /*word*/, const std::vector<std::string>& arg
   } else {
     forEachComplement(set, write);
   }
-  return run.finishWith(kConverted);
+  return run.finishWith(kExitOk);
 }
 
 }  // namespace ipconv

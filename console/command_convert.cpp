@@ -1,6 +1,5 @@
 // ipconv CONVERSION: one output line per value, aligned with the input.
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,52 +40,18 @@ class Convert final : public Command {
   std::optional<Prefix> prefix_;
 };
 
-// --prefix P for a conversion that takes it, read once for every value:
-// a network that cannot hold the results is the command line's fault.
-std::optional<int> takePrefix(OptionWords& words, const Conversion& conversion,
-                              std::optional<Prefix>& prefix, std::ostream& err) {
-  words.take();
-  const std::optional<std::string> given = words.argument();
-  if (!given) {
-    return usageError(err, "missing prefix");
-  }
-  const Result<Prefix> read = conversion.prefixOption->read(*given);
-  if (!read) {
-    std::string problem = "invalid prefix " + shown(*given) + ": ";
-    appendReason(problem, read.refusal());
-    return usageError(err, problem);
-  }
-  prefix = read.value();
-  return std::nullopt;
-}
-
 }  // namespace
 
-int runConversion(std::string_view word, const std::vector<std::string>& args,
+int runConversion(std::string_view word, const CommandWords& words,
                   const CommandLineStreams& streams) {
-  // Only the shared options (and --prefix where the conversion takes it)
-  // come before the values: any other word that begins with '-' is a
-  // value, as it always was, and refused as one.
   const Conversion& conversion = *findConversion(word);
-  std::vector<std::string> values = args;
-  LineOptions options;
+  // --prefix is read once for every value; its check took it already.
   std::optional<Prefix> prefix;
-  {
-    OptionWords words(values);
-    for (bool taken = true; taken;) {
-      if (conversion.prefixOption != nullptr && words.peek() == "--prefix") {
-        if (const auto status = takePrefix(words, conversion, prefix, streams.err)) {
-          return *status;
-        }
-        continue;
-      }
-      if (const auto status = takeLineOption(words, options, taken, streams.err)) {
-        return *status;
-      }
-    }
+  if (const auto given = words.value("--prefix")) {
+    prefix = conversion.prefixOption->read(*given).value();
   }
   Convert convert(conversion, prefix);
-  return runWithLineOptions(convert, options, values, streams);
+  return runWithLineOptions(convert, lineOptionsOf(words), words.operands, streams);
 }
 
 }  // namespace ipconv

@@ -12,19 +12,18 @@
 
 namespace ipconv {
 
-int runCount(std::string_view /*word*/, const std::vector<std::string>& args,
-             const CommandLineStreams& streams) {
+int runCount(std::string_view word, const CommandWords& words, const CommandLineStreams& streams) {
   ListOptions options;
-  if (const std::string problem = parseListOptions(args, "", true, options); !problem.empty()) {
-    return usageError(streams.err, problem);
+  if (const std::string problem = readListWords(words, true, options); !problem.empty()) {
+    return usageError(streams.err, word, problem);
   }
   Run run(streams);
   const RangeSet set = readLists(run, options.lists, 0, options.lists.size() - 1);
   if (!listsWhole(run, ListOperation::kCount)) {
-    return endWithoutAnswer(run, kRefused);
+    return endWithoutAnswer(run, kExitNone);
   }
   appendFamilyCounts(run.out(), set);
-  return run.finishWith(kConverted);
+  return run.finishWith(kExitOk);
 }
 
 }  // namespace ipconv

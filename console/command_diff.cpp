@@ -12,39 +12,31 @@
 #include "sets/range_sets.h"
 
 namespace ipconv {
-namespace {
 
-constexpr int kSame = 0;
-constexpr int kDifferent = 1;
-// 1 says the lists differ, so a list that could not be read whole is
-// trouble, as for cmp and grep.
-constexpr int kTrouble = 2;
-
-}  // namespace
-
-int runDiff(std::string_view /*word*/, const std::vector<std::string>& args,
-            const CommandLineStreams& streams) {
+int runDiff(std::string_view word, const CommandWords& words, const CommandLineStreams& streams) {
   ListOptions options;
-  if (const std::string problem = parseListOptions(args, "--ranges", false, options);
-      !problem.empty()) {
-    return usageError(streams.err, problem);
+  if (const std::string problem = readListWords(words, false, options); !problem.empty()) {
+    return usageError(streams.err, word, problem);
   }
   if (options.lists.size() != 2) {
-    return usageError(streams.err, options.lists.size() < 2 ? "diff takes two LISTs, not fewer"
-                                                            : "diff takes two LISTs, not more");
+    return usageError(streams.err, word,
+                      options.lists.size() < 2 ? "expected two LISTs, not fewer"
+                                               : "expected two LISTs, not more");
   }
   Run run(streams);
   const RangeSet left = readLists(run, options.lists, 0, 0);
   const RangeSet right = readLists(run, options.lists, 1, 1);
   if (!listsWhole(run, ListOperation::kDiff)) {
-    return endWithoutAnswer(run, kTrouble);
+    // 1 says the lists differ, so a list that could not be read whole is
+    // trouble, as for cmp and grep.
+    return endWithoutAnswer(run, kExitTrouble);
   }
   bool equal = true;
   forEachDifference(left, right, [&](const DiffPiece& piece) {
     equal = false;
     writeRange(run, piece.range, options.ranges, piece.side == Side::kLeft ? "< " : "> ");
   });
-  return run.finishWith(equal ? kSame : kDifferent);
+  return run.finishWith(equal ? kExitOk : kExitNone, kExitTrouble);
 }
 
 }  // namespace ipconv

@@ -12,26 +12,25 @@
 
 namespace ipconv {
 
-int runExclude(std::string_view /*word*/, const std::vector<std::string>& args,
+int runExclude(std::string_view word, const CommandWords& words,
                const CommandLineStreams& streams) {
   ListOptions options;
-  if (const std::string problem = parseListOptions(args, "--ranges", false, options);
-      !problem.empty()) {
-    return usageError(streams.err, problem);
+  if (const std::string problem = readListWords(words, false, options); !problem.empty()) {
+    return usageError(streams.err, word, problem);
   }
   if (options.lists.empty()) {
-    return usageError(streams.err, "missing LIST");
+    return usageError(streams.err, word, "missing LIST");
   }
   Run run(streams);
   const RangeSet from = readLists(run, options.lists, 0, 0);
   const RangeSet less = readLists(run, options.lists, 1, options.lists.size() - 1);
   if (!listsWhole(run, ListOperation::kExclude)) {
-    return endWithoutAnswer(run, kRefused);
+    return endWithoutAnswer(run, kExitNone);
   }
   // Written as found: the answer may be as long as the first list.
   forEachExcluded(from, less,
                   [&run, &options](const Range& range) { writeRange(run, range, options.ranges); });
-  return run.finishWith(kConverted);
+  return run.finishWith(kExitOk);
 }
 
 }  // namespace ipconv

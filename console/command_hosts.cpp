@@ -60,20 +60,11 @@ class Hosts final : public Command {
 
 }  // namespace
 
-int runHosts(std::string_view /*word*/, const std::vector<std::string>& args,
+int runHosts(std::string_view /*word*/, const CommandWords& words,
              const CommandLineStreams& streams) {
-  std::vector<std::string> values = args;
-  bool usable = false;
-  for (const std::string& option : takeOptions(values)) {
-    if (option == "--usable") {
-      usable = true;
-    } else {
-      return unrecognizedOption(streams.err, option);
-    }
-  }
-  Hosts hosts(usable);
+  Hosts hosts(words.has("--usable"));
   Run run(streams);
-  return run.feed(hosts, values);
+  return run.feed(hosts, words.operands);
 }
 
 }  // namespace ipconv

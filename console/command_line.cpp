@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include <algorithm>
+#include <cctype>
 #include <new>
 #include <ostream>
 #include <sstream>
@@ -8,6 +10,8 @@
 
 #include "commands.h"
 #include "convert/conversions.h"
+#include "exit_status.h"
+#include "options.h"
 #include "run.h"
 #include "version.h"
 
@@ -46,17 +50,14 @@ void printHelp(std::ostream& out) {
          "spaces, tabs, CRs, VTs and FFs at either end of a value are not part of\n"
          "it, and a blank line gives a blank line. A refused value gives an empty\n"
          "output line and a message on standard error that says what is wrong and\n"
-         "where. Every argument after CONVERSION and its LINE-OPTIONs is a value,\n"
-         "even one that begins with '-'.\n"
+         "where. Options may stand anywhere before --; a word that begins with '-'\n"
+         "and a digit, and every word after --, is a value.\n"
          "\n"
-         "LINE-OPTIONs, for the conversions, show (json or tsv) and anonymize:\n"
-         "  -f, --field N      read field N of each line, put the result in its place\n"
-         "  -d, --delimiter C  the byte between fields (tab; a space splits at runs)\n"
-         "  -a, --append       keep the field, add the result as a new last field\n"
-         "      --null TEXT    write a refused value as TEXT (e.g. '\\N'), pass TEXT\n"
-         "                     through, and exit 0 for refusals\n"
-         "  -q, --quiet        no diagnostic for refused values\n"
-         "\n"
+         "LINE-OPTIONs, for the conversions, show (json or tsv) and anonymize:\n";
+  std::string options;
+  appendOptionHelp(options, kLineOptions);
+  out << options
+      << "\n"
          "CONVERSION is a name or a menu number:\n";
   for (const Conversion& conversion : kConversions) {
     std::string number = conversion.number > 0 ? std::to_string(conversion.number) : "";
@@ -117,7 +118,8 @@ void printHelp(std::ostream& out) {
          "distinct addresses of each family. complement, overlaps and count read\n"
          "standard input when no LIST is given. A refused value is diagnosed and\n"
          "no result is written: status 1 (2 for diff and overlaps); a FILE that\n"
-         "cannot be read gives status 2.\n"
+         "cannot be read gives status 2, and so does output that diff or overlaps\n"
+         "could not write.\n"
          "\n"
          "match prints the lines of the FILEs (of standard input when none is given,\n"
          "or for -) that hold an address in the set: the entries of PATTERNS\n"
@@ -125,19 +127,14 @@ void printHelp(std::ostream& out) {
          "commas or blanks), of each -e PATTERNS, and of each -f LIST file (one entry\n"
          "a line, then optionally a blank and a tag; blank lines and # comments).\n"
          "An address is found anywhere in a line: a dotted quad or IPv6 text that no\n"
-         "letter, digit or dot continues (1.2.3.4:80, [2001:db8::1]:443, id=10.0.0.1,).\n"
-         "  -v             select the lines without an address in the set\n"
-         "  -c             print only the count of selected lines (per FILE)\n"
-         "  -o             print each address found in the set, one a line\n"
-         "  -q             print nothing; status 0 at the first selected line\n"
-         "  -H, -h         name the FILE before each line, or do not (the default\n"
-         "                 with several FILEs is to name them)\n"
-         "  --tag          after each line (or address), a tab, the narrowest entry\n"
-         "                 holding its address, a tab and that entry's tag\n"
-         "  --field N      look only at field N, which must be one address\n"
-         "  --delimiter C  fields end at C (with --field; tab by default), or at runs\n"
-         "                 of blanks when C is a blank\n"
-         "Its status is grep's: 0 when a line was selected, 1 when none, 2 for a\n"
+         "letter, digit or dot continues (1.2.3.4:80, [2001:db8::1]:443, id=10.0.0.1,,\n"
+         "::ffff:10.0.0.1:443, %2F10.0.0.1). An IPv4 entry holds the IPv4-mapped\n"
+         "spelling of its addresses too (::ffff:10.0.0.1 for 10.0.0.0/8).\n"
+         "Its options:\n";
+  options.clear();
+  appendOptionHelp(options, kMatchOptions);
+  out << options
+      << "Its status is grep's: 0 when a line was selected, 1 when none, 2 for a\n"
          "usage error, a refused entry or a FILE that could not be read.\n"
          "\n"
          "split writes the subnets of PREFIX of length LENGTH, or of N equal parts (N a\n"
@@ -153,8 +150,10 @@ void printHelp(std::ostream& out) {
          "\n"
          "mac-to-ipv6 writes the link-local address of a MAC (00:11:22:33:44:55,\n"
          "00-11-22-33-44-55 or 0011.2233.4455) by its modified EUI-64 identifier, or\n"
-         "with --prefix P/64 before the values the address in that prefix;\n"
+         "with --prefix P/64 the address in that prefix;\n"
          "ipv6-to-mac the MAC back, and show shows it as MAC.\n"
+         "\n"
+         "ipconv CMD --help gives a command's usage, its options and an example.\n"
          "\n"
          "  -h, --help     display this help and exit\n"
          "  -V, --version  output version information and exit\n"
@@ -176,6 +175,44 @@ void printHelp(std::ostream& out) {
          "  ipconv mac-to-ipv6 --prefix 2001:db8::/64 00:11:22:33:44:55\n";
 }
 
+// `ipconv CMD --help`: its usage, what it does, its options and an
+// example. A conversion is named in the family's usage, and described as
+// the conversions' table describes it.
+std::string commandHelp(const CommandEntry& command, std::string_view word) {
+  std::string_view name = command.name;
+  std::string_view summary = command.summary;
+  if (command.isFamily) {
+    const Conversion& conversion = *findConversion(word);
+    name = conversion.command;
+    summary = conversion.description;
+  }
+  std::string help;
+  std::string_view usage = command.usage;
+  for (std::size_t line = 0; !usage.empty(); ++line) {
+    const std::size_t end = std::min(usage.find('\n'), usage.size());
+    std::string text(usage.substr(0, end));
+    if (command.isFamily) {
+      text.replace(0, command.name.size(), name);
+    }
+    help += line == 0 ? "Usage: ipconv " : "  or:  ipconv ";
+    help += text;
+    help += '\n';
+    usage.remove_prefix(std::min(end + 1, usage.size()));
+  }
+  // The summary begins a sentence here.
+  help += static_cast<char>(std::toupper(static_cast<unsigned char>(summary.front())));
+  help += summary.substr(1);
+  help += ".\n\nOptions:\n";
+  appendOptionHelp(help, optionsOf(command, word));
+  appendHelpOptionHelp(help);
+  help += "\nExample:\n  ";
+  help += command.isFamily && findConversion(word)->prefixOption != nullptr
+              ? "ipconv mac-to-ipv6 --prefix 2001:db8::/64 00:11:22:33:44:55"
+              : command.example;
+  help += '\n';
+  return help;
+}
+
 // Text that goes out as a run's output, so that a failed write is
 // reported as any other.
 int writeText(const CommandLineStreams& streams, std::string_view text) {
@@ -189,7 +226,7 @@ int dispatch(const std::vector<std::string>& allArgs, const CommandLineStreams& 
   const bool optionsEnded = allArgs.front() == "--";
   const std::vector<std::string> args(allArgs.begin() + (optionsEnded ? 1 : 0), allArgs.end());
   if (args.empty()) {
-    return usageError(streams.err, "missing conversion");
+    return usageError(streams.err, {}, "missing conversion");
   }
   const std::string& first = args.front();
   if (!optionsEnded && (first == "-h" || first == "--help")) {
@@ -201,23 +238,38 @@ int dispatch(const std::vector<std::string>& allArgs, const CommandLineStreams& 
     return writeText(streams, "ipconv " IPCONV_VERSION "\n");
   }
   if (const CommandEntry* command = findCommand(first)) {
-    return command->run(first, std::vector<std::string>(args.begin() + 1, args.end()), streams);
+    CommandWords words;
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (const auto problem = readCommandWords(optionsOf(*command, first), rest, words)) {
+      return usageError(streams.err, first, *problem);
+    }
+    if (words.help) {
+      return writeText(streams, commandHelp(*command, first));
+    }
+    return command->run(first, words, streams);
   }
   if (!optionsEnded && first.size() > 1 && first[0] == '-') {
-    return unrecognizedOption(streams.err, first);
+    return usageError(streams.err, {}, "unrecognized option " + shown(first));
   }
-  return usageError(streams.err, "unknown conversion " + shown(first));
+  return usageError(streams.err, {}, "unknown conversion " + shown(first));
 }
 
 }  // namespace
 
 const CommandEntry* findCommand(std::string_view word) {
   for (const CommandEntry& command : kCommands) {
-    if (command.family ? findConversion(word) != nullptr : command.name == word) {
+    if (command.isFamily ? findConversion(word) != nullptr : command.name == word) {
       return &command;
     }
   }
   return nullptr;
+}
+
+const OptionTable& optionsOf(const CommandEntry& command, std::string_view word) {
+  if (command.isFamily && findConversion(word)->prefixOption != nullptr) {
+    return kPrefixConversionOptions;
+  }
+  return *command.options;
 }
 
 int runCommandLine(const std::vector<std::string>& args, const CommandLineStreams& streams) {
@@ -227,7 +279,7 @@ int runCommandLine(const std::vector<std::string>& args, const CommandLineStream
     // What was pending went with the run that failed: only whole blocks
     // were written, and aggregate writes nothing before it has all.
     streams.err << "ipconv: out of memory" << std::endl;
-    return kRefused;
+    return kExitNone;
   }
 }
 

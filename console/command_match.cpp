@@ -15,6 +15,7 @@
 #include "address/standard_reading.h"
 #include "commands.h"
 #include "run.h"
+#include "show_format.h"
 #include "text/address_finder.h"
 #include "text/field_split.h"
 #include "text/match_list.h"
@@ -33,144 +34,44 @@ struct MatchOptions {
   bool only = false;
   bool quiet = false;
   bool tag = false;
-  int names = -1;  // -H 1, -h 0, else by the number of FILEs
+  bool portDot = false;  // ADDRESS.PORT, as tcpdump writes it
+  int names = -1;        // -H 1, -h 0, else by the number of FILEs
   std::size_t field = 0;
   char delimiter = '\t';
-  bool delimiterGiven = false;
   std::vector<Source> sources;
   std::vector<std::string> operands;
 };
 
-// A field number: plain decimal digits, not 0.
-std::optional<std::size_t> fieldNumber(std::string_view text) {
-  if (text.empty() || text.size() > 9) {
-    return std::nullopt;
+// The options as the table gave them: -c and -q have won over what they
+// leave out, and -v has been refused with -o and --tag. The first word
+// that is no option is PATTERNS unless -e or -f gives the set.
+std::string readMatchWords(const CommandWords& words, MatchOptions& options) {
+  options.invert = words.has("-v");
+  options.count = words.has("-c");
+  options.only = words.has("-o");
+  options.quiet = words.has("-q");
+  options.tag = words.has("--tag");
+  options.portDot = words.has("--port-dot");
+  const std::string_view names = words.last({"-H", "-h"});
+  options.names = names.empty() ? -1 : names == "-H" ? 1 : 0;
+  if (const auto field = words.value("--field")) {
+    options.field = fieldNumberOf(*field);
   }
-  std::size_t number = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') {
-      return std::nullopt;
-    }
-    number = number * 10 + static_cast<std::size_t>(c - '0');
+  if (const auto delimiter = words.value("--delimiter")) {
+    options.delimiter = (*delimiter)[0];
   }
-  return number == 0 ? std::nullopt : std::optional<std::size_t>(number);
-}
-
-// A long option at args[i]; it may take the next word as its value.
-// Returns the usage error's problem, or empty.
-std::string longOption(const std::vector<std::string>& args, std::size_t& i,
-                       MatchOptions& options) {
-  const std::string& arg = args[i];
-  const std::size_t equals = arg.find('=');
-  const std::string name = arg.substr(0, equals);
-  if (name == "--tag" && equals == std::string::npos) {
-    options.tag = true;
-    return {};
-  }
-  if (name != "--field" && name != "--delimiter") {
-    return "unrecognized option " + shown(arg);
-  }
-  const std::optional<std::string> given = longOptionValue(args, i);
-  if (!given) {
-    return "option '" + name + "' requires an argument";
-  }
-  const std::string& value = *given;
-  if (name == "--field") {
-    const auto number = fieldNumber(value);
-    if (!number) {
-      return "invalid field number " + shown(value);
-    }
-    options.field = *number;
-  } else if (value.size() != 1) {
-    return "the delimiter must be a single character, not " + shown(value);
-  } else {
-    options.delimiter = value[0];
-    options.delimiterGiven = true;
-  }
-  return {};
-}
-
-// Whether `letter` is a short option without a value, and if so takes it.
-bool flag(char letter, MatchOptions& options) {
-  switch (letter) {
-    case 'v':
-      options.invert = true;
-      return true;
-    case 'c':
-      options.count = true;
-      return true;
-    case 'o':
-      options.only = true;
-      return true;
-    case 'q':
-      options.quiet = true;
-      return true;
-    case 'H':
-      options.names = 1;
-      return true;
-    case 'h':
-      options.names = 0;
-      return true;
-    default:
-      return false;
-  }
-}
-
-// Short options joined in one word ("-vc"); -e and -f take the rest of
-// the word, or else the next word.
-std::string shortOptions(const std::vector<std::string>& args, std::size_t& i,
-                         MatchOptions& options) {
-  const std::string& arg = args[i];
-  for (std::size_t at = 1; at < arg.size(); ++at) {
-    const char letter = arg[at];
-    if (letter != 'e' && letter != 'f') {
-      if (!flag(letter, options)) {
-        return "unrecognized option " + shown(std::string("-") + letter);
-      }
-      continue;
-    }
-    if (at + 1 < arg.size()) {
-      options.sources.push_back({letter == 'f', arg.substr(at + 1)});
-    } else if (i + 1 < args.size()) {
-      options.sources.push_back({letter == 'f', args[++i]});
-    } else {
-      return std::string("option '-") + letter + "' requires an argument";
-    }
-    break;
-  }
-  return {};
-}
-
-// Options stand anywhere before "--", as grep takes them. Returns the
-// usage error's problem, or empty.
-std::string parseOptions(const std::vector<std::string>& args, MatchOptions& options) {
-  bool ended = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (ended || arg.size() < 2 || arg[0] != '-') {
-      options.operands.push_back(arg);
-    } else if (arg == "--") {
-      ended = true;
-    } else if (std::string problem =
-                   arg[1] == '-' ? longOption(args, i, options) : shortOptions(args, i, options);
-               !problem.empty()) {
-      return problem;
+  for (const CommandWords::Given& given : words.options) {
+    if (given.option->name == "-e" || given.option->name == "-f") {
+      options.sources.push_back({given.option->name == "-f", given.value});
     }
   }
+  options.operands = words.operands;
   if (options.sources.empty()) {
     if (options.operands.empty()) {
       return "missing PATTERNS";
     }
     options.sources.push_back({false, options.operands.front()});
     options.operands.erase(options.operands.begin());
-  }
-  if (options.delimiterGiven && options.field == 0) {
-    return "--delimiter goes with --field";
-  }
-  // Lines without an address in the set have none to show or to tag.
-  if (options.invert && (options.only || options.tag)) {
-    return options.only ? "-o and -v together select no address"
-                        : "--tag and -v together have no entry to give";
   }
   return {};
 }
@@ -228,7 +129,7 @@ class Match final : public LineCommand {
     // set settles it.
     const bool everyAddress = options_.only && !options_.count && !options_.quiet;
     std::optional<std::size_t> firstEntry;
-    AddressFinder finder(line);
+    AddressFinder finder(line, FinderOptions{options_.portDot});
     while (const auto found = finder.next()) {
       const auto entry = lookUp(found->address);
       if (!entry) {
@@ -288,7 +189,9 @@ class Match final : public LineCommand {
       return false;
     }
     if (!options_.count) {
-      write(run, options_.only ? value : line, entry.value_or(0));
+      // -o writes the address alone, as the finder finds it in a line:
+      // its zone index is not part of it.
+      write(run, options_.only ? value.substr(0, value.find('%')) : line, entry.value_or(0));
     }
     return true;
   }
@@ -321,7 +224,9 @@ class Match final : public LineCommand {
       out += '\t';
       out += set_.text(found);
       out += '\t';
-      out += set_.tag(found);
+      // A tab, CR or backslash of the tag as tsv escapes them, so that
+      // the tag stays one column.
+      appendTsvCell(out, set_.tag(found));
     }
     if (carriageReturn) {
       out += '\r';
@@ -340,12 +245,11 @@ class Match final : public LineCommand {
 
 }  // namespace
 
-int runMatch(std::string_view /*word*/, const std::vector<std::string>& args,
-             const CommandLineStreams& streams) {
+int runMatch(std::string_view word, const CommandWords& words, const CommandLineStreams& streams) {
   MatchOptions options;
-  const std::string problem = parseOptions(args, options);
+  const std::string problem = readMatchWords(words, options);
   if (!problem.empty()) {
-    return usageError(streams.err, problem);
+    return usageError(streams.err, word, problem);
   }
   Run run(streams);
   // Entries' texts and tags are written only with --tag.
@@ -363,9 +267,10 @@ int runMatch(std::string_view /*word*/, const std::vector<std::string>& args,
     }
   }
   if (run.faulted()) {
-    return run.finishWith(kUsageError);
+    return run.finishWith(kExitTrouble);
   }
-  const PatternIndex index(set.takeRanges());
+  // An IPv4 entry holds the mapped spelling of its addresses too.
+  const PatternIndex index(set.takeRanges(), true);
 
   std::vector<std::string> files = options.operands;
   if (files.empty()) {
@@ -385,9 +290,9 @@ int runMatch(std::string_view /*word*/, const std::vector<std::string>& args,
     }
     run.lineDone();
   }
-  const int status = run.finishWith(match.selected() ? kConverted : kRefused);
+  const int status = run.finishWith(match.selected() ? kExitOk : kExitNone, kExitTrouble);
   // As grep: -q answers whether a line was selected, even after a fault.
-  return options.quiet && match.selected() ? kConverted : status;
+  return options.quiet && match.selected() ? kExitOk : status;
 }
 
 }  // namespace ipconv

@@ -14,12 +14,6 @@
 namespace ipconv {
 namespace {
 
-constexpr int kNone = 0;
-constexpr int kSome = 1;
-// 1 says some were found, so a list that could not be read whole is
-// trouble, as for grep.
-constexpr int kTrouble = 2;
-
 // The entries as written, a million of them in one pool of text rather
 // than a million strings.
 class Entries final : public ListSink {
@@ -53,11 +47,11 @@ class Entries final : public ListSink {
 
 }  // namespace
 
-int runOverlaps(std::string_view /*word*/, const std::vector<std::string>& args,
+int runOverlaps(std::string_view word, const CommandWords& words,
                 const CommandLineStreams& streams) {
   ListOptions options;
-  if (const std::string problem = parseListOptions(args, "", true, options); !problem.empty()) {
-    return usageError(streams.err, problem);
+  if (const std::string problem = readListWords(words, true, options); !problem.empty()) {
+    return usageError(streams.err, word, problem);
   }
   Run run(streams);
   Entries entries;
@@ -65,7 +59,9 @@ int runOverlaps(std::string_view /*word*/, const std::vector<std::string>& args,
     readList(run, options.lists[i], i, entries);
   }
   if (!listsWhole(run, ListOperation::kOverlaps)) {
-    return endWithoutAnswer(run, kTrouble);
+    // 1 says some were found, so a list that could not be read whole is
+    // trouble, as for grep.
+    return endWithoutAnswer(run, kExitTrouble);
   }
   const bool named = options.lists.size() > 1;
   bool found = false;
@@ -84,7 +80,7 @@ int runOverlaps(std::string_view /*word*/, const std::vector<std::string>& args,
                    run.lineDone();
                    return true;
                  });
-  return run.finishWith(found ? kSome : kNone);
+  return run.finishWith(found ? kExitNone : kExitOk, kExitTrouble);
 }
 
 }  // namespace ipconv

@@ -1,6 +1,4 @@
 // ipconv show: every form of each address or prefix, and what it is.
-#include <algorithm>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,10 +20,25 @@ struct StyleName {
   std::string_view name;
   ShowFormat::Style style;
 };
+// The names that --format's check takes (checkShowFormat).
 constexpr StyleName kStyles[] = {{"text", ShowFormat::Style::kText},
                                  {"json", ShowFormat::Style::kJson},
                                  {"tsv", ShowFormat::Style::kTsv},
                                  {"env", ShowFormat::Style::kEnv}};
+
+// --json is --format json, and of the two the last given holds.
+ShowFormat::Style styleOf(const CommandWords& words) {
+  if (words.last({"--json", "--format"}) == "--json") {
+    return ShowFormat::Style::kJson;
+  }
+  const std::optional<std::string> name = words.value("--format");
+  for (const StyleName& each : kStyles) {
+    if (name == each.name) {
+      return each.style;
+    }
+  }
+  return ShowFormat::Style::kText;
+}
 
 class Show final : public Command {
  public:
@@ -55,52 +68,30 @@ class Show final : public Command {
 
   void tooLong(Run& run, std::size_t /*line*/) override { format_->appendTooLong(run.out()); }
 
+  void appendNull(std::string& out, std::string_view text) const override {
+    format_->appendNull(out, text);
+  }
+
  private:
   std::unique_ptr<ShowFormat> format_;
 };
 
 }  // namespace
 
-int runShow(std::string_view /*word*/, const std::vector<std::string>& args,
-            const CommandLineStreams& streams) {
-  std::vector<std::string> values = args;
-  LineOptions lineOptions;
-  auto style = ShowFormat::Style::kText;
-  bool header = false;
-  const auto own = [&](std::string_view option, OptionWords& words) -> std::optional<int> {
-    if (option == "--json") {
-      style = ShowFormat::Style::kJson;
-    } else if (option == "--header") {
-      header = true;
-    } else if (option == "--format") {
-      const std::optional<std::string> given = words.argument();
-      const auto* const found =
-          std::find_if(std::begin(kStyles), std::end(kStyles),
-                       [&given](const auto& each) { return given == each.name; });
-      if (found == std::end(kStyles)) {
-        return usageError(
-            streams.err, given ? "invalid format " + shown(*given) : std::string("missing format"));
-      }
-      style = found->style;
-    } else {
-      return unrecognizedOption(streams.err, option);
-    }
-    return std::nullopt;
-  };
-  if (const auto status = takeCommandOptions(values, lineOptions, streams.err, own)) {
-    return *status;
-  }
+int runShow(std::string_view word, const CommandWords& words, const CommandLineStreams& streams) {
+  const LineOptions lineOptions = lineOptionsOf(words);
+  const ShowFormat::Style style = styleOf(words);
   // The text blocks are several lines an address, and env's names hold
   // one address: neither can stand in a line of a table.
   if (lineOptions.layered() &&
       (style == ShowFormat::Style::kText || style == ShowFormat::Style::kEnv)) {
-    return usageError(streams.err, "--field, --append and --null need --format json or tsv");
+    return usageError(streams.err, word, "--field, --append and --null need --format json or tsv");
   }
-  if (style == ShowFormat::Style::kEnv && values.size() != 1) {
-    return usageError(streams.err, "--format env takes one ADDRESS");
+  if (style == ShowFormat::Style::kEnv && words.operands.size() != 1) {
+    return usageError(streams.err, word, "--format env takes one ADDRESS");
   }
-  Show show(ShowFormat::make(style, header));
-  return runWithLineOptions(show, lineOptions, values, streams);
+  Show show(ShowFormat::make(style, words.has("--header")));
+  return runWithLineOptions(show, lineOptions, words.operands, streams);
 }
 
 }  // namespace ipconv

@@ -23,25 +23,6 @@ struct SplitWords {
   std::optional<std::string> hosts;
 };
 
-// Takes the option args[i] names, and its argument, which follows it
-// after '=' or as the next word. Returns a usage error's problem, or
-// nothing.
-std::optional<std::string> takeOption(const std::vector<std::string>& args, std::size_t& i,
-                                      SplitWords& words) {
-  const std::string name = args[i].substr(0, args[i].find('='));
-  std::optional<std::string>* const target = name == "--parts"   ? &words.parts
-                                             : name == "--hosts" ? &words.hosts
-                                                                 : nullptr;
-  if (target == nullptr) {
-    return "unrecognized option " + shown(name);
-  }
-  *target = longOptionValue(args, i);
-  if (!*target) {
-    return std::string(name == "--parts" ? "missing number of parts" : "missing host counts");
-  }
-  return std::nullopt;
-}
-
 // The prefix, and the length after it, or one of the options.
 std::optional<std::string> takeOperands(const std::vector<std::string>& operands,
                                         SplitWords& words) {
@@ -63,25 +44,6 @@ std::optional<std::string> takeOperands(const std::vector<std::string>& operands
     return std::string("give one of LENGTH, --parts and --hosts");
   }
   return std::nullopt;
-}
-
-// "--parts N" and "--parts=N" (the same for --hosts) wherever they stand,
-// so that the prefix may come first as people say it; "--" ends the
-// options. Returns a usage error's problem, or nothing.
-std::optional<std::string> readWords(const std::vector<std::string>& args, SplitWords& words) {
-  std::vector<std::string> operands;
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-      operands.push_back(arg);
-    } else if (arg == "--") {
-      optionsEnded = true;
-    } else if (auto problem = takeOption(args, i, words)) {
-      return problem;
-    }
-  }
-  return takeOperands(operands, words);
 }
 
 // Each subnet a line as it is found: ::/0 has 2^64 subnets of length 64,
@@ -145,11 +107,13 @@ void split(Run& run, const SplitWords& words) {
 
 }  // namespace
 
-int runSplit(std::string_view /*word*/, const std::vector<std::string>& args,
-             const CommandLineStreams& streams) {
+// The prefix may come first, as people say it, with the option after it.
+int runSplit(std::string_view word, const CommandWords& given, const CommandLineStreams& streams) {
   SplitWords words;
-  if (const std::optional<std::string> problem = readWords(args, words)) {
-    return usageError(streams.err, *problem);
+  words.parts = given.value("--parts");
+  words.hosts = given.value("--hosts");
+  if (const std::optional<std::string> problem = takeOperands(given.operands, words)) {
+    return usageError(streams.err, word, *problem);
   }
   Run run(streams);
   split(run, words);

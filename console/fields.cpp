@@ -1,8 +1,5 @@
 #include "fields.h"
 
-#include <charconv>
-#include <ostream>
-
 #include "text/field_split.h"
 
 namespace ipconv {
@@ -66,7 +63,7 @@ class FieldLayer final : public Command {
   void tooLong(Run& run, std::size_t /*line*/) override {
     std::string& out = run.out();
     if (nulls_ != nullptr) {
-      out += *nulls_;
+      inner_.appendNull(out, *nulls_);
     }
     out += '\n';
   }
@@ -151,7 +148,7 @@ class FieldLayer final : public Command {
     copy.to(line.begin);
     copy.skipTo(line.end);
     if (nulls_ != nullptr) {
-      copy.out += *nulls_;
+      inner_.appendNull(copy.out, *nulls_);
     }
   }
 
@@ -160,7 +157,7 @@ class FieldLayer final : public Command {
   bool appendResult(Run& run, std::string_view value, std::size_t number) {
     std::string& out = run.out();
     if (nulls_ != nullptr && value == *nulls_) {
-      out += *nulls_;
+      inner_.appendNull(out, *nulls_);
       return false;
     }
     const std::size_t resultStart = out.size();
@@ -168,7 +165,7 @@ class FieldLayer final : public Command {
     inner_.value(run, value, number);
     if (nulls_ != nullptr && run.refusals() != refusals) {
       out.resize(resultStart);
-      out += *nulls_;
+      inner_.appendNull(out, *nulls_);
       return false;
     }
     return out.size() > resultStart && out.back() == '\n';
@@ -183,96 +180,20 @@ class FieldLayer final : public Command {
   const std::string* const nulls_;  // --null's text, or none
 };
 
-int badArgument(std::ostream& err, std::string_view what, const std::optional<std::string>& given) {
-  if (!given) {
-    return usageError(err, std::string("missing ") + std::string(what));
-  }
-  return usageError(err, "invalid " + std::string(what) + " " + shown(*given));
-}
-
 }  // namespace
 
-OptionWords::~OptionWords() {
-  words_.erase(words_.begin(), words_.begin() + static_cast<std::ptrdiff_t>(next_));
-}
-
-std::string_view OptionWords::peek() {
-  if (ended_ || next_ >= words_.size()) {
-    return {};
+LineOptions lineOptionsOf(const CommandWords& words) {
+  LineOptions options;
+  if (const auto field = words.value("--field")) {
+    options.field = fieldNumberOf(*field);
   }
-  const std::string& word = words_[next_];
-  if (word.size() < 2 || word[0] != '-') {
-    return {};
+  if (const auto delimiter = words.value("--delimiter")) {
+    options.delimiter = (*delimiter)[0];
   }
-  if (word == "--") {
-    ++next_;
-    ended_ = true;
-    return {};
-  }
-  const std::string_view view(word);
-  return word.rfind("--", 0) == 0 ? view.substr(0, view.find('=')) : view;
-}
-
-void OptionWords::take() {
-  const std::string& word = words_[next_++];
-  const std::size_t equals = word.find('=');
-  if (word.rfind("--", 0) == 0 && equals != std::string::npos) {
-    attached_ = word.substr(equals + 1);
-  } else {
-    attached_.reset();
-  }
-}
-
-std::optional<std::string> OptionWords::argument() {
-  if (attached_) {
-    std::optional<std::string> given = std::move(attached_);
-    attached_.reset();
-    return given;
-  }
-  if (next_ < words_.size()) {
-    return words_[next_++];
-  }
-  return std::nullopt;
-}
-
-std::optional<int> takeLineOption(OptionWords& words, LineOptions& options, bool& taken,
-                                  std::ostream& err) {
-  const std::string_view option = words.peek();
-  taken = true;
-  if (option == "-f" || option == "--field") {
-    words.take();
-    const std::optional<std::string> given = words.argument();
-    std::size_t number = 0;
-    const char* end = given ? given->data() + given->size() : nullptr;
-    if (!given || given->empty() || std::from_chars(given->data(), end, number).ptr != end ||
-        number == 0) {
-      return badArgument(err, "field number", given);
-    }
-    options.field = number;
-  } else if (option == "-d" || option == "--delimiter") {
-    words.take();
-    const std::optional<std::string> given = words.argument();
-    if (!given || given->size() != 1 || (*given)[0] == '\n') {
-      return badArgument(err, "delimiter", given);
-    }
-    options.delimiter = (*given)[0];
-  } else if (option == "-a" || option == "--append") {
-    words.take();
-    options.append = true;
-  } else if (option == "--null") {
-    words.take();
-    std::optional<std::string> given = words.argument();
-    if (!given || given->find('\n') != std::string::npos) {
-      return badArgument(err, "null text", given);
-    }
-    options.nulls = std::move(given);
-  } else if (option == "-q" || option == "--quiet") {
-    words.take();
-    options.quiet = true;
-  } else {
-    taken = false;
-  }
-  return std::nullopt;
+  options.append = words.has("--append");
+  options.nulls = words.value("--null");
+  options.quiet = words.has("--quiet");
+  return options;
 }
 
 int runWithLineOptions(Command& command, const LineOptions& options,

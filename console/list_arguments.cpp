@@ -1,6 +1,5 @@
 #include "list_arguments.h"
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -50,49 +49,6 @@ class SetSink final : public ListSink {
   RangeSet& set_;
 };
 
-bool allows(std::string_view allowed, std::string_view option) {
-  for (std::size_t at = allowed.find(option); at != std::string_view::npos;
-       at = allowed.find(option, at + 1)) {
-    const std::size_t end = at + option.size();
-    if ((at == 0 || allowed[at - 1] == ' ') && (end == allowed.size() || allowed[end] == ' ')) {
-      return true;
-    }
-  }
-  return false;
-}
-
-// One option at args[i]; --within takes the next word, or its value after
-// '='. Returns the usage error's problem, or empty.
-std::string takeOption(const std::vector<std::string>& args, std::size_t& i,
-                       std::string_view allowed, ListOptions& options) {
-  const std::string& arg = args[i];
-  const std::size_t equals = arg.find('=');
-  const std::string name = arg.substr(0, equals);
-  if (!allows(allowed, name)) {
-    return "unrecognized option " + shown(arg);
-  }
-  if (name == "--ranges") {
-    if (equals != std::string::npos) {
-      return "option '--ranges' takes no argument";
-    }
-    options.ranges = true;
-    return {};
-  }
-  const std::optional<std::string> given = longOptionValue(args, i);
-  if (!given) {
-    return "option '" + name + "' requires an argument";
-  }
-  const std::string& value = *given;
-  const Result<Range> within = readAddressRange(trimmed(value));
-  if (!within) {
-    std::string problem = "invalid " + name + " " + shown(value) + ": ";
-    appendReason(problem, within.refusal());
-    return problem;
-  }
-  options.within = within.value();
-  return {};
-}
-
 }  // namespace
 
 bool isListFile(std::string_view list) {
@@ -130,19 +86,13 @@ RangeSet readLists(Run& run, const std::vector<std::string>& lists, std::size_t 
   return set;
 }
 
-std::string parseListOptions(const std::vector<std::string>& args, std::string_view allowed,
-                             bool inputWhenNone, ListOptions& options) {
-  bool ended = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (ended || arg.size() < 2 || arg[0] != '-') {
-      options.lists.push_back(arg);
-    } else if (arg == "--") {
-      ended = true;
-    } else if (std::string problem = takeOption(args, i, allowed, options); !problem.empty()) {
-      return problem;
-    }
+std::string readListWords(const CommandWords& words, bool inputWhenNone, ListOptions& options) {
+  options.ranges = words.has("--ranges");
+  if (const auto within = words.value("--within")) {
+    // Its check read it already.
+    options.within = readAddressRange(trimmed(*within)).value();
   }
+  options.lists = words.operands;
   if (options.lists.empty() && inputWhenNone) {
     options.lists.emplace_back("@-");
   }

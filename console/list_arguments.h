@@ -19,6 +19,7 @@
 
 #include "address/address.h"
 #include "command_line.h"
+#include "options.h"
 #include "run.h"
 #include "sets/range_sets.h"
 
@@ -65,13 +66,10 @@ struct ListOptions {
   std::vector<std::string> lists;  // the LIST arguments
 };
 
-// Takes the options named in `allowed` (blank-separated, of "--ranges" and
-// "--within") from anywhere before "--"; the other words are the lists.
-// Standard input may be named by one list only. With no list, standard
-// input is the one list when `inputWhenNone`. Returns the usage error's
-// problem, or empty.
-std::string parseListOptions(const std::vector<std::string>& args, std::string_view allowed,
-                             bool inputWhenNone, ListOptions& options);
+// The options and lists of a set command. Standard input may be named by
+// one list only. With no list, standard input is the one list when
+// `inputWhenNone`. Returns the usage error's problem, or empty.
+std::string readListWords(const CommandWords& words, bool inputWhenNone, ListOptions& options);
 
 // One line for each prefix of a merged set, or for each range with
 // --ranges (a single address as itself), `mark` before each.

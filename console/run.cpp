@@ -107,40 +107,6 @@ std::string reasonOf(int error) {
 
 }  // namespace
 
-int usageError(std::ostream& err, std::string_view problem) {
-  err << "ipconv: " << problem << "\nTry 'ipconv --help'." << std::endl;
-  return kUsageError;
-}
-
-std::vector<std::string> takeOptions(std::vector<std::string>& args) {
-  std::vector<std::string> options;
-  std::size_t taken = 0;
-  while (taken < args.size() && args[taken].size() > 1 && args[taken][0] == '-') {
-    if (args[taken++] == "--") {
-      break;
-    }
-    options.push_back(args[taken - 1]);
-  }
-  args.erase(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(taken));
-  return options;
-}
-
-int unrecognizedOption(std::ostream& err, std::string_view option) {
-  return usageError(err, "unrecognized option " + shown(option));
-}
-
-std::optional<std::string> longOptionValue(const std::vector<std::string>& args, std::size_t& i) {
-  const std::string& arg = args[i];
-  const std::size_t equals = arg.find('=');
-  if (equals != std::string::npos) {
-    return arg.substr(equals + 1);
-  }
-  if (i + 1 < args.size()) {
-    return args[++i];
-  }
-  return std::nullopt;
-}
-
 std::string shown(std::string_view value) {
   std::string out;
   appendShown(out, value);
@@ -267,7 +233,7 @@ int Run::finish() {
   if (readFailed_) {
     return reportStreamFailure(io_.err, kReadFailure, readErrno_);
   }
-  return anyRefused_ ? kRefused : kConverted;
+  return anyRefused_ ? kExitNone : kExitOk;
 }
 
 std::string Run::fileLabel(std::string_view name) {
@@ -287,12 +253,13 @@ void Run::fault(std::string_view text) {
   diagnostic += '\n';
 }
 
-int Run::finishWith(int status) {
+int Run::finishWith(int status, int writeFailed) {
   writeBoth();
   if (out_.failed()) {
-    return reportWriteFailure(io_.err, out_.error(), out_.readerGone());
+    reportWriteFailure(io_.err, out_.error(), out_.readerGone());
+    return writeFailed;
   }
-  return faulted_ ? kUsageError : status;
+  return faulted_ ? kExitTrouble : status;
 }
 
 Run::FileEnd Run::feedFile(LineCommand& command, std::string_view name) {

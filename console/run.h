@@ -6,36 +6,16 @@
 #define IPCONV_CONSOLE_RUN_H
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "address/result.h"
 #include "command_line.h"
+#include "exit_status.h"
 #include "streams/output_buffer.h"
 
 namespace ipconv {
-
-inline constexpr int kConverted = 0;
-inline constexpr int kRefused = 1;
-inline constexpr int kUsageError = 2;
-
-// Writes "ipconv: PROBLEM" and the pointer to --help; returns kUsageError.
-int usageError(std::ostream& err, std::string_view problem);
-
-// Takes the options off the front of `args`: the words that begin with
-// '-', other than "-" alone (standard input), up to the first other word
-// or up to "--", which is taken off too and ends them.
-std::vector<std::string> takeOptions(std::vector<std::string>& args);
-
-// The value of the long option at args[i]: what follows its '=', or else
-// the next word, which it takes (i moves on to it); nothing when neither
-// is there.
-std::optional<std::string> longOptionValue(const std::vector<std::string>& args, std::size_t& i);
-
-// "ipconv: unrecognized option '--jso'" as a usage error.
-int unrecognizedOption(std::ostream& err, std::string_view option);
 
 // Blanks around a value, and the CR of a CR LF line end, are not part of
 // it: spaces, tabs, CR, VT and FF at either end.
@@ -116,6 +96,10 @@ class Command {
   }
   // After the last value, unless output failed.
   virtual void finish(Run& /*run*/) {}
+  // --null's text where a value's result would stand: as it is, or, for a
+  // result of many columns, in each of them, so that a table keeps its
+  // shape.
+  virtual void appendNull(std::string& out, std::string_view text) const { out += text; }
 };
 
 // The state of one run: its streams, and whether any value was refused.
@@ -189,8 +173,10 @@ class Run {
 
   // For commands whose status is their own (match: 0 when a line was
   // selected, 1 when none): writes what is pending and gives `status`, or
-  // kUsageError after a fault, or the status of a failed write.
-  int finishWith(int status);
+  // kExitTrouble after a fault, or `writeFailed` after a failed write. A
+  // command whose 1 is an answer gives 2 there, as grep and cmp do, so
+  // that a failure cannot be read as one.
+  int finishWith(int status, int writeFailed = kExitNone);
 
  private:
   template <bool kBlocks>

@@ -42,9 +42,9 @@ std::string carriedList(std::string_view json) {
   return list;
 }
 
-// The input as a table's cell: its tabs, line ends and backslashes
-// escaped.
-void appendCell(std::string& out, std::string_view text) {
+}  // namespace
+
+void appendTsvCell(std::string& out, std::string_view text) {
   for (const char c : text) {
     switch (c) {
       case '\t':
@@ -65,11 +65,15 @@ void appendCell(std::string& out, std::string_view text) {
   }
 }
 
+namespace {
+
+// Every column escaped: the input's, and a zone index's, which is written
+// as given and may hold a backslash.
 void appendRow(std::string& out, const std::vector<std::string_view>& row, std::string_view input) {
-  appendCell(out, input);
+  appendTsvCell(out, input);
   for (std::size_t i = 1; i < row.size(); ++i) {
     out += '\t';
-    out += row[i];
+    appendTsvCell(out, row[i]);
   }
   out += '\n';
 }
@@ -148,6 +152,17 @@ void ShowTsv::appendRefusal(std::string& out, std::string_view input, std::strin
   row_.assign(kShowColumns.size(), std::string_view());
   row_.back() = reason;
   appendRow(out, row_, input);
+}
+
+// The text as given, not escaped: it is the reader's mark of a null
+// (Hive's and ClickHouse's \N), which an escape would turn into text.
+void ShowTsv::appendNull(std::string& out, std::string_view text) {
+  for (std::size_t i = 0; i < kShowColumns.size(); ++i) {
+    if (i > 0) {
+      out += '\t';
+    }
+    out += text;
+  }
 }
 
 void ShowTsv::appendTooLong(std::string& out) {

@@ -35,6 +35,8 @@ class ShowFormat {
   virtual void appendTooLong(std::string& out) = 0;
   // What comes before the first address: the header of a table.
   virtual void appendStart(std::string& /*out*/) {}
+  // --null's text for a refused value, without a line end.
+  virtual void appendNull(std::string& out, std::string_view text) { out += text; }
 
   enum class Style : std::uint8_t { kText, kJson, kTsv, kEnv };
   // With `header`, a table's names of its columns first.
@@ -45,12 +47,17 @@ class ShowFormat {
 // the JSON objects can hold, in the order they write them.
 extern const std::vector<std::string_view> kShowColumns;
 
+// A text as a cell of a tab-separated table: a tab, a newline, a CR and
+// a backslash written \t, \n, \r and \\, as such tables escape them.
+void appendTsvCell(std::string& out, std::string_view text);
+
 // One row a line, a column for every key of kShowColumns, empty where the
 // key does not apply. "carried" lists each carried IPv4 address after
-// its carrier's name, "6to4:192.168.1.1,isatap:10.1.2.3". Only the input
-// can hold a tab, a newline or a backslash: they are written \t, \n, \r
-// and \\, as tab-separated tables escape them. A refusal has its input
-// and its error, a line too long its error alone.
+// its carrier's name, "6to4:192.168.1.1,isatap:10.1.2.3". Every column is
+// a cell as appendTsvCell writes it: the input, and a zone index, may
+// hold any of those bytes. A refusal has its input and its error, a line
+// too long its error alone; --null's text stands in every column of a
+// refused row (appendNull).
 class ShowTsv final : public ShowFormat {
  public:
   explicit ShowTsv(bool header) : header_(header) {}
@@ -59,6 +66,7 @@ class ShowTsv final : public ShowFormat {
   void appendRefusal(std::string& out, std::string_view input, std::string_view reason) override;
   void appendTooLong(std::string& out) override;
   void appendStart(std::string& out) override;
+  void appendNull(std::string& out, std::string_view text) override;
 
  private:
   bool header_;

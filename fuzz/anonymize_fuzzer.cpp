@@ -8,8 +8,12 @@
 //   - every address in the output has no bit set past the kept ones: an
 //     IPv4 address past the IPv4 bits, an IPv6 address that carries none
 //     past the IPv6 bits, and every IPv4 address an IPv6 one carries (a
-//     Teredo server's too) past the IPv4 bits; unless it does not reach
-//     globally and non-global addresses are kept;
+//     Teredo server's too) past the IPv4 bits, a local-use NAT64 one
+//     (64:ff9b:1::/48, whose IPv4 address may stand anywhere past its 48
+//     bits) none past those 48 unless all 32 of IPv4 are kept; unless it
+//     does not reach globally and non-global addresses are kept;
+// The addresses are those the finder finds with ports after a dot read
+// (ADDRESS.PORT), as anonymize reads them.
 //   - each output address is of the same family as the one it replaced;
 //   - anonymizing the output again changes nothing.
 // A broken promise prints why and aborts.
@@ -44,6 +48,11 @@ bool ipv4Cut(ipconv::Ipv4 address, int kept) {
 bool cut(const Address& address, const AnonymizeOptions& options) {
   if (address.is4()) {
     return ipv4Cut(address.v4(), options.kept.ipv4);
+  }
+  const int localNat64Kept = std::min(options.kept.ipv6, 48);
+  if ((address.bits >> 80U) == ipconv::Uint128{0x64FF9B0001ULL} && options.kept.ipv4 < 32 &&
+      (address.bits & (ipconv::kUint128Max >> static_cast<unsigned>(localNat64Kept))) != 0) {
+    return false;
   }
   const std::vector<ipconv::CarriedIpv4> carried =
       ipconv::allCarriedIpv4(ipconv::Prefix{address, 128});
@@ -114,8 +123,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                               std::to_string(options.kept.ipv6) +
                               (options.keepNonGlobal ? " and non-global addresses" : "");
 
-  const std::vector<FoundAddress> before = ipconv::findAddresses(line);
-  const std::vector<FoundAddress> after = ipconv::findAddresses(out);
+  const ipconv::FinderOptions finder{true};
+  const std::vector<FoundAddress> before = ipconv::findAddresses(line, finder);
+  const std::vector<FoundAddress> after = ipconv::findAddresses(out, finder);
   if (before.size() != after.size() || between(line, before) != between(out, after)) {
     fail("the bytes outside the addresses changed: " + context);
   }

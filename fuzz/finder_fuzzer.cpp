@@ -1,7 +1,8 @@
 // Any bytes as a line of text for the address finder, held to the slow
 // reference of support/finder_reference.h: every piece of the line read
-// by the standard readings and kept when its neighbours allow it. Beyond
-// not crashing:
+// by the standard readings and kept when its neighbours allow it. Each
+// line is looked at twice, with ports after a dot read and without.
+// Beyond not crashing:
 //   - the finder finds exactly the reference's leftmost longest pieces,
 //     with their places and values;
 //   - those are all the pieces that qualify: no two qualifying pieces
@@ -45,19 +46,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   const std::string_view line(reinterpret_cast<const char*>(data), size);
-  const std::vector<FoundAddress> found = ipconv::findAddresses(line);
-  const std::vector<FoundAddress> expected = ipconv::test::referenceAddresses(line);
-  if (found != expected) {
-    fail("the finder found " + describe(line, found) + "; the reference " +
-         describe(line, expected));
-  }
-  if (ipconv::test::qualifyingPieces(line) != expected) {
-    fail("qualifying pieces overlap " + describe(line, ipconv::test::qualifyingPieces(line)));
-  }
-  for (const FoundAddress& piece : found) {
-    const auto read = ipconv::readAddress(line.substr(piece.offset, piece.length));
-    if (!read || read.value() != piece.address) {
-      fail("a found text does not read back as its value " + describe(line, found));
+  for (const bool portAfterDot : {false, true}) {
+    const ipconv::FinderOptions options{portAfterDot};
+    const std::string mode = portAfterDot ? " (ports after a dot)" : "";
+    const std::vector<FoundAddress> found = ipconv::findAddresses(line, options);
+    const std::vector<FoundAddress> expected = ipconv::test::referenceAddresses(line, options);
+    if (found != expected) {
+      fail("the finder found " + describe(line, found) + "; the reference " +
+           describe(line, expected) + mode);
+    }
+    const std::vector<FoundAddress> qualifying = ipconv::test::qualifyingPieces(line, options);
+    if (qualifying != expected) {
+      fail("qualifying pieces overlap " + describe(line, qualifying) + mode);
+    }
+    for (const FoundAddress& piece : found) {
+      const auto read = ipconv::readAddress(line.substr(piece.offset, piece.length));
+      if (!read || read.value() != piece.address) {
+        fail("a found text does not read back as its value " + describe(line, found) + mode);
+      }
     }
   }
   return 0;

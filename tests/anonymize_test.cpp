@@ -4,6 +4,7 @@
 // back in its family with its kept bits as they were, and no address in
 // the output, nor any IPv4 address carried in one, with a bit set past
 // the kept ones, unless it is not global and is to be kept.
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -25,6 +26,9 @@ namespace {
 using ipconv::Address;
 using ipconv::AnonymizeOptions;
 using ipconv::Uint128;
+
+// anonymize reads ADDRESS.PORT as tcpdump writes it.
+constexpr ipconv::FinderOptions kPortsAfterDots{true};
 
 std::string anonymizedLine(std::string_view line, const AnonymizeOptions& options) {
   std::string out;
@@ -59,7 +63,7 @@ TEST(Anonymize, Ipv4) {
       {"010.001.002.003", "10.1.2.0"},
       {"010.001.002.000", "010.001.002.000"},  // unchanged: its text as written
       {"GET 1.2.3.4:80 host 5.6.7.8. v1.2.3.4 1.2.3.4.5 x",
-       "GET 1.2.3.0:80 host 5.6.7.0. v1.2.3.4 1.2.3.4.5 x"},
+       "GET 1.2.3.0:80 host 5.6.7.0. v1.2.3.4 1.2.3.0.5 x"},
       {"10.0.0.1-10.0.0.9,10.2.3.4/8", "10.0.0.0-10.0.0.0,10.2.3.0/8"},
   });
 }
@@ -95,8 +99,15 @@ TEST(Anonymize, EveryCarrier) {
       // NAT64, the well-known and the local-use prefix
       {"64:ff9b::10.1.2.3", "64:ff9b::10.1.2.0"},
       {"64:ff9b::a01:203", "64:ff9b::a01:200"},
-      {"64:ff9b:1:aaaa:bbbb:cccc:10.1.2.3", "64:ff9b:1::10.1.2.0"},
-      {"64:ff9b:1:aaaa:bbbb:cccc:a01:203", "64:ff9b:1::a01:0", 16},
+      // the local-use one's layout is not known (RFC 8215): its 48 bits
+      // and no more, so that nothing of 10.1.2.3 survives at /48, /64
+      // or /96
+      {"64:ff9b:1:aaaa:bbbb:cccc:10.1.2.3", "64:ff9b:1::0.0.0.0"},
+      {"64:ff9b:1:aaaa:bbbb:cccc:a01:203", "64:ff9b:1::", 16},
+      {"64:ff9b:1:a01:2:300::", "64:ff9b:1::"},
+      {"64:ff9b:1:0:a:102:300::", "64:ff9b:1::", 24, 64},
+      {"64:ff9b:1:0:a:102:300::", "64:ff9b::", 24, 32},
+      {"64:ff9b:1:aaaa:bbbb:cccc:a01:203", "64:ff9b:1:aaaa::", 32, 64},
       // 6to4: the subnet and the host are other bits, at any --ipv6
       {"2002:c0a8:101:5::1", "2002:c0a8:100::"},
       {"2002:c0a8:101:5::1", "2002:c0a8::", 16, 128},
@@ -122,6 +133,30 @@ TEST(Anonymize, EveryCarrier) {
       {"2002:c0a8:101:1:0:5efe:10.3.2.1", "2002:c0a8:100::5efe:10.3.2.0"},
       // ISATAP under Teredo-looking bits is Teredo's: flags and port zero
       {"2001:0:4136:e378:0:5efe:3fff:fdd2", "2001:0:4136:e300::3fff:fdff"},
+  });
+}
+
+// The notations logs write addresses in, which must not leak whole.
+TEST(Anonymize, NotationsOfLogs) {
+  expectCases({
+      // a dotted tail and a port, as dual-stack sockets log a client
+      {"conn from ::ffff:203.0.113.77:51234 closed", "conn from ::ffff:203.0.113.0:51234 closed"},
+      {"64:ff9b::203.0.113.77:443 ::203.0.113.77:80", "64:ff9b::203.0.113.0:443 ::203.0.113.0:80"},
+      // tcpdump's and BSD netstat's ADDRESS.PORT
+      {"IP 203.0.113.77.51234 > 198.51.100.20.443: Flags [S]",
+       "IP 203.0.113.0.51234 > 198.51.100.0.443: Flags [S]"},
+      {"IP6 2001:db8:1:2::77.51234 > 2001:db8:9::20.443: tcp",
+       "IP6 2001:db8:1::.51234 > 2001:db8:9::.443: tcp"},
+      {"tcp4 0 0 10.0.0.1.22 10.0.0.2.65535", "tcp4 0 0 10.0.0.0.22 10.0.0.0.65535"},
+      {"::ffff:10.1.2.3.443", "::ffff:10.1.2.0.443"},
+      // a version string loses bits too, which is harmless
+      {"version 1.2.3.4.5", "version 1.2.3.0.5"},
+      {"1.2.3.4.65536 1.2.3.4.5.6", "1.2.3.4.65536 1.2.3.4.5.6"},
+      // percent-encoded neighbours
+      {"GET /r?u=http%3A%2F%2F203.0.113.77%2Fx", "GET /r?u=http%3A%2F%2F203.0.113.0%2Fx"},
+      {"mailto:root%40203.0.113.77", "mailto:root%40203.0.113.0"},
+      {"ip%3D2001:db8:1:2::77&port=80", "ip%3D2001:db8:1::&port=80"},
+      {"fe80::1%25eth0", "fe80::%25eth0", 24, 16},
   });
 }
 
@@ -221,6 +256,9 @@ std::string randomLine(std::mt19937_64& random) {
                                          "x",
                                          " GET /a.b HTTP/1.1 ",
                                          "%eth0 ",
+                                         "%2F",
+                                         ".51234 ",
+                                         ":443 ",
                                          "\r"};
   std::string line;
   for (std::size_t n = random() % 6; n > 0; --n) {
@@ -242,6 +280,10 @@ void expectCut(const Address& address, ipconv::KeptBits kept, const std::string&
   if (address.is4()) {
     EXPECT_TRUE(zeroPast(address.bits, 32, kept.ipv4)) << context;
     return;
+  }
+  // Local-use NAT64 may hold the IPv4 address anywhere past its 48 bits.
+  if ((address.bits >> 80U) == Uint128{0x64FF9B0001ULL} && kept.ipv4 < 32) {
+    EXPECT_TRUE(zeroPast(address.bits, 128, std::min(kept.ipv6, 48))) << context;
   }
   const auto carried = ipconv::allCarriedIpv4(ipconv::Prefix{address, 128});
   if (carried.empty()) {
@@ -270,7 +312,7 @@ TEST(Anonymize, RandomLinesChangeOnlyTheirAddressesAndLeakNoBits) {
     // The gaps between the addresses come out as they were, and each
     // address as one of its family, its kept bits unchanged, and the same
     // once more anonymized.
-    const std::vector<ipconv::FoundAddress> found = ipconv::findAddresses(line);
+    const std::vector<ipconv::FoundAddress> found = ipconv::findAddresses(line, kPortsAfterDots);
     std::size_t in = 0;
     std::size_t at = 0;
     for (std::size_t i = 0; i <= found.size(); ++i) {
@@ -327,7 +369,7 @@ TEST(Anonymize, RandomLinesChangeOnlyTheirAddressesAndLeakNoBits) {
     }
 
     // Whatever a reader of the output finds in it is cut.
-    for (const ipconv::FoundAddress& each : ipconv::findAddresses(out)) {
+    for (const ipconv::FoundAddress& each : ipconv::findAddresses(out, kPortsAfterDots)) {
       if (!(options.keepNonGlobal && !ipconv::reachesGlobally(each.address))) {
         expectCut(each.address, options.kept, context);
       }

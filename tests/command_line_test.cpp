@@ -14,6 +14,7 @@
 #include <ios>
 #include <new>
 #include <random>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <streambuf>
@@ -26,6 +27,7 @@
 #include "convert/conversions.h"
 #include "gtest/gtest.h"
 #include "menu.h"
+#include "options.h"
 #include "support/expected_text.h"
 #include "support/finder_reference.h"
 #include "text/address_finder.h"
@@ -130,7 +132,7 @@ TEST(Filter, StaysAlignedWithItsInputAgainstInetPton) {
 TEST(Dispatch, EachWordReachesItsCommand) {
   const ipconv::CommandEntry* conversions = nullptr;
   for (const ipconv::CommandEntry& command : ipconv::kCommands) {
-    if (command.family) {
+    if (command.isFamily) {
       conversions = &command;
     } else {
       EXPECT_EQ(ipconv::findCommand(command.name), &command) << command.name;
@@ -243,13 +245,55 @@ std::string troff(std::string_view text) {  // the page writes each '-' as "\-"
   return out;
 }
 
-// The commands are listed again where the program cannot reach them: the
-// completion's first words and the manual page's synopsis hold exactly the
-// table's commands, each with its options, and --help gives each usage.
-TEST(CommandTable, CompletionManualPageAndHelpListEveryCommand) {
+// The options a synopsis or a section of the page names: each word of
+// one or two '-' and a letter ("\-\-field", "\-v") that no letter or digit
+// comes before, so that "LINE\-OPTION" is none.
+std::set<std::string> optionsNamedIn(const std::string& troffText) {
+  static const std::regex kOption(
+      R"((^|[^A-Za-z0-9])((\\-){1,2}[A-Za-z][A-Za-z0-9]*(\\-[A-Za-z0-9]+)*))");
+  std::set<std::string> found;
+  for (auto it = std::sregex_iterator(troffText.begin(), troffText.end(), kOption);
+       it != std::sregex_iterator(); ++it) {
+    std::string name = (*it)[2].str();
+    for (std::size_t at = name.find("\\-"); at != std::string::npos; at = name.find("\\-", at)) {
+      name.erase(at, 1);
+    }
+    found.insert(name);
+  }
+  return found;
+}
+
+std::set<std::string> namesOf(const ipconv::OptionTable& table) {
+  std::set<std::string> names;
+  for (const ipconv::Option* option : table) {
+    names.insert(std::string(option->name));
+  }
+  return names;
+}
+
+// Its names and its short letters.
+std::set<std::string> spellingsOf(const ipconv::OptionTable& table) {
+  std::set<std::string> spellings = namesOf(table);
+  for (const ipconv::Option* option : table) {
+    if (option->letter != '\0') {
+      spellings.insert(std::string{'-', option->letter});
+    }
+  }
+  return spellings;
+}
+
+// The commands and their options are written again where the program
+// cannot reach them: the completion's first words and the manual page's
+// synopsis hold exactly the table's commands; the synopsis of each and
+// the completion after it exactly the options of its table; the page
+// names a short letter beside its long name; --help gives each usage.
+TEST(CommandTable, CompletionManualPageAndHelpListEveryCommandAndOption) {
   const std::string completion = readFile(IPCONV_COMPLETION_FILE);
   const std::string manualPage = readFile(IPCONV_MANUAL_PAGE);
   const std::string help = runInProcess({"--help"}).out;
+  const std::string synopsis =
+      manualPage.substr(manualPage.find(".SH SYNOPSIS"),
+                        manualPage.find(".SH DESCRIPTION") - manualPage.find(".SH SYNOPSIS"));
   std::set<std::string> commands;
   for (const ipconv::CommandEntry& command : ipconv::kCommands) {
     SCOPED_TRACE(command.name);
@@ -258,7 +302,15 @@ TEST(CommandTable, CompletionManualPageAndHelpListEveryCommand) {
     for (std::string line; std::getline(usage, line);) {
       EXPECT_NE(help.find("  or:  ipconv " + line + "\n"), std::string::npos) << line;
     }
-    if (command.family) {
+    for (const ipconv::Option* option : *command.options) {
+      if (option->letter != '\0' && option->name.size() > 2) {
+        EXPECT_NE(manualPage.find(troff(std::string{'-', option->letter}) + " \", \" " +
+                                  troff(option->name)),
+                  std::string::npos)
+            << option->name;
+      }
+    }
+    if (command.isFamily) {
       continue;
     }
     commands.insert(std::string(command.name));
@@ -269,38 +321,37 @@ TEST(CommandTable, CompletionManualPageAndHelpListEveryCommand) {
     if (branch != std::string::npos) {
       completed = wordsAfter(completion.substr(branch), "compgen -W \"");
     }
-    // Each option stands in the command's lines of the synopsis, with or
-    // without an argument after it.
-    std::istringstream words{std::string(command.options)};
-    std::set<std::string> given;
+    EXPECT_EQ(completed, namesOf(*command.options));
     // The synopsis lines of the command, up to the line break after each.
     std::string synopsisOfCommand;
     const std::string start = ".B ipconv " + std::string(command.name) + "\n";
-    for (std::size_t at = manualPage.find(start); at != std::string::npos;
-         at = manualPage.find(start, at + 1)) {
-      synopsisOfCommand += manualPage.substr(at, manualPage.find(".br\n", at) - at);
+    for (std::size_t at = synopsis.find(start); at != std::string::npos;
+         at = synopsis.find(start, at + 1)) {
+      synopsisOfCommand += synopsis.substr(at, synopsis.find(".br\n", at) - at);
     }
-    // "[ -v ]", "[ --field" with its argument on the next line, or
-    // "[ --field\ \fIN\fP ]" with it on the same line.
-    const auto inSynopsis = [&synopsisOfCommand](const std::string& marker) {
-      for (std::size_t at = synopsisOfCommand.find(marker); at != std::string::npos;
-           at = synopsisOfCommand.find(marker, at + 1)) {
-        const char after = synopsisOfCommand[at + marker.size()];
-        if (after == ' ' || after == '\\' || after == '\n') {
-          return true;
-        }
-      }
-      return false;
-    };
-    // An option may be optional, in brackets, or required, as split's
-    // ways of cutting are: one of them, each on a synopsis line of its own.
-    for (std::string option; words >> option;) {
-      given.insert(option);
-      EXPECT_TRUE(inSynopsis(".RB [ " + troff(option)) || inSynopsis(".B " + troff(option)))
-          << option;
-    }
-    EXPECT_EQ(completed, given);
+    EXPECT_EQ(optionsNamedIn(synopsisOfCommand), namesOf(*command.options));
   }
+  // The conversions: the family's options complete after any of them, and
+  // the page's FIELDS AND NULLS lists them, its TP lines exactly those;
+  // a conversion with --prefix has it too.
+  const ipconv::CommandEntry& family = *ipconv::findCommand("5");
+  EXPECT_EQ(wordsAfter(completion.substr(completion.find("The options of every other conversion")),
+                       "compgen -W \""),
+            namesOf(*family.options));
+  const std::size_t fields = manualPage.find(".SH FIELDS AND NULLS");
+  const std::string section =
+      manualPage.substr(fields, manualPage.find(".SH ", fields + 1) - fields);
+  std::string itemLines;
+  std::istringstream sectionLines(section);
+  for (std::string line, previous; std::getline(sectionLines, line); previous = line) {
+    itemLines += previous == ".TP" ? line + "\n" : "";
+  }
+  EXPECT_EQ(optionsNamedIn(itemLines), spellingsOf(*family.options));
+  const ipconv::CommandEntry& macToIpv6 = *ipconv::findCommand("mac-to-ipv6");
+  const std::size_t macBranch = completion.find("\"${COMP_WORDS[1]}\" = mac-to-ipv6 ]");
+  ASSERT_NE(macBranch, std::string::npos);
+  EXPECT_EQ(wordsAfter(completion.substr(macBranch), "compgen -W \""),
+            namesOf(ipconv::optionsOf(macToIpv6, "mac-to-ipv6")));
   // The completion's first words: every conversion, every command, the
   // options of the program itself, and nothing more.
   std::set<std::string> firstWords = wordsAfter(completion, "local words=\"");
@@ -312,21 +363,68 @@ TEST(CommandTable, CompletionManualPageAndHelpListEveryCommand) {
   }
   EXPECT_EQ(firstWords, commands);
   // The synopsis names each command once, and no other.
-  std::set<std::string> synopsis;
-  const std::string section =
-      manualPage.substr(manualPage.find(".SH SYNOPSIS"),
-                        manualPage.find(".SH DESCRIPTION") - manualPage.find(".SH SYNOPSIS"));
-  std::istringstream page(section);
+  std::set<std::string> synopsisCommands;
+  std::istringstream page(synopsis);
   for (std::string line; std::getline(page, line);) {
     if (line.rfind(".B ipconv ", 0) == 0) {
-      synopsis.insert(line.substr(sizeof ".B ipconv " - 1));
+      synopsisCommands.insert(line.substr(sizeof ".B ipconv " - 1));
     }
   }
-  EXPECT_EQ(synopsis, commands);
+  EXPECT_EQ(synopsisCommands, commands);
+}
+
+// Each table is one that the parser can read: no two options share a
+// name or a letter, and every option that a row refuses, overrides or
+// needs is one of the same table. `ipconv CMD --help` lists every option
+// of the table, and its example runs the command it is for.
+TEST(CommandTable, OptionTablesHoldTogetherAndHelpShowsThem) {
+  for (const ipconv::CommandEntry& command : ipconv::kCommands) {
+    for (const std::string& word : {std::string(command.isFamily ? "5" : command.name),
+                                    std::string(command.isFamily ? "mac-to-ipv6" : command.name)}) {
+      SCOPED_TRACE(word);
+      const ipconv::OptionTable& table = ipconv::optionsOf(command, word);
+      std::set<char> letters;
+      std::set<std::string> names;
+      for (const ipconv::Option* option : table) {
+        EXPECT_TRUE(names.insert(std::string(option->name)).second) << option->name;
+        if (option->letter != '\0') {
+          EXPECT_TRUE(letters.insert(option->letter).second) << option->name;
+        }
+        for (const std::string_view list : {option->conflicts, option->overrides, option->needs}) {
+          std::istringstream others{std::string(list)};
+          for (std::string other; others >> other;) {
+            EXPECT_NE(table.find(other), nullptr) << option->name << " names " << other;
+          }
+        }
+        EXPECT_EQ(option->conflicts.empty(), option->why.empty()) << option->name;
+      }
+      const CliRun help = runInProcess({word, "--help"});
+      EXPECT_EQ(help.status, 0);
+      EXPECT_EQ(help.err, "");
+      EXPECT_EQ(help.out.rfind("Usage: ipconv ", 0), 0U);
+      for (const ipconv::Option* option : table) {
+        std::string head = option->letter != '\0' ? std::string{'-', option->letter} : "";
+        head += option->name.size() > 2 ? (head.empty() ? "" : ", ") + std::string(option->name)
+                                        : std::string();
+        head += option->value.empty() ? "" : " " + std::string(option->value);
+        const std::size_t at = help.out.find("  " + head);
+        ASSERT_NE(at, std::string::npos) << head;
+        EXPECT_TRUE(help.out[at + 2 + head.size()] == ' ' || help.out[at + 2 + head.size()] == '\n')
+            << head;
+      }
+      const std::size_t example = help.out.find("Example:\n  ipconv ");
+      ASSERT_NE(example, std::string::npos);
+      std::istringstream exampleWords(help.out.substr(example + sizeof "Example:\n  ipconv " - 1));
+      std::string exampleWord;
+      exampleWords >> exampleWord;
+      EXPECT_EQ(ipconv::findCommand(exampleWord), &command);
+    }
+  }
 }
 
 // How split, hosts and mac-to-ipv6 take their words: a missing or extra
-// operand and a bad option are usage errors (status 2, nothing written);
+// operand and a bad option or option value are usage errors (status 2,
+// nothing written), named after the command;
 // a value they cannot use is refused (status 1) with what is wrong, and
 // hosts goes on to its other values.
 TEST(CuttingWords, UsageErrorsAndRefusals) {
@@ -336,19 +434,27 @@ TEST(CuttingWords, UsageErrorsAndRefusals) {
     std::string err;
     int status;
   };
-  const std::string help = "\nTry 'ipconv --help'.\n";
+  const auto help = [](const std::string& command) {
+    return "\nTry 'ipconv " + command + " --help'.\n";
+  };
   const std::vector<Row> rows = {
-      {{"split"}, "", "ipconv: missing prefix" + help, 2},
-      {{"split", "10.0.0.0/8", "9", "10"}, "", "ipconv: extra operand '10'" + help, 2},
+      {{"split"}, "", "ipconv split: missing prefix" + help("split"), 2},
+      {{"split", "10.0.0.0/8", "9", "10"},
+       "",
+       "ipconv split: extra operand '10'" + help("split"),
+       2},
       {{"split", "10.0.0.0/8", "9", "--parts", "2"},
        "",
-       "ipconv: give one of LENGTH, --parts and --hosts" + help,
+       "ipconv split: give one of LENGTH, --parts and --hosts" + help("split"),
        2},
       {{"split", "10.0.0.0/8", "--part", "2"},
        "",
-       "ipconv: unrecognized option '--part'" + help,
+       "ipconv split: unrecognized option '--part'" + help("split"),
        2},
-      {{"split", "10.0.0.0/8", "--hosts"}, "", "ipconv: missing host counts" + help, 2},
+      {{"split", "10.0.0.0/8", "--hosts"},
+       "",
+       "ipconv split: option '--hosts' requires an argument" + help("split"),
+       2},
       {{"split", "--", "10.0.0.0/8", "--parts"},
        "",
        "ipconv: '--parts': a sign before the prefix length (at 1)\n",
@@ -390,27 +496,39 @@ TEST(CuttingWords, UsageErrorsAndRefusals) {
        0},
       {{"hosts", "--usable", "-u", "10.0.0.0/30"},
        "",
-       "ipconv: unrecognized option '-u'" + help,
+       "ipconv hosts: unrecognized option '-u'" + help("hosts"),
        2},
       {{"hosts", "10.0.0.0/31", "10.0.0.9-10.0.0.8", "", "::/127"},
        "10.0.0.0\n10.0.0.1\n::\n::1\n",
        "ipconv: '10.0.0.9-10.0.0.8': the last address is below the first (at 10)\n"
        "ipconv: '': empty value\n",
        1},
-      {{"mac-to-ipv6", "--prefix"}, "", "ipconv: missing prefix" + help, 2},
+      {{"mac-to-ipv6", "--prefix"},
+       "",
+       "ipconv mac-to-ipv6: option '--prefix' requires an argument" + help("mac-to-ipv6"),
+       2},
       {{"mac-to-ipv6", "--prefix=10.0.0.0/64", "00:00:00:00:00:00"},
        "",
-       "ipconv: invalid prefix '10.0.0.0/64': prefix length above 32 (at 10)" + help,
+       "ipconv mac-to-ipv6: invalid --prefix '10.0.0.0/64': prefix length above 32 (at 10)" +
+           help("mac-to-ipv6"),
        2},
       {{"mac-to-ipv6", "--prefix=2001:db8::/64", "--", "--prefix", "00:00:00:00:00:00"},
        "\n2001:db8::200:ff:fe00:0\n",
        "ipconv: '--prefix': expected a hex digit (at 1)\n",
        1},
+      // A /64 or nothing: a longer prefix is the command line's fault, not
+      // each MAC's.
+      {{"mac-to-ipv6", "00:00:00:00:00:00", "--prefix", "2001:db8::/72", "00:00:00:00:00:01"},
+       "",
+       "ipconv mac-to-ipv6: invalid --prefix '2001:db8::/72': not an IPv6 prefix of length 64" +
+           help("mac-to-ipv6"),
+       2},
+      // Only the conversions that take --prefix know it.
       {{"ipv6-to-mac", "--prefix", "2001:db8::/64"},
-       "\n\n",
-       "ipconv: '--prefix': expected a hex digit (at 1)\n"
-       "ipconv: '2001:db8::/64': expected a hex digit (at 11)\n",
-       1},
+       "",
+       "ipconv ipv6-to-mac: unrecognized option '--prefix'" + help("ipv6-to-mac"),
+       2},
+      {{"hosts", "10.0.0.0/30", "--usable"}, "10.0.0.1\n10.0.0.2\n", "", 0},
   };
   for (const Row& row : rows) {
     std::string words;
@@ -720,24 +838,35 @@ TEST(Refusals, ALongValueIsCutInItsDiagnostic) {
   }
 }
 
-// The options and what ends them: an unknown option before the values is
-// a usage error; after "--", or after the command for a conversion, a word
-// that begins with '-' is a value.
-TEST(Options, UnknownOnesAreUsageErrorsAndDashDashEndsThem) {
+// The options and what ends them, by the same rules in every command:
+// anywhere before "--", a value joined or not, short flags combined; an
+// unknown option is a usage error named after its command; after "--", a
+// word that begins with '-' is a value, and so is '-' and a digit. Each
+// mistake is worded once for every command, and what the tables say of
+// two options together holds: refused, or one of them wins.
+TEST(Options, OneGrammarAndOneWordingForEveryCommand) {
   const std::string tryHelp = "Try 'ipconv --help'.\n";
+  const auto usage = [](const std::string& command, const std::string& problem) {
+    return "ipconv " + command + ": " + problem + "\nTry 'ipconv " + command + " --help'.\n";
+  };
   struct Row {
     std::vector<std::string> args;
     std::string out;
     std::string err;
     int status;
+    std::string input = {};
   };
+  const std::string lines = "10.0.0.1 a\n192.168.0.1 b\n";
   const std::vector<Row> rows = {
       {{"-x"}, "", "ipconv: unrecognized option '-x'\n" + tryHelp, 2},
       {{"--", "5", "10.0.0.1"}, "167772161\n", "", 0},
       {{"--", "--help"}, "", "ipconv: unknown conversion '--help'\n" + tryHelp, 2},
       {{"5", "-1"}, "\n", "ipconv: '-1': expected a decimal digit (at 1)\n", 1},
-      {{"show", "--jso", "1.2.3.4"}, "", "ipconv: unrecognized option '--jso'\n" + tryHelp, 2},
-      {{"show", "--json", "-j"}, "", "ipconv: unrecognized option '-j'\n" + tryHelp, 2},
+      {{"5", "--", "-x"}, "\n", "ipconv: '-x': expected a decimal digit (at 1)\n", 1},
+      {{"5", "-x", "10.0.0.1"}, "", usage("5", "unrecognized option '-x'"), 2},
+      {{"5", "--help=x"}, "", usage("5", "option '--help' doesn't allow an argument"), 2},
+      {{"show", "--jso", "1.2.3.4"}, "", usage("show", "unrecognized option '--jso'"), 2},
+      {{"show", "--json", "-j"}, "", usage("show", "unrecognized option '-j'"), 2},
       {{"show", "--", "-x"}, "", "ipconv: '-x': expected a decimal digit (at 1)\n", 1},
       {{"show", "--json", "--", "--json"},
        "{\"input\":\"--json\",\"error\":\"expected a decimal digit (at 1)\"}\n",
@@ -748,6 +877,109 @@ TEST(Options, UnknownOnesAreUsageErrorsAndDashDashEndsThem) {
        "{\"input\":\"\",\"error\":\"empty value\"}\n",
        "ipconv: '': empty value\n",
        1},
+      {{"hosts", "--usable=yes", "10.0.0.0/30"},
+       "",
+       usage("hosts", "option '--usable' doesn't allow an argument"),
+       2},
+      // Options after the values, and a lone '-' for standard input.
+      {{"5", "-", "-q"}, "167772161\n\n", "", 1, "10.0.0.1\nx\n"},
+      {{"5", "-f", "2", "-"}, "a\t167772161\n", "", 0, "a\t10.0.0.1\n"},
+      // A missing value, a bad number, a bad delimiter and a bad prefix
+      // length, each in one wording whichever command.
+      {{"5", "--field"}, "", usage("5", "option '--field' requires an argument"), 2},
+      {{"show", "-f"}, "", usage("show", "option '-f' requires an argument"), 2},
+      {{"match", "any", "--field"}, "", usage("match", "option '--field' requires an argument"), 2},
+      {{"anonymize", "--ipv4"}, "", usage("anonymize", "option '--ipv4' requires an argument"), 2},
+      {{"complement", "--within"},
+       "",
+       usage("complement", "option '--within' requires an argument"),
+       2},
+      {{"split", "::/0", "--parts"},
+       "",
+       usage("split", "option '--parts' requires an argument"),
+       2},
+      {{"match", "-e"}, "", usage("match", "option '-e' requires an argument"), 2},
+      {{"5", "-f0"}, "", usage("5", "invalid -f '0': not a field number (1 or more)"), 2},
+      {{"match", "--field=x", "any"},
+       "",
+       usage("match", "invalid --field 'x': not a field number (1 or more)"),
+       2},
+      {{"anonymize", "--field", "-2"},
+       "",
+       usage("anonymize", "invalid --field '-2': not a field number (1 or more)"),
+       2},
+      {{"anonymize", "--ipv4", "33"},
+       "",
+       usage("anonymize", "invalid --ipv4 '33': not a number of bits from 0 to 32"),
+       2},
+      {{"anonymize", "--ipv6=-1"},
+       "",
+       usage("anonymize", "invalid --ipv6 '-1': not a number of bits from 0 to 128"),
+       2},
+      {{"5", "-d", "ab"},
+       "",
+       usage("5", "invalid -d 'ab': not a single byte other than a newline"),
+       2},
+      {{"5", "-f", "1", "-d", "\n"},
+       "",
+       usage("5", "invalid -d '\\x0a': not a single byte other than a newline"),
+       2},
+      {{"match", "--field", "1", "--delimiter=\n", "any"},
+       "",
+       usage("match", "invalid --delimiter '\\x0a': not a single byte other than a newline"),
+       2},
+      {{"show", "--json", "--delimiter", ""},
+       "",
+       usage("show", "invalid --delimiter '': not a single byte other than a newline"),
+       2},
+      {{"5", "--null", "a\nb"}, "", usage("5", "invalid --null 'a\\x0ab': a newline in it"), 2},
+      {{"show", "--format", "yaml"},
+       "",
+       usage("show", "invalid --format 'yaml': not text, json, tsv or env"),
+       2},
+      {{"complement", "--within=10.0.0.0/33"},
+       "",
+       usage("complement", "invalid --within '10.0.0.0/33': prefix length above 32 (at 10)"),
+       2},
+      {{"mac-to-ipv6", "--prefix", "2001:db8::/128"},
+       "",
+       usage("mac-to-ipv6", "invalid --prefix '2001:db8::/128': not an IPv6 prefix of length 64"),
+       2},
+      // match: -v has no address to show or tag; -c wins over -o, and -q
+      // over both; --delimiter is field's.
+      {{"match", "-v", "--tag", "any"},
+       "",
+       usage("match", "-v cannot go with --tag: the lines it selects hold no address in the set"),
+       2},
+      {{"match", "-ov", "any"},
+       "",
+       usage("match", "-v cannot go with -o: the lines it selects hold no address in the set"),
+       2},
+      {{"match", "-oc", "10.0.0.0/8"}, "1\n", "", 0, lines},
+      {{"match", "-o", "-c", "--field", "1", "-d", " ", "10.0.0.0/8"},
+       "",
+       usage("match", "unrecognized option '-d'"),
+       2},
+      {{"match", "-o", "-c", "--field", "1", "--delimiter", " ", "10.0.0.0/8"},
+       "1\n",
+       "",
+       0,
+       lines},
+      {{"match", "-qc", "10.0.0.0/8"}, "", "", 0, lines},
+      {{"match", "-q", "-c", "-o", "172.16.0.0/12"}, "", "", 1, lines},
+      {{"match", "--delimiter", ",", "any"}, "", usage("match", "--delimiter needs --field"), 2},
+      {{"match", "-e10.0.0.0/8", "-H"}, "(standard input):10.0.0.1 a\n", "", 0, lines},
+      {{"match", "-H", "-h", "-f/dev/null", "-e", "192.168.0.0/16"},
+       "192.168.0.1 b\n",
+       "",
+       0,
+       lines},
+      // Keeping every bit is no mistake: the lines come out as they were.
+      {{"anonymize", "--ipv4", "32", "--ipv6=128"},
+       "1.2.3.4 [2001:db8::1]:443 ::ffff:10.1.2.3\n",
+       "",
+       0,
+       "1.2.3.4 [2001:db8::1]:443 ::ffff:10.1.2.3\n"},
   };
   for (const Row& row : rows) {
     std::string trace;
@@ -755,11 +987,27 @@ TEST(Options, UnknownOnesAreUsageErrorsAndDashDashEndsThem) {
       trace += "[" + arg + "]";
     }
     SCOPED_TRACE(trace);
-    const CliRun run = runInProcess(row.args);
+    const CliRun run = runInProcess(row.args, row.input);
     EXPECT_EQ(run.out, row.out);
     EXPECT_EQ(run.err, row.err);
     EXPECT_EQ(run.status, row.status);
   }
+  // Each way of giving a value, and the option anywhere before "--".
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"5", "-f2"},
+                                             {"5", "-f", "2"},
+                                             {"5", "--field=2"},
+                                             {"5", "--field", "2"},
+                                             {"5", "-qf2"},
+                                             {"5", "-", "-f2"}}) {
+    SCOPED_TRACE(args[1]);
+    const CliRun run = runInProcess(args, "a\t10.0.0.1\n");
+    EXPECT_EQ(run.out, "a\t167772161\n");
+    EXPECT_EQ(run.status, 0);
+  }
+  const CliRun after = runInProcess({"show", "10.0.0.1", "--json"});
+  EXPECT_EQ(after.out.rfind("{\"input\":\"10.0.0.1\",", 0), 0U) << after.out;
+  EXPECT_EQ(after.out, runInProcess({"show", "--json", "10.0.0.1"}).out);
 }
 
 // A reverse DNS name names its family, so show takes it as the address it
@@ -1008,7 +1256,7 @@ class TempDir {
 
 // A list file as people keep one: a comment, blank lines, tags with blanks
 // in them, CR LF ends, blanks before an entry; an input line's CR stays at
-// its end, after the tag. One bad line ends the run
+// its end, after the tag. The first bad line ends the run
 // before the input is read, naming the file and the line; without it, the
 // same list tags lines by their narrowest entry.
 TEST(Match, ListFileWithCommentsTagsAndABadLine) {
@@ -1022,7 +1270,8 @@ TEST(Match, ListFileWithCommentsTagsAndABadLine) {
       "\n"
       "192.0.2.1 # a tag, not a comment\n";
   const std::string list = dir.file("good.list", good);
-  const std::string bad = dir.file("bad.list", good + "10.0.0.300/8 typo\n");
+  // The first bad line ends the reading: the second is never looked at.
+  const std::string bad = dir.file("bad.list", good + "10.0.0.300/8 typo\n10.0.0.400/8 too\n");
   const std::string input = "10.20.1.1 a\n10.9.9.9 b\r\n192.0.2.1 c\n2001:db8::9 d\n8.8.8.8 e\n";
 
   const CliRun refused = runInProcess({"match", "-f", list, "-f", bad}, input);
@@ -1043,6 +1292,36 @@ TEST(Match, ListFileWithCommentsTagsAndABadLine) {
   EXPECT_EQ(missing.out, "");
   EXPECT_EQ(missing.err.rfind("ipconv: " + dir.path("none.list") + ": ", 0), 0U) << missing.err;
   EXPECT_EQ(missing.status, 2);
+}
+
+// An IPv4 entry holds the IPv4-mapped spelling of its addresses: -o
+// writes the address as written, --tag the narrowest entry, an IPv6 one
+// inside ::ffff:0:0/96 among them. A tag's tab, CR and backslash are
+// escaped as tsv escapes them, so that it stays one column. -o writes no
+// zone index, with --field as without.
+TEST(Match, MappedSpellingsEscapedTagsAndNoZones) {
+  const TempDir dir;
+  const std::string list = dir.file("mapped.list",
+                                    "10.0.0.0/8 corp\tlan\\x\r y\n"
+                                    "::ffff:10.1.0.0/112 mapped-lan\n"
+                                    "fe80::/10 link\n");
+  const std::string input = "::ffff:10.2.0.1 ::ffff:10.1.0.1 ::FFFF:a02:1 10.2.0.2\n";
+  const std::string corp = "\t10.0.0.0/8\tcorp\\tlan\\\\x\\r y\n";
+  const CliRun only = runInProcess({"match", "-o", "--tag", "-f", list}, input);
+  EXPECT_EQ(only.out, "::ffff:10.2.0.1" + corp +
+                          "::ffff:10.1.0.1\t::ffff:10.1.0.0/112\tmapped-lan\n" + "::FFFF:a02:1" +
+                          corp + "10.2.0.2" + corp);
+  EXPECT_EQ(only.status, 0);
+
+  const CliRun outside = runInProcess({"match", "-v", "10.0.0.0/8"}, "::ffff:10.0.0.1:51234 x\n");
+  EXPECT_EQ(outside.out, "");
+  EXPECT_EQ(outside.status, 1);
+
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"match", "-o", "fe80::/10"},
+        std::vector<std::string>{"match", "-o", "--field", "2", "fe80::/10"}}) {
+    EXPECT_EQ(runInProcess(args, "at\tfe80::1%eth0\n").out, "fe80::1\n") << args.size();
+  }
 }
 
 // Several FILEs: each selected line after its file's name (-H by default,

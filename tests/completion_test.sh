@@ -33,6 +33,9 @@ expect "ipv4-to-decimal " ipconv ipv4-to-d
 expect "6to4-to-ipv4 " ipconv 6
 expect "--help --version " ipconv --
 expect "" ipconv 5 10.0
+expect "--field " ipconv 5 --fi
+expect "--delimiter " ipconv hex-to-ipv4 --d
+expect "--prefix " ipconv mac-to-ipv6 --p
 expect "" ipconv show mix
 expect "--keep-nonglobal " ipconv anonymize --k
 expect "tsv " ipconv show --format ts

@@ -36,9 +36,9 @@ using ipconv::PatternSet;
 using ipconv::Range;
 using ipconv::Uint128;
 
-std::vector<std::string> foundTexts(std::string_view line) {
+std::vector<std::string> foundTexts(std::string_view line, ipconv::FinderOptions options = {}) {
   std::vector<std::string> texts;
-  for (const FoundAddress& found : ipconv::findAddresses(line)) {
+  for (const FoundAddress& found : ipconv::findAddresses(line, options)) {
     const std::string text(line.substr(found.offset, found.length));
     // The value is the text's own, as the standard reading takes it.
     const auto read = ipconv::readAddress(text);
@@ -99,7 +99,25 @@ TEST(AddressFinder, FindsWhatStandsAloneAndNothingElse) {
       {"2001:db8::1.", {"2001:db8::1"}, "a full stop after IPv6"},
       {"::1.2", {}, "an unfinished dotted tail"},
       {"::1.2.3.4.", {"::1.2.3.4"}, "a dotted tail and a full stop"},
-      {"::1.2.3.4:5", {}, "a dotted tail followed by a group"},
+      {"::1.2.3.4:5", {"::1.2.3.4"}, "nothing continues a dotted tail: a port"},
+      {"conn from ::ffff:203.0.113.77:51234 closed",
+       {"::ffff:203.0.113.77"},
+       "a mapped address and its port, as dual-stack sockets log them"},
+      {"64:ff9b::203.0.113.77:443 ::203.0.113.77:80",
+       {"64:ff9b::203.0.113.77", "::203.0.113.77"},
+       "NAT64 and compatible spellings with ports"},
+      {"::ffff:1.2.3.4:5.6.7.8", {"::ffff:1.2.3.4"}, "what follows the ':' begins nothing"},
+      {"GET /r?u=http%3A%2F%2F203.0.113.77%2Fx", {"203.0.113.77"}, "percent escapes around"},
+      {"mailto:root%40203.0.113.77", {"203.0.113.77"}, "an escaped '@' before"},
+      {"ip%3D2001:db8:1:2::77&x", {"2001:db8:1:2::77"}, "an escaped '=' before IPv6"},
+      {"q=%20::1", {"::1"}, "an escape before '::'"},
+      {"%2010.0.0.1", {"10.0.0.1"}, "the escape's digits are not the address's"},
+      {"%10.0.0.1", {}, "nothing begins inside an escape"},
+      {"fe80::1%25eth0", {"fe80::1"}, "a '%' after IPv6 is still a zone index"},
+      {"%zz10.0.0.1", {}, "no escape without two hex digits"},
+      {"IP 203.0.113.77.51234 > 198.51.100.20.443: Flags [S]",
+       {},
+       "ports after a dot are not read by default"},
       {"1.2.3.4 5.6.7.8\t9.10.11.12", {"1.2.3.4", "5.6.7.8", "9.10.11.12"}, "several"},
       {"255.255.255.255 0.0.0.0", {"255.255.255.255", "0.0.0.0"}, "both ends of IPv4"},
       {"ffff:ffff:ffff:ffff:ffff:ffff:255.255.255.255",
@@ -118,6 +136,35 @@ TEST(AddressFinder, FindsWhatStandsAloneAndNothingElse) {
   for (const FindCase& c : cases) {
     SCOPED_TRACE("'" + c.line + "' (" + c.note + ")");
     EXPECT_EQ(foundTexts(c.line), c.found);
+  }
+}
+
+// tcpdump and BSD netstat write ADDRESS.PORT; read only when asked.
+TEST(AddressFinder, PortsAfterADotWhenAsked) {
+  const std::vector<FindCase> cases = {
+      {"IP 203.0.113.77.51234 > 198.51.100.20.443: Flags [S]",
+       {"203.0.113.77", "198.51.100.20"},
+       "tcpdump's IPv4"},
+      {"IP6 2001:db8:1:2::77.51234 > 2001:db8:9::20.443: tcp",
+       {"2001:db8:1:2::77", "2001:db8:9::20"},
+       "tcpdump's IPv6"},
+      {"tcp4 0 0 10.0.0.1.22 10.0.0.2.65535 ESTABLISHED",
+       {"10.0.0.1", "10.0.0.2"},
+       "netstat, the highest port"},
+      {"::ffff:1.2.3.4.80", {"::ffff:1.2.3.4"}, "a dotted tail and a port"},
+      {"1.2.3.4.5", {"1.2.3.4"}, "a version string loses its last number"},
+      {"1.2.3.4.65536", {}, "above 65535 is no port"},
+      {"1.2.3.4.123456", {}, "six digits are no port"},
+      {"1.2.3.4.5.6", {}, "a port that continues"},
+      {"1.2.3.4.5x", {}, "a letter after the port"},
+      {"1.2.3.4.5. done", {"1.2.3.4"}, "a full stop after the port"},
+      {"1.2.3.4.5:", {"1.2.3.4"}, "a ':' after the port, as tcpdump's"},
+      {"1.2.3.4.in-addr.arpa", {}, "still a name"},
+      {"2001:db8::1.2.3.4.5", {"2001:db8::1.2.3.4"}, "the longest reading first"},
+  };
+  for (const FindCase& c : cases) {
+    SCOPED_TRACE("'" + c.line + "' (" + c.note + ")");
+    EXPECT_EQ(foundTexts(c.line, ipconv::FinderOptions{true}), c.found);
   }
 }
 
@@ -146,6 +193,8 @@ std::string randomLine(std::mt19937_64& random) {
                                                    "0",
                                                    "010",
                                                    "1234",
+                                                   "65535",
+                                                   "65536",
                                                    "a",
                                                    "f",
                                                    "ffff",
@@ -160,6 +209,8 @@ std::string randomLine(std::mt19937_64& random) {
                                                    "::",
                                                    ":::",
                                                    "%",
+                                                   "%2F",
+                                                   "%3a",
                                                    "/",
                                                    "-",
                                                    " ",
@@ -192,11 +243,14 @@ TEST(AddressFinder, AgreesWithTheSlowReferenceOnRandomLines) {
   for (int i = 0; i < 30000; ++i) {
     const std::string line = randomLine(random);
     SCOPED_TRACE("'" + line + "'");
-    const std::vector<FoundAddress> found = ipconv::findAddresses(line);
-    ASSERT_EQ(found, ipconv::test::referenceAddresses(line));
-    // The rule lets no two qualifying pieces overlap, so maximal munch
-    // and left to right never had to choose.
-    ASSERT_EQ(found, ipconv::test::qualifyingPieces(line));
+    for (const bool portAfterDot : {false, true}) {
+      const ipconv::FinderOptions options{portAfterDot};
+      const std::vector<FoundAddress> found = ipconv::findAddresses(line, options);
+      ASSERT_EQ(found, ipconv::test::referenceAddresses(line, options)) << portAfterDot;
+      // The rule lets no two qualifying pieces overlap, so maximal munch
+      // and left to right never had to choose.
+      ASSERT_EQ(found, ipconv::test::qualifyingPieces(line, options)) << portAfterDot;
+    }
   }
 }
 
@@ -204,13 +258,19 @@ TEST(AddressFinder, AgreesWithTheSlowReferenceOnRandomLines) {
 
 // The brute force: the narrowest entry that holds the address, the first
 // listed on a tie, by looking at every entry.
-std::optional<std::size_t> bruteNarrowest(const PatternSet& set, const Address& address) {
+// With `mapped`, an IPv4 entry holds the IPv4-mapped spelling of its
+// addresses too.
+std::optional<std::size_t> bruteNarrowest(const PatternSet& set, const Address& address,
+                                          bool mapped = false) {
   std::optional<std::size_t> best;
   Uint128 bestWidth = 0;
+  const bool mappedAddress = !address.is4() && (address.bits >> 32U) == 0xFFFFU;
   for (std::size_t i = 0; i < set.size(); ++i) {
     const Range range = set.entry(i).range();
-    if (range.first.family != address.family || address.bits < range.first.bits ||
-        range.last.bits < address.bits) {
+    const bool sameFamily = range.first.family == address.family;
+    const bool asIpv4 = mapped && mappedAddress && range.first.is4();
+    const Uint128 bits = asIpv4 ? (address.bits & 0xFFFFFFFFU) : address.bits;
+    if ((!sameFamily && !asIpv4) || bits < range.first.bits || range.last.bits < bits) {
       continue;
     }
     const Uint128 width = range.last.bits - range.first.bits;
@@ -233,8 +293,15 @@ struct RandomEntries {
   // Addresses and prefixes alone, which only nest or stand apart, and are
   // indexed by a sweep of their own.
   bool prefixesOnly = false;
+  // IPv6 entries and probes near the IPv4-mapped block, and IPv4 entries
+  // that hold the mapped spelling of their addresses.
+  bool mapped = false;
+  bool ipv6NearMapped = false;
 
   Uint128 near(Family family) {
+    if (family == Family::kIpv6 && ipv6NearMapped && random() % 2 == 0) {
+      return (Uint128{0xFFFFU} << 32U) | near(Family::kIpv4);
+    }
     const int width = family == Family::kIpv4 ? 32 : 128;
     const Uint128 top = ipconv::hostMask(width, 0);
     const Uint128 middle = Uint128{0x0A} << static_cast<unsigned>(width - 8);
@@ -282,6 +349,9 @@ void checkRandomSets(RandomEntries& entries) {
   std::mt19937_64& random = entries.random;
   for (int round = 0; round < 90; ++round) {
     entries.narrow = round % 3 == 1;
+    // Every other round no IPv6 entry comes near the mapped block, so
+    // that both ways of the index's look-up of a mapped address are met.
+    entries.ipv6NearMapped = entries.mapped && round % 2 == 0;
     PatternSet set;
     const std::size_t count = 1 + random() % (round < 45 ? 8 : 300);
     for (std::size_t i = 0; i < count; ++i) {
@@ -297,7 +367,8 @@ void checkRandomSets(RandomEntries& entries) {
     if (round % 10 == 9) {
       ASSERT_FALSE(set.addPatterns("any", 0).has_value());
     }
-    const PatternIndex index(set);
+    const PatternIndex index(set, entries.mapped);
+    entries.ipv6NearMapped = entries.mapped;
     // Every entry's ends and their neighbours, and addresses near them.
     std::vector<Address> probes;
     for (std::size_t i = 0; i < set.size(); ++i) {
@@ -306,6 +377,9 @@ void checkRandomSets(RandomEntries& entries) {
         probes.push_back(end);
         probes.emplace_back(end.family, end.bits + 1);
         probes.emplace_back(end.family, end.bits - 1);
+        if (entries.mapped && end.is4()) {
+          probes.emplace_back(Family::kIpv6, (Uint128{0xFFFFU} << 32U) | end.bits);
+        }
       }
     }
     for (int i = 0; i < 500; ++i) {
@@ -317,7 +391,7 @@ void checkRandomSets(RandomEntries& entries) {
         probe.bits &= 0xFFFFFFFFU;
       }
       SCOPED_TRACE(ipconv::textOf(ipconv::appendAddress, probe));
-      const std::optional<std::size_t> expected = bruteNarrowest(set, probe);
+      const std::optional<std::size_t> expected = bruteNarrowest(set, probe, entries.mapped);
       ASSERT_EQ(index.narrowest(probe), expected);
       ASSERT_EQ(index.contains(probe), expected.has_value());
       if (expected) {
@@ -339,6 +413,15 @@ TEST(PatternIndex, NarrowestEntryAgreesWithABruteForce) {
 TEST(PatternIndex, NestedPrefixesAgreeWithABruteForce) {
   std::mt19937_64 random(11);
   RandomEntries entries{random};
+  entries.prefixesOnly = true;
+  checkRandomSets(entries);
+}
+
+TEST(PatternIndex, Ipv4EntriesHoldTheMappedSpellingAsABruteForceDoes) {
+  std::mt19937_64 random(13);
+  RandomEntries entries{random};
+  entries.mapped = true;
+  checkRandomSets(entries);
   entries.prefixesOnly = true;
   checkRandomSets(entries);
 }

@@ -144,6 +144,11 @@ TEST(ReadIpv4, RefusalsSayWhatAndWhere) {
           {"", message::kEmpty, 0, "nothing at all"},
           {"1.2.3", message::kTooFewBytes, 6, "ends after three bytes"},
           {"1.2.3.4.5", message::kTooManyBytes, 8, "a fifth byte"},
+          {"10.0.0.1:80", message::kPortAfter, 9, "a port after it"},
+          {"10.0.0.1:65535", message::kPortAfter, 9, "the highest port"},
+          {"10.0.0.1:123456", message::kUnexpected, 9, "six digits are no port"},
+          {"10.0.0.1:", message::kUnexpected, 9, "a ':' and no port"},
+          {"10.0.0.1:8x", message::kUnexpected, 9, "a port and more"},
           {"1..2.3", message::kExpectedDigit, 3, "an empty byte"},
           {"1.2.3.", message::kExpectedDigit, 7, "a trailing dot"},
           {"+1.2.3.4", message::kExpectedDigit, 1, "a sign"},
@@ -220,7 +225,21 @@ TEST(ReadIpv6, RefusalsSayWhatAndWhere) {
           {"fe80::1%eth0", message::kZoneIndex, 8, "a zone: only show takes one"},
           {"fe80::1%", message::kZoneIndex, 8, "a '%' alone still begins a zone"},
           {"1:2:3:4:5:6:7:8 ", message::kUnexpected, 16, "a blank after it"},
+          {"::ffff:1.2.3.4:80", message::kPortAfter, 15, "a port after a dotted tail"},
       });
+}
+
+// Either family by its text: a dotted quad and a port is said to be
+// that, where a ':' would otherwise make it an IPv6 text.
+TEST(ReadAddress, APortAfterTheAddressIsSaidToBeOne) {
+  expectRefusals([](std::string_view text) { return ipconv::readAddress(text); },
+                 {
+                     {"10.0.0.1:80", message::kPortAfter, 9, "a dotted quad and a port"},
+                     {"::ffff:10.0.0.1:443", message::kPortAfter, 16, "a dotted tail and a port"},
+                     {"1.2.3.4::", message::kDottedTooEarly, 1, "no port: an IPv6 text"},
+                     {"1.2.3.4:5:6", message::kDottedTooEarly, 1, "more than a port"},
+                     {"10.0.0.1.2:80", message::kTooManyBytes, 9, "five bytes and a port"},
+                 });
 }
 
 TEST(ReadNumber, RefusalsSayWhatAndWhere) {

@@ -1,10 +1,10 @@
 // The real executable with standard streams that fail: a directory or a
 // closed descriptor as standard input, /dev/full as standard output. Each
-// run must end by itself, soon, with status 1 and one line on standard
-// error. Then a reader that goes away (a closed pipe), which ends the
-// program without a word, and a connection reset while a value is read. IPCONV_DIALOGUE_COMMAND
-// runs the same on another build (ipconv.exe under Wine), whose C runtime words the reasons its own
-// way.
+// run must end by itself, soon, with status 1 (2 for match, diff and
+// overlaps, whose 1 is an answer) and one line on standard error. Then a reader that goes away (a
+// closed pipe), which ends the program without a word, and a connection reset while a value is
+// read. IPCONV_DIALOGUE_COMMAND runs the same on another build (ipconv.exe under Wine), whose C
+// runtime words the reasons its own way.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -42,6 +43,9 @@ struct Case {
   std::string input;         // for In::kFile
   std::string errorPrefix;   // standard error begins so
   std::string nativeReason;  // and ends so on Linux
+  // match, diff and overlaps answer with 1 ("none selected", "they
+  // differ", "some overlap"), so a failure there is 2, as for grep.
+  int status = 1;
 };
 
 // gtest names a failing case by its note, not by its bytes.
@@ -118,10 +122,10 @@ const std::string kWrite = "ipconv: write error";
 
 class StreamFault : public testing::TestWithParam<Case> {};
 
-TEST_P(StreamFault, EndsWithStatusOneAndOneLineOnStandardError) {
+TEST_P(StreamFault, EndsWithItsFailureStatusAndOneLineOnStandardError) {
   const Case& c = GetParam();
   const Result result = run(c);
-  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.status, c.status);
   EXPECT_EQ(result.err.rfind(c.errorPrefix, 0), 0U) << result.err;
   // One line: a Windows build ends it with CR LF.
   EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
@@ -196,6 +200,30 @@ INSTANTIATE_TEST_SUITE_P(
              kWrite,
              "No space left on device"},
         Case{"help_full", {"--help"}, In::kFile, Out::kFull, "", kWrite, "No space left on device"},
+        Case{"match_full",
+             {"match", "any"},
+             In::kFile,
+             Out::kFull,
+             manyLines(),
+             kWrite,
+             "No space left on device",
+             2},
+        Case{"diff_full",
+             {"diff", "1.1.1.1", "2.2.2.2"},
+             In::kFile,
+             Out::kFull,
+             "",
+             kWrite,
+             "No space left on device",
+             2},
+        Case{"overlaps_full",
+             {"overlaps", "10.0.0.0/8,10.0.0.0/9"},
+             In::kFile,
+             Out::kFull,
+             "",
+             kWrite,
+             "No space left on device",
+             2},
         Case{"version_full",
              {"--version"},
              In::kFile,
@@ -213,6 +241,7 @@ struct ReaderGoneRow {
   const char* note;
   std::vector<std::string> args;
   std::string input;
+  int status = 1;  // with SIGPIPE ignored; 2 where 1 is an answer
 };
 
 void PrintTo(const ReaderGoneRow& row, std::ostream* out) { *out << row.note; }
@@ -228,10 +257,21 @@ std::vector<ReaderGoneRow> readerGoneRows() {
   }
   std::vector<std::string> values = {"ipv6-to-binary"};
   values.insert(values.end(), 2000, "::1");
+  // Every other address, so that each is a difference of its own, and
+  // one prefix many times, so that every two overlap.
+  std::string apart;
+  std::string same;
+  for (std::uint32_t i = 0; i < 20000; ++i) {
+    apart += "10.0." + std::to_string(i / 128) + "." + std::to_string(i % 128 * 2) + "\n";
+    same += "10.0.0.0/8\n";
+  }
   return {{"menu", {}, dialogue},
           {"filter", {"5"}, addresses + addresses + addresses},
           {"show", {"show"}, addresses},
-          {"arguments", values, ""}};
+          {"arguments", values, ""},
+          {"match", {"match", "any"}, addresses + addresses + addresses, 2},
+          {"diff", {"diff", "-", "0.0.0.0"}, apart, 2},
+          {"overlaps", {"overlaps"}, same, 2}};
 }
 
 class ReaderGone : public testing::TestWithParam<ReaderGoneRow> {};
@@ -240,7 +280,8 @@ class ReaderGone : public testing::TestWithParam<ReaderGoneRow> {};
 // The program must end by itself without a word on standard error. Where
 // SIGPIPE ends it (Linux, unless ignored) that is the signal's doing; where
 // the write fails instead (SIGPIPE ignored, or Windows, which has none) the
-// program sees to it, and ends with status 1.
+// program sees to it, and ends with status 1, or 2 for the commands whose
+// 1 is an answer.
 TEST_P(ReaderGone, EndsTheProgramQuietly) {
   const ReaderGoneRow& row = GetParam();
   std::signal(SIGPIPE, SIG_IGN);  // the test's own writes; ignored by the child too, unless reset
@@ -287,7 +328,7 @@ TEST_P(ReaderGone, EndsTheProgramQuietly) {
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
 
-    EXPECT_EQ(status, sigpipeIgnored ? 1 : 128 + SIGPIPE);
+    EXPECT_EQ(status, sigpipeIgnored ? row.status : 128 + SIGPIPE);
     EXPECT_EQ(ipconv::test::readFile(dir / "err"), "");
   }
   fs::remove_all(dir);

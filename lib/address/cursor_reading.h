@@ -18,6 +18,11 @@ Result<Ipv6> readIpv6(Cursor& cursor);
 Result<Address> readAddress(Cursor& cursor);
 Result<int> readPrefixLength(Cursor& cursor, int width);
 
+// Whether the cursor stands at ':' and 1 to 5 decimal digits that end its
+// part: a port after an address (10.0.0.1:80), said so rather than
+// refused as some other fault.
+bool atPort(const Cursor& cursor);
+
 }  // namespace ipconv
 
 #endif  // IPCONV_ADDRESS_CURSOR_READING_H

@@ -19,6 +19,8 @@ inline constexpr std::string_view kExpectedDot = "expected '.'";
 inline constexpr std::string_view kByteTooLong = "a byte has more than 3 digits";
 inline constexpr std::string_view kTooFewBytes = "fewer than 4 bytes";
 inline constexpr std::string_view kTooManyBytes = "more than 4 bytes";
+// ADDRESS:PORT, as logs and URLs write an endpoint: at the ':'.
+inline constexpr std::string_view kPortAfter = "a port after the address";
 inline constexpr std::string_view kByteAbove255[4] = {"byte 1 is above 255", "byte 2 is above 255",
                                                       "byte 3 is above 255", "byte 4 is above 255"};
 

@@ -1,5 +1,7 @@
 // An address of either family: IPv6 when its text holds a ':', else IPv4,
-// so that "1.2.3.4::" is refused as the IPv6 text it means to be.
+// so that "1.2.3.4::" is refused as the IPv6 text it means to be; but
+// "1.2.3.4:80" as a dotted quad with a port after it.
+#include <cstddef>
 #include <string_view>
 
 #include "address/cursor.h"
@@ -9,7 +11,15 @@
 namespace ipconv {
 
 Result<Address> readAddress(Cursor& cursor) {
-  if (cursor.find(':') != cursor.end()) {
+  const std::size_t colon = cursor.find(':');
+  // A dotted quad and a port (10.0.0.1:80) is an IPv4 address and what
+  // follows it, which the IPv4 reading names; no IPv6 text has a '.'
+  // before its first ':'.
+  Cursor atColon = cursor;
+  atColon.skip(colon - cursor.offset());
+  const bool ipv4AndPort =
+      colon != cursor.end() && atPort(atColon) && cursor.upTo(colon).find('.') != colon;
+  if (colon != cursor.end() && !ipv4AndPort) {
     const Result<Ipv6> address = readIpv6(cursor);
     if (!address) {
       return address.refusal();

@@ -16,7 +16,8 @@ namespace ipconv {
 // Refuses: "" (empty), "1.2.3" (too few bytes), "1.2.3.4.5" (too many),
 // "1..2.3", "1.2.3." and "+1.2.3.4" (a digit expected), "1.2.3.0004"
 // (four digits), "1.2.3.256" (above 255), "1,2.3.4" (a dot expected) and
-// "1.2.3.4 " (anything after the fourth byte). It walks a cursor of its
+// "1.2.3.4 " (anything after the fourth byte; "1.2.3.4:80" is said to be
+// a port). It walks a cursor of its
 // own, given back at the end: one that other code can see would be stored
 // for every character read (a character may alias anything).
 Result<Ipv4> readIpv4(Cursor& cursor) {
@@ -52,10 +53,29 @@ Result<Ipv4> readIpv4(Cursor& cursor) {
     bits = (bits << 8U) | byte;
   }
   if (!walk.atEnd()) {
+    if (atPort(walk)) {
+      return walk.refuse(message::kPortAfter);
+    }
     return walk.refuse(walk.peek() == '.' ? message::kTooManyBytes : message::kUnexpected);
   }
   cursor.moveTo(walk);
   return Ipv4{bits};
+}
+
+bool atPort(const Cursor& cursor) {
+  if (cursor.atEnd() || cursor.peek() != ':') {
+    return false;
+  }
+  const std::size_t digits = cursor.left() - 1;
+  if (digits < 1 || digits > 5) {
+    return false;
+  }
+  for (std::size_t i = 1; i <= digits; ++i) {
+    if (cursor.peekAt(i) < '0' || cursor.peekAt(i) > '9') {
+      return false;
+    }
+  }
+  return true;
 }
 
 Result<Ipv4> readIpv4(std::string_view text) {

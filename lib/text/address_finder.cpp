@@ -71,10 +71,23 @@ bool has(std::string_view line, std::size_t at, std::uint8_t bits) {
   return at < line.size() && (classOf(line[at]) & bits) != 0;
 }
 
+// A percent escape, '%' and two hex digits, stands at `at`.
+bool escapeAt(std::string_view line, std::size_t at) {
+  return line[at] == '%' && has(line, at + 1, kHex) && has(line, at + 2, kHex);
+}
+
 // Whether the character before `begin` lets an address begin there.
 bool leftAllows(std::string_view line, std::size_t begin) {
   if (begin == 0) {
     return true;
+  }
+  // After an escape the text before has ended; inside one nothing begins
+  // (its second digit is blocked by the first below).
+  if (begin >= 3 && escapeAt(line, begin - 3)) {
+    return true;
+  }
+  if (escapeAt(line, begin - 1)) {
+    return false;
   }
   const std::uint8_t before = classOf(line[begin - 1]);
   if ((before & (kWordChar | kDot)) != 0) {
@@ -87,8 +100,28 @@ bool leftAllows(std::string_view line, std::size_t begin) {
   return true;
 }
 
-// Whether the character at `end` lets an address of the family end there.
-bool rightAllows(std::string_view line, std::size_t end, bool ipv6) {
+// Whether a port stands at `at`, as after the '.' of ADDRESS.PORT: 1 to 5
+// digits, at most 65535, that nothing continues.
+bool portAt(std::string_view line, std::size_t at) {
+  std::size_t end = at;
+  unsigned port = 0;
+  for (; end < line.size() && end - at < 6 && has(line, end, kDigit); ++end) {
+    port = port * 10 + static_cast<unsigned>(line[end] - '0');
+  }
+  if (end == at || end - at > 5 || port > 65535) {
+    return false;
+  }
+  if (end == line.size()) {
+    return true;
+  }
+  const std::uint8_t after = classOf(line[end]);
+  return (after & kWordChar) == 0 && ((after & kDot) == 0 || !has(line, end + 1, kWordChar));
+}
+
+// Whether the character at `end` lets an address of the family end there;
+// `dottedTail` when it is an IPv6 text that ends in a dotted quad.
+bool rightAllows(std::string_view line, std::size_t end, bool ipv6, bool dottedTail,
+                 FinderOptions options) {
   if (end == line.size()) {
     return true;
   }
@@ -97,10 +130,10 @@ bool rightAllows(std::string_view line, std::size_t end, bool ipv6) {
     return false;
   }
   if ((after & kDot) != 0) {
-    return !has(line, end + 1, kWordChar);
+    return !has(line, end + 1, kWordChar) || (options.portAfterDot && portAt(line, end + 1));
   }
   if ((after & kColon) != 0) {
-    return !ipv6 || !has(line, end + 1, kAddressChar);
+    return !ipv6 || dottedTail || !has(line, end + 1, kAddressChar);
   }
   return true;
 }
@@ -190,7 +223,8 @@ Run runAt(std::string_view line, std::size_t begin) {
 // The longest address that begins at `begin` within the run: tried at the
 // run's end, then before each '.' or ':' inside it, no further than the
 // longest address text.
-std::optional<FoundAddress> longestAt(std::string_view line, std::size_t begin, const Run& run) {
+std::optional<FoundAddress> longestAt(std::string_view line, std::size_t begin, const Run& run,
+                                      FinderOptions options) {
   std::size_t top = std::min(run.end, begin + kLongest);
   std::size_t bottom = begin;
   if (!run.mayHoldIpv6) {
@@ -201,7 +235,12 @@ std::optional<FoundAddress> longestAt(std::string_view line, std::size_t begin, 
   for (std::size_t end = top; end > bottom; --end) {
     const bool atPunctuation = end == run.end || (classOf(line[end]) & (kDot | kColon)) != 0;
     const bool ipv6 = run.firstColon < end;
-    if (!atPunctuation || (ipv6 && !run.mayHoldIpv6) || !rightAllows(line, end, ipv6)) {
+    if (!atPunctuation || (ipv6 && !run.mayHoldIpv6)) {
+      continue;
+    }
+    const bool dottedTail =
+        ipv6 && std::memchr(line.data() + run.firstColon, '.', end - run.firstColon) != nullptr;
+    if (!rightAllows(line, end, ipv6, dottedTail, options)) {
       continue;
     }
     if (const auto address = readPiece(line.substr(begin, end - begin), ipv6)) {
@@ -279,7 +318,7 @@ std::optional<FoundAddress> AddressFinder::next() {
       }
       const Run run = runAt(line, at);
       if (run.punctuated) {
-        if (auto found = longestAt(line, at, run)) {
+        if (auto found = longestAt(line, at, run, options_)) {
           at_ = found->offset + found->length;
           return found;
         }
@@ -294,9 +333,9 @@ std::optional<FoundAddress> AddressFinder::next() {
   return std::nullopt;
 }
 
-std::vector<FoundAddress> findAddresses(std::string_view line) {
+std::vector<FoundAddress> findAddresses(std::string_view line, FinderOptions options) {
   std::vector<FoundAddress> found;
-  AddressFinder finder(line);
+  AddressFinder finder(line, options);
   while (const auto address = finder.next()) {
     found.push_back(*address);
   }

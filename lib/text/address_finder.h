@@ -11,11 +11,22 @@
 //      - before it: no letter, digit or '.'; a ':' only when the address
 //        does not itself begin with ':' and the ':' follows no hex digit,
 //        '.' or ':' ("ip:10.0.0.1" and "from:2001:db8::1" are found, a
-//        tail of a longer colon text is not);
+//        tail of a longer colon text is not). A percent escape ('%' and
+//        two hex digits) ends the text before it, as the characters of
+//        URLs and form fields are written ("%2F%2F203.0.113.7",
+//        "root%40203.0.113.7", "ip%3D2001:db8::7"), and no address
+//        begins inside one;
 //      - after it: no letter or digit; a '.' only when no letter or digit
 //        follows it (the full stop of "host 10.0.0.1."), a ':' after an
 //        IPv6 text only when no hex digit, '.' or ':' follows it, and a
-//        ':' after an IPv4 address always (a port: 1.2.3.4:80).
+//        ':' after an IPv4 address or after an IPv6 text that ends in a
+//        dotted quad always (a port: 1.2.3.4:80, ::ffff:1.2.3.4:80, since
+//        nothing continues an IPv6 text past its dotted tail).
+//      - with portAfterDot, also a '.' followed by a port, as tcpdump and
+//        BSD netstat write one (203.0.113.7.51234, 2001:db8::7.443): 1 to
+//        5 digits, at most 65535, that nothing continues (no letter or
+//        digit after them, nor a '.' before one). Version strings then
+//        lose their last number too: 1.2.3.4.5 holds 1.2.3.4.
 //   Letters are ASCII letters; '_', '-', '/', '%', '[', ']', ',', '=',
 //   blanks, bytes above 127 and the rest neither continue nor block.
 // Where two pieces that start at the same place both qualify, the longer
@@ -34,9 +45,9 @@
 //   stands alone as any address must), 0:11:22:33:44:55:66:77 (eight
 //   groups are an IPv6 text, whatever wrote them).
 // Not found:
-//   1.2.3.4.5 (no part of it), v1.2.3.4, 10.0.0.256, 1.2.3.4.in-addr.arpa,
-//   xcafe::1, 00:11:22:33:44:55 (a MAC address: six groups and no "::",
-//   and no piece of it reads as IPv6 with its neighbours), 12:34:56,
+//   1.2.3.4.5 (no part of it, unless ports after a dot are read),
+//   v1.2.3.4, 10.0.0.256, 1.2.3.4.in-addr.arpa, xcafe::1, 00:11:22:33:44:55 (a MAC address: six
+//   groups and no "::", and no piece of it reads as IPv6 with its neighbours), 12:34:56,
 //   std::string, 1:2:3:4:5:6:7:8:9, :::1.
 #ifndef IPCONV_TEXT_ADDRESS_FINDER_H
 #define IPCONV_TEXT_ADDRESS_FINDER_H
@@ -49,6 +60,13 @@
 #include "address/address.h"
 
 namespace ipconv {
+
+// How the finder reads what follows an address: see portAfterDot above.
+// match keeps the exact rule unless told; anonymize errs on the side of
+// privacy, where a false cut is harmless and a leak is not.
+struct FinderOptions {
+  bool portAfterDot = false;
+};
 
 // An address found in a line: line.substr(offset, length) is its text.
 struct FoundAddress {
@@ -66,18 +84,20 @@ struct FoundAddress {
 // line must outlive the finder.
 class AddressFinder {
  public:
-  explicit AddressFinder(std::string_view line) : line_(line) {}
+  explicit AddressFinder(std::string_view line, FinderOptions options = {})
+      : line_(line), options_(options) {}
 
   // The next address, or nullopt when the line holds no more.
   std::optional<FoundAddress> next();
 
  private:
   std::string_view line_;
+  FinderOptions options_;
   std::size_t at_ = 0;
 };
 
 // Every address of a line, in order.
-std::vector<FoundAddress> findAddresses(std::string_view line);
+std::vector<FoundAddress> findAddresses(std::string_view line, FinderOptions options = {});
 
 }  // namespace ipconv
 

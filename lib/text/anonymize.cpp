@@ -54,17 +54,20 @@ Ipv6 cutByCarrier(Ipv6 address, KeptBits kept) {
     return Ipv6{(Uint128{0x20010000U} << 96U) | at(cut(teredo->teredoServer.bits, kept.ipv4), 64) |
                 Uint128{static_cast<std::uint32_t>(~cut(teredo->address.bits, kept.ipv4))}};
   }
-  // The rest route by a prefix that carries an IPv4 address (6to4) or is
-  // a fixed block (local-use NAT64), or by any prefix when they end in
-  // ISATAP's identifier.
+  // The rest route by a prefix that carries an IPv4 address (6to4), or by
+  // any prefix when they end in ISATAP's identifier.
+  // Local-use NAT64 (RFC 8215) may carry its IPv4 address at any of RFC
+  // 6052's lengths from /48 on, which the address does not tell: the
+  // IPv6 rule alone cuts it, no further than its 48 fixed bits, so that
+  // nothing of the IPv4 address survives whatever the layout.
+  if ((bits >> 80U) == kNat64LocalUse) {
+    return Ipv6{cut(bits, kept.ipv4 == 32 ? kept.ipv6 : std::min(kept.ipv6, 48))};
+  }
   const auto sixToFour = sixToFourIpv4(address);
-  const bool localNat64 = (bits >> 80U) == kNat64LocalUse;
   const bool isatap = isatapIpv4(address).has_value();
   Uint128 out = 0;
   if (sixToFour) {
     out = (Uint128{0x2002U} << 112U) | at(cut(sixToFour->bits, kept.ipv4), 80);
-  } else if (localNat64) {
-    out = kNat64LocalUse << 80U;
   } else if (isatap) {
     out = cut(bits, std::min(kept.ipv6, 64));
   } else {
@@ -72,8 +75,6 @@ Ipv6 cutByCarrier(Ipv6 address, KeptBits kept) {
   }
   if (isatap) {
     out |= (bits & (kLow32 << 32U)) | lowCut;
-  } else if (localNat64) {
-    out |= lowCut;
   }
   return Ipv6{out};
 }
@@ -160,7 +161,9 @@ bool reachesGlobally(const Address& address) {
 }
 
 void appendAnonymized(std::string& out, std::string_view text, const AnonymizeOptions& options) {
-  AddressFinder finder(text);
+  // ADDRESS.PORT is read too: a version string that loses a number is
+  // harmless in an anonymized log, and a leaked address is not.
+  AddressFinder finder(text, FinderOptions{true});
   std::size_t done = 0;
   while (const std::optional<FoundAddress> found = finder.next()) {
     out += text.substr(done, found->offset - done);

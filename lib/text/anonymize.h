@@ -9,11 +9,17 @@
 // and written back where it stood, and every other bit is zero:
 //   ::ffff:10.1.2.3      -> ::ffff:10.1.2.0       (mapped)
 //   ::10.1.2.3           -> ::10.1.2.0            (compatible)
-//   64:ff9b::10.1.2.3    -> 64:ff9b::10.1.2.0     (NAT64, and 64:ff9b:1::/48)
+//   64:ff9b::10.1.2.3    -> 64:ff9b::10.1.2.0     (NAT64's well-known prefix)
 //   2002:c0a8:101:5::1   -> 2002:c0a8:100::       (6to4: subnet and host zero)
 //   fe80::5efe:10.1.2.3  -> fe80::5efe:10.1.2.0   (ISATAP: its 64-bit prefix
 //                           is cut by the IPv6 rule, or by 6to4's when it is
 //                           a 6to4 prefix)
+// Local-use NAT64 (64:ff9b:1::/48) may carry the IPv4 address at any of
+// RFC 6052's lengths from /48 on, which the address does not tell: it is
+// cut by the IPv6 rule alone, to no more than its 48 fixed bits (unless
+// all 32 bits of IPv4 are kept), so that none of the IPv4 address
+// survives whatever the layout (64:ff9b:1:a01:2:300:: holds 10.1.2.3 at
+// /48, and becomes 64:ff9b:1::).
 // Teredo (2001::/32) carries two IPv4 addresses: its server's, a public
 // relay that can still tell which network a client used, and its
 // client's, stored inverted. Both are cut by the IPv4 rule, the client's
@@ -53,7 +59,8 @@ struct AnonymizeOptions {
   bool keepNonGlobal = false;
 };
 
-// `text` with every address that AddressFinder finds in it anonymized and
+// `text` with every address that AddressFinder finds in it, ports after a
+// dot read (ADDRESS.PORT, as tcpdump writes it), anonymized and
 // every other byte as it stands. An address is written in its family's
 // form: a dotted quad, or RFC 5952's IPv6 text, with a dotted quad for the
 // last 32 bits when it was written with one. An address that anonymizing

@@ -319,8 +319,25 @@ std::optional<PatternFault> PatternSet::addListLine(std::string_view line, std::
 
 // By value: the index sorts the ranges in place and lets them go.
 // cppcheck-suppress passedByValue
-PatternIndex::PatternIndex(PatternRanges ranges)
-    : ipv4_(intervalsOf(ranges.ipv4)), ipv6_(intervalsOf(ranges.ipv6)) {}
+PatternIndex::PatternIndex(PatternRanges ranges, bool mappedIpv4) {
+  constexpr Uint128 kMapped = Uint128{0xFFFFU} << 32U;
+  constexpr Uint128 kMappedLast = kMapped | 0xFFFFFFFFU;
+  const bool ipv6ReachesMapped = std::any_of(
+      ranges.ipv6.begin(), ranges.ipv6.end(),
+      [&](const Span<Uint128>& span) { return span.first <= kMappedLast && span.last >= kMapped; });
+  // Most lists hold no IPv6 entry there, and a mapped address is then
+  // looked up as IPv4 at no cost in memory; otherwise the IPv4 entries
+  // are copied among the IPv6 ones, where the sweep weighs them together.
+  mappedAsIpv4_ = mappedIpv4 && !ipv6ReachesMapped;
+  if (mappedIpv4 && ipv6ReachesMapped) {
+    ranges.ipv6.reserve(ranges.ipv6.size() + ranges.ipv4.size());
+    for (const Span<std::uint32_t>& span : ranges.ipv4) {
+      ranges.ipv6.push_back({kMapped | span.first, kMapped | span.last, span.entry});
+    }
+  }
+  ipv4_ = intervalsOf(ranges.ipv4);
+  ipv6_ = intervalsOf(ranges.ipv6);
+}
 
 template <typename Bits>
 void PatternIndex::Intervals<Bits>::index() {
@@ -412,12 +429,12 @@ std::uint32_t PatternIndex::Intervals<Bits>::search(std::uint32_t slot, Bits bit
 }
 
 bool PatternIndex::contains(const Address& address) const {
-  return address.is4() ? ipv4_.contains(static_cast<std::uint32_t>(address.bits))
-                       : ipv6_.contains(address.bits);
+  return address.is4() || asIpv4(address) ? ipv4_.contains(static_cast<std::uint32_t>(address.bits))
+                                          : ipv6_.contains(address.bits);
 }
 
 std::optional<std::size_t> PatternIndex::narrowest(const Address& address) const {
-  const std::uint32_t owner = address.is4()
+  const std::uint32_t owner = address.is4() || asIpv4(address)
                                   ? ipv4_.ownerOf(static_cast<std::uint32_t>(address.bits))
                                   : ipv6_.ownerOf(address.bits);
   if (owner == kNone) {

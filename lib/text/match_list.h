@@ -162,10 +162,18 @@ class PatternSet {
 // ranges that overlap without nesting also need their ends sorted apart.
 // Prefixes only nest or stand apart, so their sweep keeps the open ones
 // on a stack, and only such ranges need a heap.
+//
+// With `mappedIpv4`, an IPv4 entry also holds the IPv4-mapped spelling of
+// its addresses (::ffff:10.0.0.1 for 10.0.0.0/8), which is how a
+// dual-stack socket logs an IPv4 client: a look-up of a mapped address
+// is one of its IPv4 address, or, when an IPv6 entry reaches into
+// ::ffff:0:0/96 too, one among the IPv6 entries and the IPv4 entries
+// moved there, so that the narrowest of both is found.
 class PatternIndex {
  public:
-  explicit PatternIndex(const PatternSet& set) : PatternIndex(set.ranges()) {}
-  explicit PatternIndex(PatternRanges ranges);
+  explicit PatternIndex(const PatternSet& set, bool mappedIpv4 = false)
+      : PatternIndex(set.ranges(), mappedIpv4) {}
+  explicit PatternIndex(PatternRanges ranges, bool mappedIpv4 = false);
 
   [[nodiscard]] bool contains(const Address& address) const;
 
@@ -215,6 +223,12 @@ class PatternIndex {
   enum : std::uint8_t { kOutside = 0, kInside = 1, kMixed = 2 };
 
  private:
+  // Whether a mapped address is looked up as its IPv4 address.
+  [[nodiscard]] bool asIpv4(const Address& address) const {
+    return mappedAsIpv4_ && !address.is4() && (address.bits >> 32U) == 0xFFFFU;
+  }
+
+  bool mappedAsIpv4_ = false;
   Intervals<std::uint32_t> ipv4_;
   Intervals<Uint128> ipv6_;
 };
