@@ -1,5 +1,6 @@
 // ipconv aggregate: every address, prefix and range given, as the fewest
 // prefixes that cover exactly their union.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "list_arguments.h"
 #include "run.h"
 #include "sets/range_sets.h"
+#include "text/list_lines.h"
 
 namespace ipconv {
 namespace {
@@ -20,14 +22,17 @@ class Aggregate final : public Command {
  public:
   explicit Aggregate(bool ranges) : ranges_(ranges) {}
 
-  // A blank input line stands for nothing.
-  void value(Run& run, std::string_view value, std::size_t line) override {
-    if (value.empty() && line > 0) {
+  // Each line as any list's line is read: a blank line or a comment
+  // stands for nothing.
+  void value(Run& run, std::string_view line, std::size_t number) override {
+    const std::optional<ListLine> read = readListLine(line, ListTags::kNone);
+    if (!read) {
       return;
     }
+    const std::string_view value = read->entry;
     const Result<Range> range = readAddressRange(value);
     if (!range) {
-      run.refuse(value, line, range.refusal());
+      run.refuse(value, number, range.refusal());
       return;
     }
     set_.add(range.value());
@@ -61,7 +66,7 @@ int runAggregate(std::string_view word, const CommandWords& words,
     return run.feed(aggregate, {});
   }
   const RangeSet set = readLists(run, options.lists, 0, options.lists.size() - 1);
-  if (run.faulted() || run.outputFailed()) {
+  if (!listsWhole(run, ListOperation::kAggregate) || run.outputFailed()) {
     return run.finishWith(kExitNone);
   }
   writeSet(run, set, options.ranges);

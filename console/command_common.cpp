@@ -25,7 +25,7 @@ int runCommon(std::string_view word, const CommandWords& words, const CommandLin
   for (std::size_t i = 1; i < options.lists.size(); ++i) {
     held = common(held, readLists(run, options.lists, i, i));
   }
-  if (!listsWhole(run)) {
+  if (!listsWhole(run, ListOperation::kCommon)) {
     return endWithoutAnswer(run, kExitNone);
   }
   writeSet(run, held, options.ranges);

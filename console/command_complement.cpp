@@ -20,7 +20,7 @@ int runComplement(std::string_view word, const CommandWords& words,
   }
   Run run(streams);
   const RangeSet set = readLists(run, options.lists, 0, options.lists.size() - 1);
-  if (!listsWhole(run)) {
+  if (!listsWhole(run, ListOperation::kComplement)) {
     return endWithoutAnswer(run, kExitNone);
   }
   // Written as found: the answer may be as long as the list.

@@ -19,7 +19,7 @@ int runCount(std::string_view word, const CommandWords& words, const CommandLine
   }
   Run run(streams);
   const RangeSet set = readLists(run, options.lists, 0, options.lists.size() - 1);
-  if (!listsWhole(run)) {
+  if (!listsWhole(run, ListOperation::kCount)) {
     return endWithoutAnswer(run, kExitNone);
   }
   appendFamilyCounts(run.out(), set);

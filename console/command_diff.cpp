@@ -26,7 +26,7 @@ int runDiff(std::string_view word, const CommandWords& words, const CommandLineS
   Run run(streams);
   const RangeSet left = readLists(run, options.lists, 0, 0);
   const RangeSet right = readLists(run, options.lists, 1, 1);
-  if (!listsWhole(run)) {
+  if (!listsWhole(run, ListOperation::kDiff)) {
     // 1 says the lists differ, so a list that could not be read whole is
     // trouble, as for cmp and grep.
     return endWithoutAnswer(run, kExitTrouble);

@@ -24,7 +24,7 @@ int runExclude(std::string_view word, const CommandWords& words,
   Run run(streams);
   const RangeSet from = readLists(run, options.lists, 0, 0);
   const RangeSet less = readLists(run, options.lists, 1, options.lists.size() - 1);
-  if (!listsWhole(run)) {
+  if (!listsWhole(run, ListOperation::kExclude)) {
     return endWithoutAnswer(run, kExitNone);
   }
   // Written as found: the answer may be as long as the first list.

@@ -26,16 +26,12 @@ class Entries final : public ListSink {
 
   std::vector<ListEntry>& entries() { return entries_; }
 
-  // "7: 10.1.0.0/16", or with several lists "2:7: 10.1.0.0/16".
-  void append(std::string& out, std::size_t index, bool named) const {
+  // The entry as its pair's line names it; its list only when there are
+  // several.
+  [[nodiscard]] PlacedEntry placed(std::size_t index, bool named) const {
     const Written& written = written_[index];
-    if (named) {
-      out += std::to_string(written.place.list + 1);
-      out += ':';
-    }
-    out += std::to_string(written.place.at);
-    out += ": ";
-    out.append(pool_, written.textAt, written.textSize);
+    return {named ? written.place.list + 1 : 0, written.place.at,
+            std::string_view(pool_).substr(written.textAt, written.textSize)};
   }
 
  private:
@@ -62,7 +58,7 @@ int runOverlaps(std::string_view word, const CommandWords& words,
   for (std::size_t i = 0; i < options.lists.size(); ++i) {
     readList(run, options.lists[i], i, entries);
   }
-  if (!listsWhole(run)) {
+  if (!listsWhole(run, ListOperation::kOverlaps)) {
     // 1 says some were found, so a list that could not be read whole is
     // trouble, as for grep.
     return endWithoutAnswer(run, kExitTrouble);
@@ -79,13 +75,8 @@ int runOverlaps(std::string_view word, const CommandWords& words,
                      return false;
                    }
                    found = true;
-                   std::string& text = run.out();
-                   entries.append(text, first.index, named);
-                   text += ' ';
-                   text += overlapWord(overlap);
-                   text += ' ';
-                   entries.append(text, second.index, named);
-                   text += '\n';
+                   appendOverlapLine(run.out(), entries.placed(first.index, named), overlap,
+                                     entries.placed(second.index, named));
                    run.lineDone();
                    return true;
                  });

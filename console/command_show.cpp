@@ -5,8 +5,6 @@
 #include <string_view>
 #include <vector>
 
-#include "address/reverse_dns.h"
-#include "address/write_text.h"
 #include "commands.h"
 #include "fields.h"
 #include "run.h"
@@ -15,39 +13,6 @@
 
 namespace ipconv {
 namespace {
-
-// Whether `text` ends as a reverse DNS name does ("in-addr.arpa",
-// "ip6.arpa", with or without the final dot, in either case): no address
-// or prefix does, so such a text is read as a name, and refused as one.
-bool endsAsReverseName(std::string_view text) {
-  if (!text.empty() && text.back() == '.') {
-    text.remove_suffix(1);
-  }
-  constexpr std::string_view kArpa = ".arpa";
-  if (text.size() < kArpa.size()) {
-    return false;
-  }
-  const std::string_view end = text.substr(text.size() - kArpa.size());
-  for (std::size_t i = 0; i < kArpa.size(); ++i) {
-    if ((end[i] | 0x20) != kArpa[i]) {
-      return false;
-    }
-  }
-  return true;
-}
-
-// A reverse DNS name names its family, so it is shown as the address it
-// stands for. A number or a hex text names none, and stays a conversion's.
-Result<std::vector<ShowField>> fieldsOf(std::string_view input) {
-  if (!endsAsReverseName(input)) {
-    return showFields(input);
-  }
-  const Result<Address> address = readPtrName(input);
-  if (!address) {
-    return address.refusal();
-  }
-  return showFields(textOf(appendAddress, address.value()));
-}
 
 struct StyleName {
   // Read by the option's look-up.
@@ -86,9 +51,13 @@ class Show final : public Command {
     if (value.empty() && line > 0) {
       return;
     }
-    const auto fields = fieldsOf(value);
+    const auto fields = showFields(value);
     if (!fields) {
       run.refuse(value, line, fields.refusal());
+      if (isDecimalIpv4(value)) {
+        run.hint("to read a decimal number as an IPv4 address: ipconv decimal-to-ipv4 " +
+                 std::string(value));
+      }
       std::string reason;
       appendReason(reason, fields.refusal());
       format_->appendRefusal(run.out(), value, reason);

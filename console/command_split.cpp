@@ -64,11 +64,8 @@ void writePlan(Run& run, const Prefix& prefix, const std::string& counts,
                const std::vector<Uint128>& hosts) {
   const SubnetPlan plan = planSubnets(prefix, hosts);
   if (!plan.fits()) {
-    std::string reason = "the subnets do not fit in ";
-    appendPrefix(reason, Prefix{prefix.network(), prefix.length});
-    reason += ": ";
-    appendCount(reason, plan.missing);
-    reason += plan.missing == AddressCount{1} ? " address missing" : " addresses missing";
+    std::string reason;
+    appendPlanShortfall(reason, prefix, plan);
     run.refuse(counts, 0, reason);
     return;
   }

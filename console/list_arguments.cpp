@@ -6,22 +6,23 @@
 
 #include "address/standard_reading.h"
 #include "sets/range_sets.h"
+#include "text/list_lines.h"
 
 namespace ipconv {
 namespace {
 
-// The lines of a list file: no address holds a '#', so one begins a
-// comment wherever it stands.
+// The lines of a list file, as every list's lines are read.
 class FileList final : public LineCommand {
  public:
   FileList(std::string label, std::size_t index, ListSink& sink)
       : label_(std::move(label)), index_(index), sink_(sink) {}
 
   bool line(Run& run, std::string_view line, std::size_t number) override {
-    const std::string_view value = trimmed(line.substr(0, line.find('#')));
-    if (value.empty()) {
+    const std::optional<ListLine> read = readListLine(line, ListTags::kNone);
+    if (!read) {
       return true;
     }
+    const std::string_view value = read->entry;
     const Result<Range> range = readAddressRange(value);
     if (!range) {
       run.refuseAt(label_ + ':' + std::to_string(number), value, range.refusal());
@@ -63,10 +64,7 @@ void readList(Run& run, std::string_view list, std::size_t index, ListSink& sink
     run.feedFile(lines, name);
     return;
   }
-  std::size_t place = 1;
-  for (std::size_t start = 0;; ++place) {
-    const std::size_t comma = list.find(',', start);
-    const std::string_view value = trimmed(list.substr(start, comma - start));
+  forEachListValue(list, [&](std::string_view value, std::size_t place) {
     const Result<Range> range = readAddressRange(value);
     if (range) {
       sink.entry(value, range.value(), {index, place});
@@ -74,11 +72,7 @@ void readList(Run& run, std::string_view list, std::size_t index, ListSink& sink
       run.refuse(value, 0, range.refusal());
     }
     run.lineDone();
-    if (comma == std::string_view::npos) {
-      return;
-    }
-    start = comma + 1;
-  }
+  });
 }
 
 RangeSet readLists(Run& run, const std::vector<std::string>& lists, std::size_t first,
@@ -126,7 +120,9 @@ void writeSet(Run& run, const RangeSet& set, bool ranges, std::string_view mark)
       [&run, ranges, mark](const Range& range) { writeRange(run, range, ranges, mark); });
 }
 
-bool listsWhole(const Run& run) { return !run.faulted() && run.refusals() == 0; }
+bool listsWhole(const Run& run, ListOperation operation) {
+  return !run.faulted() && (run.refusals() == 0 || answersDespiteRefusals(operation));
+}
 
 int endWithoutAnswer(Run& run, int refusedStatus) { return run.finishWith(refusedStatus); }
 

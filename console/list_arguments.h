@@ -77,11 +77,11 @@ void writeSet(Run& run, const RangeSet& set, bool ranges, std::string_view mark 
 // One range's lines, as writeSet writes them.
 void writeRange(Run& run, const Range& range, bool ranges, std::string_view mark = {});
 
-// Once the lists are read: whether every file was read and no value was
-// refused, so that the command may answer. A list with a value missing is
-// another list, and an answer from it would be wrong without a sign of
-// it but the diagnostic; so otherwise the run writes nothing more.
-[[nodiscard]] bool listsWhole(const Run& run);
+// Once the lists are read: whether every file was read, and no value
+// was refused or `operation` answers all the same
+// (answersDespiteRefusals), so that the command may answer. Otherwise the
+// run writes nothing more.
+[[nodiscard]] bool listsWhole(const Run& run, ListOperation operation);
 
 // The end of a run whose lists were not whole: `refusedStatus` after a
 // refused value, 2 after a file that could not be read.

@@ -187,6 +187,16 @@ void Run::refuse(std::string_view value, std::size_t line, std::string_view reas
   text += '\n';
 }
 
+void Run::hint(std::string_view text) {
+  if (quiet_) {
+    return;
+  }
+  std::string& diagnostic = err_.text();
+  diagnostic += "ipconv: hint: ";
+  diagnostic += text;
+  diagnostic += '\n';
+}
+
 void Run::lineDone() {
   if (out_.due()) {
     writeBoth();

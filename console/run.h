@@ -126,6 +126,10 @@ class Run {
   // fixed message can say ("128 addresses missing").
   void refuse(std::string_view value, std::size_t line, std::string_view reason);
 
+  // A hint after a refusal's diagnostic, for a value that a newcomer may
+  // have meant otherwise: "ipconv: hint: TEXT". Nothing with -q.
+  void hint(std::string_view text);
+
   // After a unit of output (a value's lines): what is due goes out.
   void lineDone();
   // Whether lineDone() would write now.

@@ -10,9 +10,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "address/address.h"
@@ -493,7 +495,8 @@ TEST(AddressType, EveryMulticastScope) {
       EXPECT_FALSE(ipconv::multicastScope(Prefix{address.address, 15}).has_value());
     }
   }
-  for (const char* other : {"fe80::1", "feff::/16", "::ff0e:0:0:0:0:0:1", "224.0.0.1"}) {
+  for (const char* other : {"fe80::1", "feff::/16", "::ff0e:0:0:0:0:0:1", "223.255.255.255",
+                            "240.0.0.0", "224.0.0.0/4", "224.0.0.0/23", "239.0.0.0/7"}) {
     SCOPED_TRACE(other);
     const std::string_view input = other;
     const Prefix prefix = input.find('/') != std::string_view::npos
@@ -502,6 +505,37 @@ TEST(AddressType, EveryMulticastScope) {
                                        accepted(ipconv::readAddress(input)).width()};
     EXPECT_FALSE(ipconv::multicastScope(prefix).has_value());
   }
+  // IPv4's scopes by block, the narrowest that holds the whole prefix.
+  const std::pair<const char*, const char*> ipv4[] = {
+      {"224.0.0.1", "link-local"},
+      {"224.0.0.0/24", "link-local"},
+      {"224.0.1.1", "global"},
+      {"233.1.1.1", "global"},
+      {"238.255.255.255", "global"},
+      {"239.0.0.0/8", "administratively scoped"},
+      {"239.1.2.3", "administratively scoped"},
+      {"239.191.255.255", "administratively scoped"},
+      {"239.192.0.0", "organization-local"},
+      {"239.195.255.255", "organization-local"},
+      {"239.196.0.0", "administratively scoped"},
+      {"239.255.0.0/16", "local"},
+      {"239.255.255.250", "local"},
+  };
+  for (const auto& [input, scope] : ipv4) {
+    SCOPED_TRACE(input);
+    const std::string_view text = input;
+    const Prefix prefix = text.find('/') != std::string_view::npos
+                              ? accepted(ipconv::readPrefix(text))
+                              : Prefix{accepted(ipconv::readAddress(text)), 32};
+    const auto named = ipconv::multicastScope(prefix);
+    ASSERT_TRUE(named.has_value());
+    EXPECT_EQ(*named, scope);
+  }
+  // Within the administrative block, what spans the local scope and more is
+  // administratively scoped; what spans the link-local block and more has
+  // no one scope (the loop above).
+  EXPECT_EQ(ipconv::multicastScope(accepted(ipconv::readPrefix("239.254.0.0/15"))),
+            std::optional<std::string_view>("administratively scoped"));
 }
 
 }  // namespace

@@ -19,8 +19,10 @@
 #include "address/write_text.h"
 #include "convert/conversions.h"
 #include "sets/range_sets.h"
+#include "sets/subnets.h"
 #include "show/json_string.h"
 #include "show/show_fields.h"
+#include "text/list_lines.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
@@ -110,12 +112,18 @@ IPCONV_EXPORT const char* ipconv_conversions() {
 }
 
 // What show gives for one value: {"fields":[[label, key, text], ...]}, or
-// a refusal.
+// a refusal, with "decimal":true for a decimal number that
+// decimal-to-ipv4 reads.
 IPCONV_EXPORT const char* ipconv_show(const char* text, std::size_t size) {
   const Trimmed input = trimmed(viewOf(text, size));
   const auto fields = showFields(input.value);
   if (!fields) {
-    return refused(fields.refusal(), input.offset);
+    refused(fields.refusal(), input.offset);
+    // A decimal number is one conversion's to read, not show's.
+    if (isDecimalIpv4(input.value)) {
+      answer.insert(answer.size() - 1, R"(,"decimal":true)");
+    }
+    return answer.c_str();
   }
   answer = "{\"fields\":[";
   bool first = true;
@@ -152,54 +160,116 @@ IPCONV_EXPORT const char* ipconv_convert(std::size_t index, const char* text, st
   return answer.c_str();
 }
 
-// A prefix cut into subnets of `length` bits: {"count":DECIMAL,
-// "rows":[[subnet, first, last, first host, last host, addresses,
-// hosts], ...]}, the first `limit` subnets only, since an IPv6 prefix can
-// have more of them than any page could hold.
-IPCONV_EXPORT const char* ipconv_split(int length, std::size_t limit, const char* text,
-                                       std::size_t size) {
+// How the page's split is asked for, by number: the same three ways as
+// `ipconv split`, read by the same readers.
+enum class SplitWay : int { kLength = 0, kParts = 1, kHosts = 2 };
+
+namespace ipconv {
+namespace {
+
+void appendSplitRow(std::string& out, const Prefix& subnet, const Uint128* hosts) {
+  if (out.back() != '[') {
+    out += ',';
+  }
+  const Range all = rangeOf(subnet);
+  const Range usable = hostRange(subnet);
+  out += '[';
+  appendJson(out, textOf(appendPrefix, subnet));
+  for (const Address& end : {all.first, all.last, usable.first, usable.last}) {
+    out += ',';
+    appendJson(out, textOf(appendAddress, end));
+  }
+  out += ',';
+  appendJson(out, textOf(appendRangeSize, all));
+  out += ',';
+  appendJson(out, textOf(appendRangeSize, usable));
+  if (hosts != nullptr) {
+    out += ',';
+    appendJson(out, textOf(appendDecimal, *hosts));
+  }
+  out += ']';
+}
+
+}  // namespace
+}  // namespace ipconv
+
+// A prefix cut as `ipconv split` cuts it, `way` a SplitWay and `value` its
+// LENGTH, number of parts or host counts: {"count":DECIMAL,"length":N,
+// "first":DECIMAL,"rows":[[subnet, first, last, first host, last host,
+// addresses, hosts(, planned for)], ...]}, at most `limit` rows from row
+// `first` (a decimal text, as an IPv6 prefix has more subnets than a
+// double counts exactly), or a refusal with "of":"prefix" or "value" for
+// the text refused. A plan for host counts has no "length".
+IPCONV_EXPORT const char* ipconv_split(int way, const char* value, std::size_t valueSize,
+                                       const char* first, std::size_t firstSize, std::size_t limit,
+                                       const char* text, std::size_t size) {
   const Trimmed input = trimmed(viewOf(text, size));
   const Result<Prefix> read = readPrefix(input.value);
   if (!read) {
-    return refused(read.refusal(), input.offset);
+    refused(read.refusal(), input.offset);
+    answer.insert(answer.size() - 1, R"(,"of":"prefix")");
+    return answer.c_str();
   }
-  const Prefix& prefix = read.value();
+  const Prefix prefix{read.value().network(), read.value().length};
+  const Trimmed asked = trimmed(viewOf(value, valueSize));
+  const auto refusedValue = [&asked](const Refusal& refusal) {
+    refused(refusal, asked.offset);
+    answer.insert(answer.size() - 1, R"(,"of":"value")");
+    return answer.c_str();
+  };
+  if (static_cast<SplitWay>(way) == SplitWay::kHosts) {
+    const Result<std::vector<Uint128>> hosts = readHostCounts(asked.value);
+    if (!hosts) {
+      return refusedValue(hosts.refusal());
+    }
+    const SubnetPlan plan = planSubnets(prefix, hosts.value());
+    if (!plan.fits()) {
+      std::string reason;
+      appendPlanShortfall(reason, prefix, plan);
+      answer = "{\"error\":";
+      appendJson(answer, reason);
+      answer += R"(,"at":0,"offset":0,"of":"value"})";
+      return answer.c_str();
+    }
+    answer = R"({"count":")";
+    appendNumber(answer, plan.subnets.size());
+    answer += R"(","first":"0","rows":[)";
+    for (const PlacedSubnet& subnet : plan.subnets) {
+      appendSplitRow(answer, subnet.prefix, &subnet.hosts);
+    }
+    answer += "]}";
+    return answer.c_str();
+  }
+  const Result<int> length = static_cast<SplitWay>(way) == SplitWay::kParts
+                                 ? readPartsLength(asked.value, prefix)
+                                 : readSubnetLength(asked.value, prefix);
+  if (!length) {
+    return refusedValue(length.refusal());
+  }
   const int width = prefix.address.width();
-  if (length < prefix.length || length > width) {
-    return refused(Refusal{"the subnets' length must be between the prefix's and the width", 0});
-  }
-  const auto step = static_cast<unsigned>(width - length);
+  const int extra = length.value() - prefix.length;
   // One less than the number of subnets, which is 2^128 itself for ::/0
   // cut into /128s, too large for the type: that one is written as text.
-  const int extra = length - prefix.length;
   const Uint128 lastRow = hostMask(128, 128 - extra);
+  const Result<Uint128> from = readNumber(trimmed(viewOf(first, firstSize)).value, 128);
+  const Uint128 start = from && from.value() <= lastRow ? from.value() : 0;
   answer = R"({"count":")";
   if (extra >= 128) {
     answer += "340282366920938463463374607431768211456";
   } else {
     appendDecimal(answer, lastRow + 1);
   }
+  answer += R"(","length":)";
+  appendNumber(answer, static_cast<std::size_t>(length.value()));
+  answer += R"(,"first":")";
+  appendDecimal(answer, start);
   answer += R"(","rows":[)";
+  const auto step = static_cast<unsigned>(width - length.value());
   Address network = prefix.network();
+  network.bits += step >= 128 ? 0 : start << step;
   for (std::size_t row = 0; row < limit; ++row) {
-    const Prefix subnet{network, length};
-    if (row > 0) {
-      answer += ',';
-    }
-    const Range all = rangeOf(subnet);
-    const Range hosts = hostRange(subnet);
-    answer += '[';
-    appendJson(answer, textOf(appendPrefix, subnet));
-    for (const Address& end : {all.first, all.last, hosts.first, hosts.last}) {
-      answer += ',';
-      appendJson(answer, textOf(appendAddress, end));
-    }
-    answer += ',';
-    appendJson(answer, textOf(appendRangeSize, all));
-    answer += ',';
-    appendJson(answer, textOf(appendRangeSize, hosts));
-    answer += ']';
-    if (Uint128{row} == lastRow) {
+    appendSplitRow(answer, Prefix{network, length.value()}, nullptr);
+    if (start + row == lastRow) {
       break;
     }
     network.bits += step >= 128 ? 0 : Uint128{1} << step;
@@ -207,19 +277,6 @@ IPCONV_EXPORT const char* ipconv_split(int length, std::size_t limit, const char
   answer += "]}";
   return answer.c_str();
 }
-
-// The operations of the list box, by number, as the page's choice offers
-// them. Each reads every non-blank line of its lists as an address, a
-// prefix or a range, as the command line does.
-enum class ListOperation : int {
-  kAggregate = 0,
-  kOverlaps = 1,
-  kCount = 2,
-  kExclude = 3,  // the first list less the second
-  kCommon = 4,
-  kDiff = 5,
-  kComplement = 6,  // of the first list, in the whole space of each family
-};
 
 namespace ipconv {
 namespace {
@@ -257,42 +314,30 @@ struct ListErrors {
   }
 };
 
-// One list read: its set, merged, and for overlaps each entry with its
-// line and its text as written (a view into the page's buffer, which
-// outlives the call).
+// One list read: its set, merged, and for overlaps each entry (its index
+// into `placed`) with its line and its text as written (a view into the
+// page's buffer, which outlives the call). The lines are read as every
+// list's are (list_lines.h).
 struct ReadList {
   RangeSet set;
   std::vector<ListEntry> entries;
-  std::vector<std::string_view> written;  // by line number - 1
+  std::vector<PlacedEntry> placed;
 };
 
 ReadList readList(std::string_view all, int list, bool keepEntries, ListErrors& errors) {
   ReadList read;
-  std::size_t lineNumber = 0;
-  for (std::size_t start = 0; start <= all.size();) {
-    std::size_t end = all.find('\n', start);
-    if (end == std::string_view::npos) {
-      end = all.size();
-    }
-    ++lineNumber;
-    const Trimmed value = trimmed(all.substr(start, end - start));
-    start = end + 1;
-    if (keepEntries) {
-      read.written.push_back(value.value);
-    }
-    if (value.value.empty()) {
-      continue;
-    }
-    const Result<Range> range = readAddressRange(value.value);
+  forEachListLine(all, ListTags::kNone, [&](const ListLine& line, std::size_t number) {
+    const Result<Range> range = readAddressRange(line.entry);
     if (!range) {
-      errors.add(list, lineNumber, value.value, range.refusal());
-      continue;
+      errors.add(list, number, line.entry, range.refusal());
+      return;
     }
     read.set.add(range.value());
     if (keepEntries) {
-      read.entries.push_back({range.value(), lineNumber});
+      read.entries.push_back({range.value(), read.placed.size()});
+      read.placed.push_back({0, number, line.entry});
     }
-  }
+  });
   read.set.merge();
   return read;
 }
@@ -306,29 +351,19 @@ void appendSet(std::string& out, const RangeSet& set, bool asRanges) {
 // times); the page keeps the first ones and says that it stopped.
 constexpr std::size_t kOverlapsKept = 100000;
 
-// "LINE: FIRST holds LINE: SECOND" a line, as the command line writes a
-// pair; `pairs` the number written, `stopped` whether more were left.
+// The pairs' lines, as the command line writes them; `pairs` the number
+// written, `stopped` whether more were left.
 void appendOverlaps(std::string& out, const ReadList& list, std::size_t& pairs, bool& stopped) {
-  const auto appendEntry = [&out, &list](const ListEntry& entry) {
-    appendNumber(out, entry.index);
-    out += ": ";
-    out += list.written[entry.index - 1];
-  };
-  forEachOverlap(list.entries,
-                 [&](const ListEntry& first, const ListEntry& second, Overlap overlap) {
-                   if (pairs == kOverlapsKept) {
-                     stopped = true;
-                     return false;
-                   }
-                   ++pairs;
-                   appendEntry(first);
-                   out += ' ';
-                   out += overlapWord(overlap);
-                   out += ' ';
-                   appendEntry(second);
-                   out += '\n';
-                   return true;
-                 });
+  forEachOverlap(
+      list.entries, [&](const ListEntry& first, const ListEntry& second, Overlap overlap) {
+        if (pairs == kOverlapsKept) {
+          stopped = true;
+          return false;
+        }
+        ++pairs;
+        appendOverlapLine(out, list.placed[first.index], overlap, list.placed[second.index]);
+        return true;
+      });
 }
 
 }  // namespace
@@ -336,11 +371,10 @@ void appendOverlaps(std::string& out, const ReadList& list, std::size_t& pairs, 
 
 // {"text":RESULT LINES,"refused":REFUSED LINE COUNT,"errors":[[list, line,
 // value, message, position], ...],"pairs":N,"stopped":BOOL,
-// "equal":BOOL}: the first 100 refused lines only; "pairs" and "stopped"
-// for overlaps, "equal" for diff. `second` is read only by the operations
-// of two lists. Aggregate writes what it read, as the command line does;
-// the other operations write nothing when a line is refused, since a set
-// with a line left out would answer for a list that was not given.
+// "equal":BOOL,"answered":BOOL}: the first 100 refused lines only; "pairs" and "stopped"
+// for overlaps, "equal" for diff. `code` is a ListOperation; `second` is
+// read only by the operations of two lists. Whether an operation answers
+// when a line is refused is the library's rule, as on the command line.
 IPCONV_EXPORT const char* ipconv_list(int code, int asRanges, const char* first,
                                       std::size_t firstSize, const char* second,
                                       std::size_t secondSize) {
@@ -359,11 +393,11 @@ IPCONV_EXPORT const char* ipconv_list(int code, int asRanges, const char* first,
   std::size_t pairs = 0;
   bool stopped = false;
   bool equal = false;
-  if (operation == ListOperation::kAggregate) {
-    appendSet(lines, a.set, ranges);
-  } else if (errors.count == 0) {
+  const bool answered = errors.count == 0 || answersDespiteRefusals(operation);
+  if (answered) {
     switch (operation) {
       case ListOperation::kAggregate:
+        appendSet(lines, a.set, ranges);
         break;
       case ListOperation::kOverlaps:
         appendOverlaps(lines, a, pairs, stopped);
@@ -403,6 +437,8 @@ IPCONV_EXPORT const char* ipconv_list(int code, int asRanges, const char* first,
   answer += stopped ? "true" : "false";
   answer += ",\"equal\":";
   answer += equal ? "true" : "false";
+  answer += ",\"answered\":";
+  answer += answered ? "true" : "false";
   answer += '}';
   return answer.c_str();
 }

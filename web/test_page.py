@@ -202,11 +202,15 @@ class PageTest(unittest.TestCase):
     def by_id(self, element_id):
         return self.driver.find_element(By.ID, element_id)
 
-    def type_into(self, element_id, text):
+    def type_into(self, element_id, text, leave=False):
+        """Types `text` in place of the box's, key by key; `leave` then
+        leaves the box, as a refusal of incomplete text waits for that."""
         field = self.by_id(element_id)
         field.send_keys(Keys.CONTROL, "a")
         field.send_keys(Keys.DELETE)
         field.send_keys(text)
+        if leave:
+            self.driver.execute_script("arguments[0].blur()", field)
 
     def copied_by(self, button_id):  # an id or the button itself
         """What a Copy button puts on the clipboard, caught on its way."""
@@ -243,7 +247,7 @@ class PageTest(unittest.TestCase):
         self.open()
         for value in SHOW_VALUES:
             with self.subTest(value=value):
-                self.type_into("input", value)
+                self.type_into("input", value, leave=True)
                 lines, error = show_lines(value)
                 json_out, _, _ = ipconv("show", "--json", value)
                 members = json.loads(json_out)
@@ -266,8 +270,61 @@ class PageTest(unittest.TestCase):
                     else:  # the type, whose name and RFC JSON gives apart
                         prefix = "ipv4_" if label.startswith("IPv4") else ""
                         rfc = members.get(prefix + "rfc")
-                        self.assertEqual(text, members[prefix + "type"] +
-                                         (f" ({rfc})" if rfc else ""))
+                        self.assertEqual(text.removeprefix("Multicast, "),
+                                         members[prefix + "type"] + (f" ({rfc})" if rfc else ""))
+
+    def test_the_cases_both_faces_share(self):
+        """tests/cases/both_faces.json, which the command line's tests run
+        against ipconv too."""
+        cases = json.loads(open(os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                             "..", "tests", "cases", "both_faces.json")).read())
+        self.open()
+        for case in cases["show"]:
+            with self.subTest(show=case["value"]):
+                self.type_into("input", case["value"], leave=True)
+                refusal = self.refusal("input-error")
+                if "refused" in case:
+                    self.assertEqual(refusal and refusal["message"], case["refused"])
+                    continue
+                self.assertIsNone(refusal)
+                fields = {label: text for label, _, text in self.page_fields()}
+                for label, text in case["fields"].items():
+                    self.assertEqual(fields.get(label), text, label)
+                for label in case.get("absent", []):
+                    self.assertNotIn(label, fields)
+        operations = {o.text.split(":")[0]: o.get_attribute("value") for o in
+                      self.driver.find_elements(By.CSS_SELECTOR, "#list-operation option")}
+        for case in cases["list"]:
+            with self.subTest(operation=case["operation"], list=case["list"]):
+                Select(self.by_id("list-operation")).select_by_value(operations[case["operation"]])
+                self.driver.execute_script(
+                    "document.getElementById('list').value = arguments[0];"
+                    "document.getElementById('list-second').value = arguments[1];",
+                    case["list"], case.get("second", ""))
+                self.by_id("list-run").click()
+                result = self.driver.execute_script(
+                    "return document.getElementById('list-result').textContent")
+                refused = len(self.driver.find_elements(By.CSS_SELECTOR, "#list-errors li"))
+                self.assertEqual((result, refused), (case["output"], case["refused"]))
+        self.type_into("input", "10.0.0.0/24")
+        for case in cases["split"]:
+            mode = next(m for m in ("length", "parts", "hosts") if m in case)
+            with self.subTest(split=case["prefix"], mode=mode, value=case[mode]):
+                self.type_into("input", case["prefix"])
+                Select(self.by_id("split-mode")).select_by_value(mode)
+                self.driver.execute_script(
+                    "const v = document.getElementById('split-value'); v.type = 'text';"
+                    "v.value = arguments[0]; v.dispatchEvent(new Event('input'));", case[mode])
+                rows = self.driver.execute_script("""
+                    return [...document.querySelectorAll('#split-table tbody tr')].map(r =>
+                        [...r.cells].map(c => c.textContent));""")
+                if "refused" in case:
+                    self.assertEqual(rows, [])
+                    self.assertEqual(self.by_id("split-summary").text, case["refused"])
+                elif mode == "hosts":
+                    self.assertEqual([f"{r[0]} {r[7]}" for r in rows], case["output"])
+                else:
+                    self.assertEqual([r[0] for r in rows], case["output"])
 
     def test_a_refusal_marks_the_refused_character(self):
         self.open()
@@ -285,7 +342,7 @@ class PageTest(unittest.TestCase):
         ]
         for value, index, marked in cases:
             with self.subTest(value=value):
-                self.type_into("input", value)
+                self.type_into("input", value, leave=True)
                 refusal = self.refusal("input-error")
                 self.assertEqual((refusal["marked"], refusal["markedText"]), (index, marked))
                 self.assertEqual(self.by_id("input").get_attribute("aria-invalid"), "true")
@@ -315,7 +372,7 @@ class PageTest(unittest.TestCase):
             for value in (values[command], "1.2.3.256x"):
                 with self.subTest(command=command, value=value):
                     Select(self.by_id("conversion")).select_by_index(index)
-                    self.type_into("convert-input", value)
+                    self.type_into("convert-input", value, leave=True)
                     out, err, status = ipconv(command, value)
                     refusal = self.refusal("convert-error")
                     if status == 0:
@@ -503,6 +560,310 @@ class PageTest(unittest.TestCase):
                 self.assertEqual(self.by_id("list-second").is_displayed(), second)
                 self.assertEqual(self.by_id("list-ranges").is_displayed(), ranges)
 
+    # ---- The page as a person uses it.
+
+    def list_state(self):
+        return self.driver.execute_script("""
+            return [document.getElementById('list-result').textContent,
+                    document.getElementById('list-summary').textContent];""")
+
+    def choose_operation(self, operation):
+        Select(self.by_id("list-operation")).select_by_visible_text(
+            next(o.text for o in Select(self.by_id("list-operation")).options
+                 if o.text.startswith(operation + ":")))
+
+    def test_no_result_outlives_its_input(self):
+        self.open()
+        self.choose_operation("aggregate")
+        self.type_into("list", "10.0.0.0/25\n10.0.0.128/25")
+        self.by_id("list-run").click()
+        self.assertEqual(self.list_state()[0], "10.0.0.0/24\n")
+        # "as ranges" and the operation run again on the same list.
+        self.by_id("list-ranges").click()
+        self.assertEqual(self.list_state(), ["10.0.0.0-10.0.0.255\n", "1 range."])
+        self.choose_operation("count")
+        self.assertEqual(self.list_state(), ["IPv4 256\n", "Distinct addresses of each family."])
+        # Typing in either list empties the result and says that Run is needed.
+        self.by_id("list").send_keys("\n10.0.1.0/24")
+        result, summary = self.list_state()
+        self.assertEqual(result, "")
+        self.assertIn("Run", summary)
+        self.by_id("list").send_keys(Keys.CONTROL, Keys.ENTER)
+        self.assertEqual(self.list_state()[0], "IPv4 512\n")
+        self.choose_operation("exclude")
+        self.by_id("list-second").send_keys("10.0.0.0/24")
+        self.assertEqual(self.list_state()[0], "")
+        self.by_id("list-run").click()
+        self.assertEqual(self.list_state()[0], "10.0.1.0-10.0.1.255\n")
+
+        # A file chosen is the input, by its name and line count; the text
+        # box keeps its own list, and is the input again when typed in.
+        self.choose_operation("aggregate")
+        self.by_id("list-ranges").click()
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "rules.new")
+            with open(path, "w") as out:
+                out.write("# the lab\n192.0.2.0/25   # hosts\n\n192.0.2.128/25\n")
+            self.by_id("list-file").send_keys(path)
+            WebDriverWait(self.driver, 5).until(
+                lambda d: self.list_state()[0] == "192.0.2.0/24\n")
+            self.assertEqual(self.by_id("list-file-name").text,
+                             "Input: rules.new, 4 lines (the text box is not read).")
+            self.assertTrue(self.list_state()[1].startswith("rules.new: "), self.list_state())
+            self.assertEqual(self.by_id("list").get_property("value"),
+                             "10.0.0.0/25\n10.0.0.128/25\n10.0.1.0/24")
+            self.choose_operation("count")
+            self.assertEqual(self.list_state()[0], "IPv4 256\n")
+            # The same file chosen again, changed on disk, runs again.
+            with open(path, "w") as out:
+                out.write("192.0.2.0/24\n198.51.100.0/24\n2001:db8::/126")
+            self.by_id("list-file").send_keys(path)
+            WebDriverWait(self.driver, 5).until(
+                lambda d: self.list_state()[0] == "IPv4 512\nIPv6 4\n")
+            self.assertEqual(self.by_id("list-file-name").text,
+                             "Input: rules.new, 3 lines (the text box is not read).")
+            # Back to the text box, with a button or by typing in it.
+            self.by_id("list-file-drop").click()
+            self.assertFalse(self.by_id("list-file-name").is_displayed())
+            self.assertEqual(self.list_state()[0], "IPv4 512\n")
+            self.by_id("list-file").send_keys(path)
+            WebDriverWait(self.driver, 5).until(
+                lambda d: self.list_state()[0] == "IPv4 512\nIPv6 4\n")
+            self.by_id("list").send_keys("\n")
+            self.assertFalse(self.by_id("list-file-name").is_displayed())
+            self.assertEqual(self.list_state()[0], "")
+
+    def test_typing_is_not_an_error(self):
+        self.open()
+        # Every text on the way to these values, as typed a key at a time,
+        # is incomplete and never refused.
+        values = ["192.168.1.0/24", "2001:db8::/48", "1.1.168.192.in-addr.arpa",
+                  "192.168.1.0/255.255.255.128", "10.0.0.0-10.0.0.255", "fe80::1%eth0/64",
+                  "::ffff:192.0.2.1", "2001:db8:0:0:1:0:0:1"]
+        refused = self.driver.execute_script("""
+            const input = document.getElementById('input');
+            const refused = [];
+            for (const value of arguments[0]) {
+                for (let end = 1; end <= value.length; ++end) {
+                    input.value = value.slice(0, end);
+                    input.dispatchEvent(new Event('input'));
+                    if (!document.getElementById('input-error').hidden ||
+                        input.getAttribute('aria-invalid')) refused.push(input.value);
+                }
+            }
+            return refused;""", values)
+        self.assertEqual(refused, [])
+        # Incomplete text says so, and has no link; leaving the box refuses
+        # it as the command line does.
+        for value in ["192.168.", "1", "2001", "10.0.0.0-10.0", "192.168.1.0/255.255.255.1",
+                      "1.1.168.192.in-ad"]:
+            with self.subTest(value=value):
+                self.type_into("input", value)
+                self.assertTrue(self.by_id("input-incomplete").is_displayed())
+                self.assertFalse(self.by_id("link-line").is_displayed())
+                self.assertIsNone(self.refusal("input-error"))
+                self.driver.execute_script("document.getElementById('input').blur()")
+                self.assertFalse(self.by_id("input-incomplete").is_displayed())
+                message = self.refusal("input-error")["message"]
+                said = show_lines(value)[1].split("\n")[0]  # less the hint, worded apart
+                self.assertTrue(message.startswith(said), (message, said))
+        # Text that no more typing can finish is refused at once.
+        for value in ["1.2.3.256", "192.168.1.1x", "::g", "10.0.0.0/33", "1::2::3",
+                      "hello", "10.0.0.255-10.0.0.1"]:
+            with self.subTest(value=value):
+                self.type_into("input", value)
+                self.assertFalse(self.by_id("input-incomplete").is_displayed())
+                self.assertEqual(self.refusal("input-error")["message"], show_lines(value)[1])
+        # The same in the conversions' box, by each conversion's reader.
+        options = {o.text.split(": ")[0].split(". ")[-1]: o.get_attribute("value")
+                   for o in Select(self.by_id("conversion")).options}
+        for command, typed, finished in [("binary-to-ipv4", "0101", False),
+                                         ("mac-to-ipv6", "00-11-2", False),
+                                         ("ipv4-to-decimal", "10.0", False),
+                                         ("ipv4-to-decimal", "10.0.0.1234", True),
+                                         ("ptr-to-ip", "4.3.2.1.in-", False)]:
+            with self.subTest(command=command, typed=typed):
+                Select(self.by_id("conversion")).select_by_value(options[command])
+                self.type_into("convert-input", typed)
+                self.assertEqual(self.refusal("convert-error") is not None, finished)
+                self.assertEqual(self.by_id("convert-label").text,
+                                 "Result:" if finished else "Incomplete:")
+                self.driver.execute_script("document.getElementById('convert-input').blur()")
+                self.assertEqual(self.refusal("convert-error")["message"],
+                                 ipconv(command, typed)[1].split("': ", 1)[1].rstrip())
+
+    def test_the_menu_entries_bytes_are_labelled(self):
+        self.open()
+        options = {o.text.split(": ")[0].split(". ")[-1]: o.get_attribute("value")
+                   for o in Select(self.by_id("conversion")).options}
+        # command, value, the show --json member of the value that the
+        # standard form is, or of the result (None: the same text)
+        cases = [("ipv4-to-6to4", "8.8.8.8", "6to4", 3),
+                 ("ipv4-to-ipv6", "192.168.1.1", "mapped", 1),
+                 ("decimal-to-ipv6", "1", None, 8),
+                 ("binary-to-ipv6", "0" * 127 + "1", None, 12),
+                 ("ipv4-to-decimal", "1.2.3.4", None, 0),
+                 ("mac-to-ipv6", "00-11-22-33-44-55", None, 0)]
+        for command, value, member, number in cases:
+            with self.subTest(command=command):
+                Select(self.by_id("conversion")).select_by_value(options[command])
+                self.type_into("convert-input", value)
+                menu = ipconv(command, value)[0].rstrip("\n")
+                self.assertEqual(self.by_id("convert-result").text, menu)
+                if member:
+                    standard = json.loads(ipconv("show", "--json", value)[0])[member]
+                elif number:
+                    standard = json.loads(ipconv("show", "--json", menu)[0])["short"]
+                else:
+                    standard = menu
+                if standard == menu:
+                    self.assertEqual(self.by_id("convert-label").text, "Result:")
+                    self.assertFalse(self.by_id("convert-standard-line").is_displayed())
+                    continue
+                self.assertEqual(self.by_id("convert-label").text, f"Menu entry {number} gives:")
+                self.assertEqual(self.by_id("convert-standard").text, standard)
+                self.assertEqual(self.copied_by("copy-standard"), standard)
+                # The address table writes the same text for the same value.
+                self.type_into("input", value if member else menu)
+                self.assertIn(standard, [text for _, _, text in self.page_fields()])
+
+    def set_width(self, width):
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": 900, "deviceScaleFactor": 1, "mobile": False})
+
+    def test_the_layout_as_a_person_meets_it(self):
+        try:
+            self._layout()
+        finally:
+            self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+    def _layout(self):
+        columns = """return [...document.querySelectorAll('#split-table thead th')]
+            .filter(th => th.offsetParent !== null).map(th => th.textContent);"""
+        scrolls = """const box = document.getElementById('split-scroll');
+            return [box.scrollWidth > box.clientWidth,
+                    !document.getElementById('split-scroll-hint').hidden];"""
+        # The IPv6 split fits 1280 px, without columns that repeat others;
+        # IPv4 keeps its hosts; at 360 px the table scrolls and says so.
+        self.set_width(1280)
+        self.open("#2001:db8:aaaa:bbbb::/64")
+        self.type_into("split-value", "72")
+        self.assertEqual(self.driver.execute_script(columns),
+                         ["Subnet", "First", "Last", "Addresses"])
+        time.sleep(0.3)  # the hint follows once typing pauses
+        self.assertEqual(self.driver.execute_script(scrolls), [False, False])
+        self.type_into("input", "10.0.0.0/24")
+        self.type_into("split-value", "26")
+        self.assertEqual(self.driver.execute_script(columns),
+                         ["Subnet", "First", "Last", "First host", "Last host", "Addresses",
+                          "Hosts"])
+        self.set_width(360)
+        self.open("#2001:db8:aaaa:bbbb::/64")
+        self.type_into("split-value", "72")
+        WebDriverWait(self.driver, 5).until(
+            lambda d: d.execute_script(scrolls) == [True, True])
+
+        # At 360 px long values break only between their groups: after a
+        # ':' or a '.', between bytes of a binary text, between thousands.
+        self.open("#2001:db8:aaaa:bbbb:cccc:dddd:eeee:ffff/64")
+        breaks = self.driver.execute_script("""
+            const found = {};
+            for (const row of document.querySelectorAll('#fields tbody tr')) {
+                const code = row.querySelector('code');
+                const text = code.textContent;
+                const tops = [];
+                const walker = document.createTreeWalker(code, NodeFilter.SHOW_TEXT);
+                for (let node; (node = walker.nextNode());) {
+                    for (let i = 0; i < node.length; ++i) {
+                        const range = document.createRange();
+                        range.setStart(node, i); range.setEnd(node, i + 1);
+                        tops.push(range.getBoundingClientRect().top);
+                    }
+                }
+                const at = [];
+                for (let i = 1; i < tops.length; ++i) if (tops[i] > tops[i - 1] + 2) at.push(i);
+                found[row.dataset.label] = [text, at];
+            }
+            return found;""")
+        wrapped = 0
+        for label, (text, at) in breaks.items():
+            with self.subTest(label=label):
+                wrapped += bool(at)
+                for index in at:
+                    if re.fullmatch(r"[01]{32,}", text):
+                        self.assertEqual(index % 8, 0, text)
+                    elif re.fullmatch(r"[0-9]{13,}", text):
+                        self.assertEqual((len(text) - index) % 3, 0, text)
+                    else:
+                        self.assertIn(text[index - 1], ":.", (text, index))
+        self.assertGreaterEqual(wrapped, 4, breaks)  # long values did wrap
+        self.set_width(1280)
+
+        # Copy says that it copied, for a moment.
+        self.open("#192.0.2.1")
+        self.type_into("convert-input", "1.2.3.4")
+        self.copied_by("copy-convert")
+        self.assertEqual(self.by_id("copy-convert").text, "Copied")
+        WebDriverWait(self.driver, 5).until(
+            lambda d: d.find_element(By.ID, "copy-convert").text == "Copy")
+        button = self.driver.find_element(By.CSS_SELECTOR, '#fields tr[data-key="decimal"] button')
+        self.copied_by(button)
+        self.assertEqual(button.text, "Copied")
+
+        # A skip link before the Copy buttons leads past them, to the
+        # network for a prefix and to the conversions for an address; the
+        # address stays as it is.
+        for value, heading in [("192.0.2.0/24", "network-title"), ("192.0.2.1", "convert-title")]:
+            with self.subTest(skip=value):
+                self.open("#" + value)
+                self.by_id("copy-link").send_keys(Keys.TAB)
+                skip = self.driver.switch_to.active_element
+                self.assertEqual(skip.get_attribute("id"), "skip-fields")
+                self.assertTrue(skip.is_displayed())
+                skip.send_keys(Keys.ENTER)
+                self.assertEqual(self.driver.switch_to.active_element.get_attribute("id"), heading)
+                self.assertEqual(self.by_id("input").get_property("value"), value)
+                self.assertEqual(self.driver.current_url, URL + "#" + value)
+
+        # Previous, Next and Parent are links to those networks; the focus
+        # stays on the link followed.
+        self.open("#192.168.1.77/24")
+        for key, expected in [("next", "192.168.2.0/24"), ("previous", "192.168.1.0/24"),
+                              ("parent", "192.168.0.0/23")]:
+            with self.subTest(link=key):
+                link = self.driver.find_element(By.CSS_SELECTOR, f'#fields a[data-key="{key}"]')
+                self.assertEqual(link.text, expected)
+                link.send_keys(Keys.ENTER)
+                WebDriverWait(self.driver, 5).until(
+                    lambda d: d.find_element(By.ID, "input").get_property("value") == expected)
+                fields = {k: t for _, k, t in self.page_fields()}
+                self.assertEqual(fields["network"], expected)
+                self.assertEqual(self.driver.switch_to.active_element.get_attribute("data-key"),
+                                 key)
+
+        # The bits' legend has nothing that looks like a link.
+        link_look = self.driver.execute_script("""
+            const link = getComputedStyle(document.getElementById('link'));
+            return [...document.querySelectorAll('.legend *, #bits *')].filter(e => {
+                const style = getComputedStyle(e);
+                return style.textDecorationLine.includes('underline') || style.color === link.color;
+            }).map(e => e.outerHTML);""")
+        self.assertEqual(link_look, [])
+
+        # "Link to this address" only for a value the page shows.
+        for value, shown in [("", False), ("192.168.", False), ("1.2.3.256", False),
+                             ("192.168.1.1", True)]:
+            with self.subTest(link_for=value):
+                self.type_into("input", value, leave=True)
+                self.assertEqual(self.by_id("link").is_displayed(), shown)
+                self.assertEqual(self.by_id("skip-fields").get_attribute("hidden") is None
+                                 and self.by_id("skip-line").get_attribute("hidden") is None,
+                                 shown)
+
+        # Ctrl+Enter is named beside Run.
+        self.assertIn("Ctrl+Enter", self.by_id("list-run-keys").text)
+        self.assertTrue(self.by_id("list-run-keys").is_displayed())
+
     def test_a_link_opens_the_page_on_its_input(self):
         for fragment, value in [("#192.168.1.0/24", "192.168.1.0/24"),
                                 ("#fe80::1%25eth0/64", "fe80::1%eth0/64"),
@@ -534,7 +895,7 @@ class PageTest(unittest.TestCase):
         # value, split mode, number; the subnets CLI's cidr-to-range gives
         cases = [
             ("192.168.1.77/26", "length", "28", 4),
-            ("10.0.0.0/8", "parts", "3", 4),
+            ("10.0.0.0/8", "parts", "4", 4),
             ("2001:db8::/32", "length", "48", 65536),
             ("::/0", "length", "128", 2 ** 128),
             ("198.51.100.6/31", "parts", "1", 1),

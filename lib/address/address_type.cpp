@@ -200,18 +200,73 @@ AddressType typeOf(const Prefix& prefix) {
   return {"Reserved by IETF", "RFC 4291", global};
 }
 
+bool isMulticast(const Prefix& prefix) {
+  const Uint128 bits = prefix.address.bits;
+  if (prefix.address.is4()) {
+    return prefix.length >= 4 && (bits >> 28U) == 0xEU;
+  }
+  return prefix.length >= 8 && (bits >> 120U) == 0xFFU;
+}
+
+namespace {
+
+// IPv4's multicast scopes, narrowest first.
+struct Ipv4Scope {
+  std::uint32_t network;
+  int length;
+  std::string_view name;
+};
+constexpr Ipv4Scope kIpv4Scopes[] = {
+    {0xE0000000U, 24, "link-local"},
+    {0xEFFF0000U, 16, "local"},
+    {0xEFC00000U, 14, "organization-local"},
+    {0xEF000000U, 8, "administratively scoped"},
+};
+
+// Whether the IPv4 block a/aLength holds every address of b/bLength.
+constexpr bool blockHolds(std::uint32_t a, int aLength, std::uint32_t b, int bLength) {
+  return aLength <= bLength &&
+         (aLength == 0 || (a ^ b) >> static_cast<unsigned>(32 - aLength) == 0);
+}
+
+// The narrowest scope that holds the whole prefix; the local and
+// organization-local scopes lie inside the administrative block, so a
+// prefix that holds one of them and more is still administratively
+// scoped. One that holds the link-local block and more spans two scopes.
+std::optional<std::string_view> ipv4MulticastScope(const Prefix& prefix) {
+  const auto network = static_cast<std::uint32_t>(prefix.network().bits);
+  for (const Ipv4Scope& scope : kIpv4Scopes) {
+    if (blockHolds(scope.network, scope.length, network, prefix.length)) {
+      return scope.name;
+    }
+  }
+  for (const Ipv4Scope& scope : kIpv4Scopes) {
+    if (blockHolds(network, prefix.length, scope.network, scope.length)) {
+      return std::nullopt;
+    }
+  }
+  return "global";
+}
+
+}  // namespace
+
 std::optional<std::string_view> multicastScope(const Prefix& prefix) {
+  if (!isMulticast(prefix)) {
+    return std::nullopt;
+  }
+  if (prefix.address.is4()) {
+    return ipv4MulticastScope(prefix);
+  }
   static constexpr std::string_view kScopes[] = {
       "reserved",           "interface-local", "link-local", "realm-local",
       "admin-local",        "site-local",      "unassigned", "unassigned",
       "organization-local", "unassigned",      "unassigned", "unassigned",
       "unassigned",         "unassigned",      "global",     "reserved",
   };
-  const Uint128 bits = prefix.address.bits;
-  if (prefix.address.is4() || prefix.length < 16 || (bits >> 120U) != 0xFFU) {
+  if (prefix.length < 16) {
     return std::nullopt;
   }
-  return kScopes[static_cast<std::size_t>((bits >> 112U) & 0xFU)];
+  return kScopes[static_cast<std::size_t>((prefix.address.bits >> 112U) & 0xFU)];
 }
 
 AddressType typeOf(const Address& address) { return typeOf(Prefix{address, address.width()}); }

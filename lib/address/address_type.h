@@ -55,11 +55,19 @@ struct AddressType {
 AddressType typeOf(const Prefix& prefix);
 AddressType typeOf(const Address& address);
 
-// The scope of an IPv6 multicast address or prefix (ff00::/8), its fourth
-// hex digit, by RFC 7346's names: "interface-local", "link-local",
+// Whether every address of the prefix is multicast (224.0.0.0/4,
+// ff00::/8).
+bool isMulticast(const Prefix& prefix);
+
+// The scope of a multicast address or prefix. IPv6's (ff00::/8) is its
+// fourth hex digit, by RFC 7346's names: "interface-local", "link-local",
 // "realm-local", "admin-local", "site-local", "organization-local",
-// "global", and "reserved" (0 and f) or "unassigned". None for a prefix
-// too short to fix it, and for every other address.
+// "global", and "reserved" (0 and f) or "unassigned". IPv4's is its block:
+// 224.0.0.0/24 "link-local" (RFC 5771, never forwarded); in 239.0.0.0/8,
+// "administratively scoped" (RFC 2365), of which 239.255.0.0/16 is the
+// "local" scope and 239.192.0.0/14 the "organization-local" one; every
+// other multicast address "global". None for a prefix that spans two
+// scopes, and for every address that is not multicast.
 std::optional<std::string_view> multicastScope(const Prefix& prefix);
 
 }  // namespace ipconv

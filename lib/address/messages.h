@@ -81,6 +81,7 @@ inline constexpr std::string_view kLabelNotNibble = "a label is not one hex digi
 inline constexpr std::string_view kIpv4PtrZone = "a zone, not a full name: fewer than 4 bytes";
 inline constexpr std::string_view kIpv6PtrZone =
     "a zone, not a full name: fewer than 32 hex digits";
+inline constexpr std::string_view kRangeNotPrefix = "the range is more than one prefix";
 inline constexpr std::string_view kTooManyNibbles = "more than 32 hex digits";
 
 // IPv4 as eight hex digits, as PXE file names use it.

@@ -150,6 +150,14 @@ Result<int> readPrefixLength(std::string_view text, int width) {
   return readPrefixLength(cursor, width);
 }
 
+Result<int> readSlashedLength(std::string_view text, int width) {
+  Cursor cursor(text);
+  if (!cursor.atEnd() && cursor.peek() == '/') {
+    cursor.skip(1);
+  }
+  return readPrefixLength(cursor, width);
+}
+
 Result<Prefix> readPrefix(std::string_view text) {
   Cursor cursor(text);
   return readPrefixTo(cursor, cursor.find('/'));

@@ -84,6 +84,8 @@ Result<Ipv4> readIpv4Hex(std::string_view text);
 // A prefix length of at most `width` (32 or 128) bits, as it stands after
 // the '/' of a prefix.
 Result<int> readPrefixLength(std::string_view text, int width);
+// The same, or after a '/' (/24), as people type a length alone.
+Result<int> readSlashedLength(std::string_view text, int width);
 
 // An IPv4 netmask with no gap in its ones (255.255.255.0), as its length.
 Result<int> readNetmask(std::string_view text);

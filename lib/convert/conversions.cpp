@@ -40,7 +40,8 @@ Result<Value> readAs(std::string_view text) {
 }
 
 // Netmasks and their lengths are IPv4's: IPv6 writes prefix lengths only.
-Result<int> readIpv4Length(std::string_view text) { return readPrefixLength(text, 32); }
+// The length may come with its slash (/24), as it is often written.
+Result<int> readIpv4Length(std::string_view text) { return readSlashedLength(text, 32); }
 
 // A MAC's stateless address: link-local by default, or in the /64 the
 // user names.

@@ -168,6 +168,30 @@ std::string_view overlapWord(Overlap overlap) {
   return "overlaps";
 }
 
+namespace {
+
+void appendPlaced(std::string& out, const PlacedEntry& entry) {
+  if (entry.list > 0) {
+    out += std::to_string(entry.list);
+    out += ':';
+  }
+  out += std::to_string(entry.at);
+  out += ": ";
+  out += entry.text;
+}
+
+}  // namespace
+
+void appendOverlapLine(std::string& out, const PlacedEntry& first, Overlap overlap,
+                       const PlacedEntry& second) {
+  appendPlaced(out, first);
+  out += ' ';
+  out += overlapWord(overlap);
+  out += ' ';
+  appendPlaced(out, second);
+  out += '\n';
+}
+
 void RangeSet::add(const Range& range) {
   if (range.first.is4()) {
     ipv4_.push_back({static_cast<std::uint32_t>(range.first.bits),

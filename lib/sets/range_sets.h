@@ -288,6 +288,40 @@ Overlap overlapOf(const Range& first, const Range& second);
 // "inside" or "overlaps".
 std::string_view overlapWord(Overlap overlap);
 
+// One entry of a pair as the pair's line names it: its list, from 1, or 0
+// when there is one list only; its line or place there; its text as
+// written.
+struct PlacedEntry {
+  std::size_t list = 0;
+  std::size_t at = 0;
+  std::string_view text;
+};
+
+// A pair's line: "7: 10.1.0.0/16 holds 9: 10.1.2.0/24", or with several
+// lists "1:7: 10.1.0.0/16 holds 2:3: 10.1.2.0/24".
+void appendOverlapLine(std::string& out, const PlacedEntry& first, Overlap overlap,
+                       const PlacedEntry& second);
+
+// What can be asked of lists, in the order the page offers them.
+enum class ListOperation : int {
+  kAggregate,
+  kOverlaps,
+  kCount,
+  kExclude,  // the first list less the others
+  kCommon,
+  kDiff,
+  kComplement,
+};
+
+// Whether an operation answers when a value of its lists was refused.
+// Aggregate alone does: what it writes is the union of the values read,
+// which says what it stands for. Any other answer from a list with a
+// value left out would answer for a list that was not given, wrongly and
+// with no sign of it but the diagnostic, so there is none.
+constexpr bool answersDespiteRefusals(ListOperation operation) {
+  return operation == ListOperation::kAggregate;
+}
+
 namespace detail {
 
 // Gives a pair to the callback: true to go on, which a callback that

@@ -40,7 +40,7 @@ constexpr std::array<ByteLine, 256> kByteLines = [] {
 }  // namespace
 
 Result<int> readSubnetLength(std::string_view text, const Prefix& prefix) {
-  const Result<int> length = readPrefixLength(text, prefix.address.width());
+  const Result<int> length = readSlashedLength(text, prefix.address.width());
   if (length && length.value() < prefix.length) {
     return Refusal{message::kSubnetShorter};
   }
@@ -213,6 +213,14 @@ std::optional<Prefix> parentPrefix(const Prefix& prefix) {
   }
   const Prefix parent{prefix.address, prefix.length - 1};
   return Prefix{parent.network(), parent.length};
+}
+
+void appendPlanShortfall(std::string& out, const Prefix& within, const SubnetPlan& plan) {
+  out += "the subnets do not fit in ";
+  appendPrefix(out, Prefix{within.network(), within.length});
+  out += ": ";
+  appendCount(out, plan.missing);
+  out += plan.missing == AddressCount{1} ? " address missing" : " addresses missing";
 }
 
 }  // namespace ipconv

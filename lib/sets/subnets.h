@@ -32,8 +32,9 @@ inline constexpr std::string_view kZeroHosts = "a host count of 0";
 
 // ---- Subnets of one length.
 
-// The length of the subnets, as written after the prefix, read against
-// the prefix: no shorter than its own, no longer than its family's width.
+// The length of the subnets, as written after the prefix (26 or /26),
+// read against the prefix: no shorter than its own, no longer than its
+// family's width.
 Result<int> readSubnetLength(std::string_view text, const Prefix& prefix);
 
 // The length that cuts the prefix into a number of equal parts, the
@@ -97,6 +98,10 @@ struct SubnetPlan {
   [[nodiscard]] bool fits() const { return missing == AddressCount{}; }
 };
 SubnetPlan planSubnets(const Prefix& within, const std::vector<Uint128>& hosts);
+
+// Why a plan that does not fit has no subnets: "the subnets do not fit in
+// 10.0.0.0/24: 128 addresses missing".
+void appendPlanShortfall(std::string& out, const Prefix& within, const SubnetPlan& plan);
 
 // ---- Every address.
 

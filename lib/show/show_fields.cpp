@@ -11,6 +11,7 @@
 #include "address/address_type.h"
 #include "address/carried_ipv4.h"
 #include "address/mac.h"
+#include "address/messages.h"
 #include "address/network.h"
 #include "address/reverse_dns.h"
 #include "address/standard_reading.h"
@@ -137,9 +138,15 @@ constexpr TypeNames kCarriedType = {"IPv4 type", "ipv4_type", "ipv4_rfc", "IPv4 
 // "Private-Use (RFC 1918)" in the text; the name and the RFC apart in
 // JSON, where "Mixed" and IPv4's "Global Unicast" have no RFC. A multicast
 // scope stands between the type and "Global", which it decides.
-void addTypeFields(std::vector<ShowField>& fields, const AddressType& type, const TypeNames& names,
-                   std::optional<std::string_view> scope = std::nullopt) {
-  std::string text(type.name);
+// IPv4's multicast blocks have names of their own that do not say what
+// they are, where IPv6's is "Multicast": the text says it first.
+void addTypeFields(std::vector<ShowField>& fields, const Prefix& prefix, const AddressType& type,
+                   const TypeNames& names, std::optional<std::string_view> scope = std::nullopt) {
+  std::string text;
+  if (prefix.address.is4() && isMulticast(prefix) && type.name != "Multicast") {
+    text = "Multicast, ";
+  }
+  text += type.name;
   if (!type.rfc.empty()) {
     text.append(" (").append(type.rfc).append(")");
   }
@@ -190,14 +197,14 @@ std::string carriedJson(const std::vector<CarriedIpv4>& all) {
 void addWhatItIsFields(std::vector<ShowField>& fields, const Prefix& prefix,
                        const std::vector<CarriedIpv4>& carried) {
   fields.push_back({"PTR", "ptr", textOf(appendPtrZones, prefix)});
-  addTypeFields(fields, typeOf(prefix), kOwnType, multicastScope(prefix));
+  addTypeFields(fields, prefix, typeOf(prefix), kOwnType, multicastScope(prefix));
   for (const CarriedIpv4& each : carried) {
     const AddressType type = typeOf(ipv4Of(each));
     if (&each == &carried.front()) {
-      addTypeFields(fields, type, kCarriedType);
+      addTypeFields(fields, ipv4Of(each), type, kCarriedType);
     } else {
       const CarrierWords& words = wordsOf(each);
-      addTypeFields(fields, type, {words.typeLabel, "", "", words.globalLabel, ""});
+      addTypeFields(fields, ipv4Of(each), type, {words.typeLabel, "", "", words.globalLabel, ""});
     }
   }
   if (!carried.empty()) {
@@ -251,10 +258,77 @@ void addNetworkFields(std::vector<ShowField>& fields, const Prefix& prefix) {
   addNeighbourFields(fields, prefix);
 }
 
+// Whether `text` ends as a reverse DNS name does ("in-addr.arpa",
+// "ip6.arpa", with or without the final dot, in either case): no address
+// or prefix does.
+bool endsAsReverseName(std::string_view text) {
+  if (!text.empty() && text.back() == '.') {
+    text.remove_suffix(1);
+  }
+  constexpr std::string_view kArpa = ".arpa";
+  if (text.size() < kArpa.size()) {
+    return false;
+  }
+  const std::string_view end = text.substr(text.size() - kArpa.size());
+  for (std::size_t i = 0; i < kArpa.size(); ++i) {
+    if ((end[i] | 0x20) != kArpa[i]) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
+Result<ZonedPrefix> readShowInput(std::string_view input) {
+  if (endsAsReverseName(input)) {
+    const Result<Address> address = readPtrName(input);
+    if (!address) {
+      return address.refusal();
+    }
+    return ZonedPrefix{Prefix{address.value(), address.value().width()}, false, {}};
+  }
+  const std::size_t slash = input.find('/');
+  // A netmask after the slash: only an IPv4 address has one, and no
+  // length holds a dot.
+  if (slash != std::string_view::npos && input.find('.', slash) != std::string_view::npos &&
+      input.find(':') == std::string_view::npos) {
+    const Result<Ipv4> address = readIpv4(input.substr(0, slash));
+    if (!address) {
+      return address.refusal();
+    }
+    const Result<int> length = readNetmask(input.substr(slash + 1));
+    if (!length) {
+      const Refusal& refusal = length.refusal();
+      return Refusal{refusal.message, refusal.position == 0 ? 0 : refusal.position + slash + 1};
+    }
+    return ZonedPrefix{Prefix{address.value(), length.value()}, true, {}};
+  }
+  if (const std::size_t dash = input.find('-');
+      slash == std::string_view::npos && dash != std::string_view::npos && dash > 0) {
+    const Result<Range> range = readRange(input);
+    if (!range) {
+      return range.refusal();
+    }
+    const Prefix first = firstPrefixOf(range.value());
+    if (rangeOf(first).last != range.value().last) {
+      return Refusal{message::kRangeNotPrefix};
+    }
+    return ZonedPrefix{first, true, {}};
+  }
+  return readZonedPrefix(input);
+}
+
+bool isDecimalIpv4(std::string_view input) {
+  if (input.empty() || input.size() > 10 ||
+      input.find_first_not_of("0123456789") != std::string_view::npos) {
+    return false;
+  }
+  return readNumber(input, 32).ok();
+}
+
 Result<std::vector<ShowField>> showFields(std::string_view input) {
-  const Result<ZonedPrefix> read = readZonedPrefix(input);
+  const Result<ZonedPrefix> read = readShowInput(input);
   if (!read) {
     return read.refusal();
   }

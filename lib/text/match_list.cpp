@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "address/standard_reading.h"
+#include "text/list_lines.h"
 
 namespace ipconv {
 
@@ -21,11 +22,6 @@ namespace {
 
 constexpr std::string_view kSeparators = ", \t\r\n\v\f";
 constexpr std::string_view kAny = "any";
-
-// A blank: ' ', '\t', '\n', '\v', '\f' or '\r', compared rather than
-// looked up in a string, as every character of a list of a million
-// lines comes through here.
-constexpr bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 template <typename Bits>
 using Span = PatternSpan<Bits>;
@@ -314,28 +310,11 @@ std::optional<PatternFault> PatternSet::addPatterns(std::string_view patterns,
 
 std::optional<PatternFault> PatternSet::addListLine(std::string_view line, std::uint32_t source,
                                                     std::uint32_t number) {
-  if (!line.empty() && line.back() == '\r') {
-    line.remove_suffix(1);
-  }
-  std::size_t at = 0;
-  while (at < line.size() && isBlank(line[at])) {
-    ++at;
-  }
-  if (at == line.size() || line[at] == '#') {
+  const std::optional<ListLine> read = readListLine(line, ListTags::kKept);
+  if (!read) {
     return std::nullopt;
   }
-  std::size_t end = at;
-  while (end < line.size() && !isBlank(line[end])) {
-    ++end;
-  }
-  std::string_view tagText = line.substr(end);
-  while (!tagText.empty() && isBlank(tagText.front())) {
-    tagText.remove_prefix(1);
-  }
-  while (!tagText.empty() && isBlank(tagText.back())) {
-    tagText.remove_suffix(1);
-  }
-  return addEntry(line.substr(at, end - at), at, tagText, source, number);
+  return addEntry(read->entry, read->offset, read->tag, source, number);
 }
 
 // By value: the index sorts the ranges in place and lets them go.

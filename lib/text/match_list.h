@@ -7,11 +7,12 @@
 //
 // PATTERNS: entries separated by commas and blanks, in any number
 //   ("10.0.0.0/8,192.168.0.0/16 2001:db8::/32").
-// A list file line: blanks, then one entry, then optionally blanks and a
-//   tag, which is the rest of the line without its trailing blanks
-//   ("10.0.0.0/8 corp-lan"); a line that is blank or whose first non-blank
-//   is '#' holds nothing; a CR before the line's end is not part of it.
-//   A tag is any text: "10.0.0.0/8 # lab" has the tag "# lab".
+// A list file line: a list's line with tags, as list_lines.h reads it:
+//   blanks, then one entry, then optionally blanks and a tag, which is the
+//   rest of the line without its trailing blanks ("10.0.0.0/8 corp-lan");
+//   a line that is blank or whose first non-blank is '#' holds nothing; a
+//   CR before the line's end is not part of it. A tag is any text:
+//   "10.0.0.0/8 # lab" has the tag "# lab".
 // An entry is what readAddressRange reads (10.0.0.1, 10.0.0.0/8 with host
 // bits or not, 10.0.0.1-10.0.0.9, the same for IPv6), or `any`.
 //
