@@ -1,13 +1,16 @@
 // ipconv aggregate: every address, prefix and range given, as the fewest
 // prefixes that cover exactly their union.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "address/standard_reading.h"
 #include "commands.h"
-#include "list_arguments.h"
-#include "run.h"
+#include "list_reading.h"
+#include "session.h"
+#include "set_options.h"
+#include "set_output.h"
 #include "sets/range_sets.h"
 
 namespace ipconv {
@@ -16,26 +19,27 @@ namespace {
 // The lines of standard input, one value each, when no list is given.
 // What is held grows with the number of values, never with the number of
 // addresses they stand for.
-class Aggregate final : public Command {
+class Aggregate final : public ValueCommand {
  public:
   explicit Aggregate(bool ranges) : ranges_(ranges) {}
 
   // A blank input line stands for nothing.
-  void value(Run& run, std::string_view value, std::size_t line) override {
-    if (value.empty() && line > 0) {
-      return;
+  std::optional<Refusal> value(Session& /*session*/, std::string_view value,
+                               std::size_t lineNumber) override {
+    if (value.empty() && lineNumber > 0) {
+      return std::nullopt;
     }
     const Result<Range> range = readAddressRange(value);
     if (!range) {
-      run.refuse(value, line, range.refusal());
-      return;
+      return range.refusal();
     }
     set_.add(range.value());
+    return std::nullopt;
   }
 
-  void finish(Run& run) override {
+  void finish(Session& session) override {
     set_.merge();
-    writeSet(run, set_, ranges_);
+    writeSet(session, set_, ranges_);
   }
 
  private:
@@ -51,21 +55,20 @@ class Aggregate final : public Command {
 // what is written is still the union of the values read.
 int runAggregate(std::string_view word, const CommandWords& words,
                  const CommandLineStreams& streams) {
-  ListOptions options;
-  if (const std::string problem = readListWords(words, false, options); !problem.empty()) {
+  SetOptions options;
+  if (const std::string problem = readSetOptions(words, false, options); !problem.empty()) {
     return usageError(streams.err, word, problem);
   }
-  Run run(streams);
+  Session session(streams);
   if (options.lists.empty() || (options.lists.size() == 1 && options.lists[0] == "-")) {
     Aggregate aggregate(options.ranges);
-    return run.feed(aggregate, {});
+    return session.feed(aggregate, {});
   }
-  const RangeSet set = readLists(run, options.lists, 0, options.lists.size() - 1);
-  if (run.faulted() || run.outputFailed()) {
-    return run.finishWith(kExitNone);
+  const RangeSet set = readMergedLists(session, options.lists, 0, options.lists.size() - 1);
+  if (!session.faulted() && !session.outputFailed()) {
+    writeSet(session, set, options.ranges);
   }
-  writeSet(run, set, options.ranges);
-  return run.finishWith(run.refusals() > 0 ? kExitNone : kExitOk);
+  return session.end();
 }
 
 }  // namespace ipconv

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "commands.h"
-#include "list_arguments.h"
-#include "run.h"
+#include "list_reading.h"
+#include "session.h"
+#include "set_options.h"
 #include "sets/range_sets.h"
 
 namespace ipconv {
@@ -53,19 +54,19 @@ class Entries final : public ListSink {
 
 int runOverlaps(std::string_view word, const CommandWords& words,
                 const CommandLineStreams& streams) {
-  ListOptions options;
-  if (const std::string problem = readListWords(words, true, options); !problem.empty()) {
+  SetOptions options;
+  if (const std::string problem = readSetOptions(words, true, options); !problem.empty()) {
     return usageError(streams.err, word, problem);
   }
-  Run run(streams);
+  Session session(streams);
   Entries entries;
   for (std::size_t i = 0; i < options.lists.size(); ++i) {
-    readList(run, options.lists[i], i, entries);
+    readListArgument(session, options.lists[i], i, entries);
   }
-  if (!listsWhole(run)) {
+  if (!listsReadWhole(session)) {
     // 1 says some were found, so a list that could not be read whole is
     // trouble, as for grep.
-    return endWithoutAnswer(run, kExitTrouble);
+    return session.end(kExitOk, Session::StatusOne::kNo);
   }
   const bool named = options.lists.size() > 1;
   bool found = false;
@@ -75,21 +76,21 @@ int runOverlaps(std::string_view word, const CommandWords& words,
                  [&](const ListEntry& first, const ListEntry& second, Overlap overlap) {
                    // Where a closed pipe raises no SIGPIPE (Windows), the
                    // sweep stops at the first write that fails.
-                   if (run.outputFailed()) {
+                   if (session.outputFailed()) {
                      return false;
                    }
                    found = true;
-                   std::string& text = run.out();
+                   std::string& text = session.out();
                    entries.append(text, first.index, named);
                    text += ' ';
                    text += overlapWord(overlap);
                    text += ' ';
                    entries.append(text, second.index, named);
                    text += '\n';
-                   run.lineDone();
+                   session.flushIfDue();
                    return true;
                  });
-  return run.finishWith(found ? kExitNone : kExitOk, kExitTrouble);
+  return session.end(found ? kExitNone : kExitOk, Session::StatusOne::kNo);
 }
 
 }  // namespace ipconv

@@ -8,8 +8,9 @@
 #include "address/reverse_dns.h"
 #include "address/write_text.h"
 #include "commands.h"
-#include "fields.h"
-#include "run.h"
+#include "diagnostics.h"
+#include "field_layer.h"
+#include "session.h"
 #include "show/show_fields.h"
 #include "show_format.h"
 
@@ -38,7 +39,7 @@ bool endsAsReverseName(std::string_view text) {
 
 // A reverse DNS name names its family, so it is shown as the address it
 // stands for. A number or a hex text names none, and stays a conversion's.
-Result<std::vector<ShowField>> fieldsOf(std::string_view input) {
+Result<std::vector<ShowField>> fieldsToShow(std::string_view input) {
   if (!endsAsReverseName(input)) {
     return showFields(input);
   }
@@ -75,29 +76,36 @@ ShowFormat::Style styleOf(const CommandWords& words) {
   return ShowFormat::Style::kText;
 }
 
-class Show final : public Command {
+class Show final : public ValueCommand {
  public:
   explicit Show(std::unique_ptr<ShowFormat> format) : format_(std::move(format)) {}
 
-  void start(Run& run) override { format_->appendStart(run.out()); }
+  void start(Session& session) override { format_->appendStart(session.out()); }
 
   // Blank input lines are passed over; a blank argument is refused.
-  void value(Run& run, std::string_view value, std::size_t line) override {
-    if (value.empty() && line > 0) {
-      return;
+  std::optional<Refusal> value(Session& session, std::string_view value,
+                               std::size_t lineNumber) override {
+    if (value.empty() && lineNumber > 0) {
+      return std::nullopt;
     }
-    const auto fields = fieldsOf(value);
+    const auto fields = fieldsToShow(value);
     if (!fields) {
-      run.refuse(value, line, fields.refusal());
-      std::string reason;
-      appendReason(reason, fields.refusal());
-      format_->appendRefusal(run.out(), value, reason);
-      return;
+      return fields.refusal();
     }
-    format_->appendFields(run.out(), value, fields.value());
+    format_->appendFields(session.out(), value, fields.value());
+    return std::nullopt;
   }
 
-  void tooLong(Run& run, std::size_t /*line*/) override { format_->appendTooLong(run.out()); }
+  void standInForRefusal(Session& session, std::string_view value,
+                         const Refusal& refusal) override {
+    std::string reason;
+    appendRefusalWithPosition(reason, refusal);
+    format_->appendRefusal(session.out(), value, reason);
+  }
+
+  void standInForTooLong(Session& session, std::size_t /*lineNumber*/) override {
+    format_->appendTooLong(session.out());
+  }
 
   void appendNull(std::string& out, std::string_view text) const override {
     format_->appendNull(out, text);
