@@ -7,8 +7,10 @@
 
 #include "address/standard_reading.h"
 #include "commands.h"
-#include "list_arguments.h"
-#include "run.h"
+#include "list_reading.h"
+#include "session.h"
+#include "set_options.h"
+#include "set_output.h"
 #include "sets/range_sets.h"
 #include "text/list_lines.h"
 
@@ -18,29 +20,29 @@ namespace {
 // The lines of standard input, one value each, when no list is given.
 // What is held grows with the number of values, never with the number of
 // addresses they stand for.
-class Aggregate final : public Command {
+class Aggregate final : public ValueCommand {
  public:
   explicit Aggregate(bool ranges) : ranges_(ranges) {}
 
   // Each line as any list's line is read: a blank line or a comment
   // stands for nothing.
-  void value(Run& run, std::string_view line, std::size_t number) override {
+  std::optional<Refusal> value(Session& /*session*/, std::string_view line,
+                               std::size_t /*lineNumber*/) override {
     const std::optional<ListLine> read = readListLine(line, ListTags::kNone);
     if (!read) {
-      return;
+      return std::nullopt;
     }
-    const std::string_view value = read->entry;
-    const Result<Range> range = readAddressRange(value);
+    const Result<Range> range = readAddressRange(read->entry);
     if (!range) {
-      run.refuse(value, number, range.refusal());
-      return;
+      return range.refusal();
     }
     set_.add(range.value());
+    return std::nullopt;
   }
 
-  void finish(Run& run) override {
+  void finish(Session& session) override {
     set_.merge();
-    writeSet(run, set_, ranges_);
+    writeSet(session, set_, ranges_);
   }
 
  private:
@@ -56,21 +58,20 @@ class Aggregate final : public Command {
 // what is written is still the union of the values read.
 int runAggregate(std::string_view word, const CommandWords& words,
                  const CommandLineStreams& streams) {
-  ListOptions options;
-  if (const std::string problem = readListWords(words, false, options); !problem.empty()) {
+  SetOptions options;
+  if (const std::string problem = readSetOptions(words, false, options); !problem.empty()) {
     return usageError(streams.err, word, problem);
   }
-  Run run(streams);
+  Session session(streams);
   if (options.lists.empty() || (options.lists.size() == 1 && options.lists[0] == "-")) {
     Aggregate aggregate(options.ranges);
-    return run.feed(aggregate, {});
+    return session.feed(aggregate, {});
   }
-  const RangeSet set = readLists(run, options.lists, 0, options.lists.size() - 1);
-  if (!listsWhole(run, ListOperation::kAggregate) || run.outputFailed()) {
-    return run.finishWith(kExitNone);
+  const RangeSet set = readMergedLists(session, options.lists, 0, options.lists.size() - 1);
+  if (listsReadWhole(session, ListOperation::kAggregate) && !session.outputFailed()) {
+    writeSet(session, set, options.ranges);
   }
-  writeSet(run, set, options.ranges);
-  return run.finishWith(run.refusals() > 0 ? kExitNone : kExitOk);
+  return session.end();
 }
 
 }  // namespace ipconv

@@ -1,11 +1,12 @@
 // ipconv anonymize: log lines with every address cut to its first bits.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "commands.h"
-#include "fields.h"
-#include "run.h"
+#include "field_layer.h"
+#include "session.h"
 #include "text/anonymize.h"
 
 namespace ipconv {
@@ -14,19 +15,23 @@ namespace {
 // Each line as it stands, its addresses cut; a line too long to be kept
 // is refused and gives an empty line, since passing it on would pass its
 // addresses on whole.
-class Anonymize final : public Command {
+class Anonymize final : public ValueCommand {
  public:
   explicit Anonymize(const AnonymizeOptions& options) : options_(options) {}
 
-  [[nodiscard]] bool wholeLines() const override { return true; }
+  [[nodiscard]] bool keepsBlanks() const override { return true; }
 
-  void value(Run& run, std::string_view value, std::size_t /*line*/) override {
-    std::string& out = run.out();
+  std::optional<Refusal> value(Session& session, std::string_view value,
+                               std::size_t /*lineNumber*/) override {
+    std::string& out = session.out();
     appendAnonymized(out, value, options_);
     out += '\n';
+    return std::nullopt;
   }
 
-  void tooLong(Run& run, std::size_t /*line*/) override { run.out() += '\n'; }
+  void standInForTooLong(Session& session, std::size_t /*lineNumber*/) override {
+    session.out() += '\n';
+  }
 
  private:
   const AnonymizeOptions& options_;

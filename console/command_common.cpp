@@ -5,31 +5,33 @@
 
 #include "address/network.h"
 #include "commands.h"
-#include "list_arguments.h"
-#include "run.h"
+#include "list_reading.h"
+#include "session.h"
+#include "set_options.h"
+#include "set_output.h"
 #include "sets/range_sets.h"
 
 namespace ipconv {
 
 int runCommon(std::string_view word, const CommandWords& words, const CommandLineStreams& streams) {
-  ListOptions options;
-  if (const std::string problem = readListWords(words, false, options); !problem.empty()) {
+  SetOptions options;
+  if (const std::string problem = readSetOptions(words, false, options); !problem.empty()) {
     return usageError(streams.err, word, problem);
   }
   if (options.lists.empty()) {
     return usageError(streams.err, word, "missing LIST");
   }
-  Run run(streams);
+  Session session(streams);
   // One list is held besides the answer so far, which only shrinks.
-  RangeSet held = readLists(run, options.lists, 0, 0);
+  RangeSet held = readMergedLists(session, options.lists, 0, 0);
   for (std::size_t i = 1; i < options.lists.size(); ++i) {
-    held = common(held, readLists(run, options.lists, i, i));
+    held = common(held, readMergedLists(session, options.lists, i, i));
   }
-  if (!listsWhole(run, ListOperation::kCommon)) {
-    return endWithoutAnswer(run, kExitNone);
+  if (!listsReadWhole(session, ListOperation::kCommon)) {
+    return session.end();
   }
-  writeSet(run, held, options.ranges);
-  return run.finishWith(kExitOk);
+  writeSet(session, held, options.ranges);
+  return session.end();
 }
 
 }  // namespace ipconv

@@ -6,33 +6,35 @@
 
 #include "address/network.h"
 #include "commands.h"
-#include "list_arguments.h"
-#include "run.h"
+#include "list_reading.h"
+#include "session.h"
+#include "set_options.h"
+#include "set_output.h"
 #include "sets/range_sets.h"
 
 namespace ipconv {
 
 int runComplement(std::string_view word, const CommandWords& words,
                   const CommandLineStreams& streams) {
-  ListOptions options;
-  if (const std::string problem = readListWords(words, true, options); !problem.empty()) {
+  SetOptions options;
+  if (const std::string problem = readSetOptions(words, true, options); !problem.empty()) {
     return usageError(streams.err, word, problem);
   }
-  Run run(streams);
-  const RangeSet set = readLists(run, options.lists, 0, options.lists.size() - 1);
-  if (!listsWhole(run, ListOperation::kComplement)) {
-    return endWithoutAnswer(run, kExitNone);
+  Session session(streams);
+  const RangeSet set = readMergedLists(session, options.lists, 0, options.lists.size() - 1);
+  if (!listsReadWhole(session, ListOperation::kComplement)) {
+    return session.end();
   }
   // Written as found: the answer may be as long as the list.
-  const auto write = [&run, &options](const Range& range) {
-    writeRange(run, range, options.ranges);
+  const auto write = [&session, &options](const Range& range) {
+    writeRange(session, range, options.ranges);
   };
   if (options.within) {
     forEachComplementWithin(set, *options.within, write);
   } else {
     forEachComplement(set, write);
   }
-  return run.finishWith(kExitOk);
+  return session.end();
 }
 
 }  // namespace ipconv

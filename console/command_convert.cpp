@@ -7,33 +7,41 @@
 #include "address/address.h"
 #include "commands.h"
 #include "convert/conversions.h"
-#include "fields.h"
-#include "run.h"
+#include "field_layer.h"
+#include "session.h"
 
 namespace ipconv {
 namespace {
 
 // The result line of each value, or an empty line and a diagnostic. A
 // blank input line gives a blank line; a blank argument is refused.
-class Convert final : public Command {
+class Convert final : public ValueCommand {
  public:
   Convert(const Conversion& conversion, std::optional<Prefix> prefix)
       : conversion_(conversion), prefix_(prefix) {}
 
-  void value(Run& run, std::string_view value, std::size_t line) override {
-    std::string& text = run.out();
-    if (!value.empty() || line == 0) {
+  std::optional<Refusal> value(Session& session, std::string_view value,
+                               std::size_t lineNumber) override {
+    std::string& text = session.out();
+    if (!value.empty() || lineNumber == 0) {
       const auto refusal = prefix_ ? conversion_.prefixOption->convert(value, *prefix_, text)
                                    : conversion_.standard(value, text);
       if (refusal) {
-        run.refuse(value, line, *refusal);
+        return refusal;
       }
     }
     text += '\n';
+    return std::nullopt;
   }
 
   // An empty line keeps the output aligned with the input.
-  void tooLong(Run& run, std::size_t /*line*/) override { run.out() += '\n'; }
+  void standInForRefusal(Session& session, std::string_view /*value*/,
+                         const Refusal& /*refusal*/) override {
+    session.out() += '\n';
+  }
+  void standInForTooLong(Session& session, std::size_t /*lineNumber*/) override {
+    session.out() += '\n';
+  }
 
  private:
   const Conversion& conversion_;

@@ -6,24 +6,25 @@
 
 #include "address/network.h"
 #include "commands.h"
-#include "list_arguments.h"
-#include "run.h"
+#include "list_reading.h"
+#include "session.h"
+#include "set_options.h"
 #include "sets/range_sets.h"
 
 namespace ipconv {
 
 int runCount(std::string_view word, const CommandWords& words, const CommandLineStreams& streams) {
-  ListOptions options;
-  if (const std::string problem = readListWords(words, true, options); !problem.empty()) {
+  SetOptions options;
+  if (const std::string problem = readSetOptions(words, true, options); !problem.empty()) {
     return usageError(streams.err, word, problem);
   }
-  Run run(streams);
-  const RangeSet set = readLists(run, options.lists, 0, options.lists.size() - 1);
-  if (!listsWhole(run, ListOperation::kCount)) {
-    return endWithoutAnswer(run, kExitNone);
+  Session session(streams);
+  const RangeSet set = readMergedLists(session, options.lists, 0, options.lists.size() - 1);
+  if (!listsReadWhole(session, ListOperation::kCount)) {
+    return session.end();
   }
-  appendFamilyCounts(run.out(), set);
-  return run.finishWith(kExitOk);
+  appendFamilyCounts(session.out(), set);
+  return session.end();
 }
 
 }  // namespace ipconv

@@ -10,10 +10,11 @@
 
 #include "address/write_text.h"
 #include "commands.h"
+#include "diagnostics.h"
 #include "exit_status.h"
 #include "geo/networks.h"
 #include "geo_command.h"
-#include "run.h"
+#include "session.h"
 
 namespace ipconv {
 namespace {
@@ -45,7 +46,7 @@ std::string readDbNetworksWords(const CommandWords& words, DbNetworksOptions& op
     }
   }
   if (!words.operands.empty()) {
-    return "unexpected operand " + shown(words.operands.front());
+    return "unexpected operand " + quoted(words.operands.front());
   }
   if (databases != 1) {
     return databases == 0 ? "missing --db FILE" : "--db is given once";
@@ -69,25 +70,25 @@ int runDbNetworks(std::string_view word, const CommandWords& words,
     return kExitTrouble;
   }
   const GeoNetworks networks = selectNetworks(*database, options.selection);
-  Run run(streams);
+  Session session(streams);
   // Part of a list would let through what a firewall should stop: a broken
   // database gives none of it.
   if (!networks.fault.empty()) {
-    run.fault(Run::fileLabel(database->path()) + ": " + networks.fault);
-    return run.finishWith(kExitTrouble);
+    session.fault(fileLabel(database->path()) + ": " + networks.fault);
+    return session.end();
   }
   bool any = false;
-  networks.set.forEachPrefix([&run, &any](const Prefix& prefix) {
+  networks.set.forEachPrefix([&session, &any](const Prefix& prefix) {
     any = true;
-    std::string& out = run.out();
+    std::string& out = session.out();
     appendPrefix(out, prefix);
     out += '\n';
-    run.lineDone();
+    session.flushIfDue();
   });
   // No network at all is most often a code the database does not use.
-  const int status = run.finishWith(any ? kExitOk : kExitNone);
+  const int status = session.end(any ? kExitOk : kExitNone);
   if (!any) {
-    streams.err << "ipconv: " << Run::fileLabel(database->path())
+    streams.err << "ipconv: " << fileLabel(database->path())
                 << ": no network of the countries or ASes asked\n";
   }
   return status;

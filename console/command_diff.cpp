@@ -7,15 +7,17 @@
 
 #include "address/network.h"
 #include "commands.h"
-#include "list_arguments.h"
-#include "run.h"
+#include "list_reading.h"
+#include "session.h"
+#include "set_options.h"
+#include "set_output.h"
 #include "sets/range_sets.h"
 
 namespace ipconv {
 
 int runDiff(std::string_view word, const CommandWords& words, const CommandLineStreams& streams) {
-  ListOptions options;
-  if (const std::string problem = readListWords(words, false, options); !problem.empty()) {
+  SetOptions options;
+  if (const std::string problem = readSetOptions(words, false, options); !problem.empty()) {
     return usageError(streams.err, word, problem);
   }
   if (options.lists.size() != 2) {
@@ -23,20 +25,20 @@ int runDiff(std::string_view word, const CommandWords& words, const CommandLineS
                       options.lists.size() < 2 ? "expected two LISTs, not fewer"
                                                : "expected two LISTs, not more");
   }
-  Run run(streams);
-  const RangeSet left = readLists(run, options.lists, 0, 0);
-  const RangeSet right = readLists(run, options.lists, 1, 1);
-  if (!listsWhole(run, ListOperation::kDiff)) {
+  Session session(streams);
+  const RangeSet left = readMergedLists(session, options.lists, 0, 0);
+  const RangeSet right = readMergedLists(session, options.lists, 1, 1);
+  if (!listsReadWhole(session, ListOperation::kDiff)) {
     // 1 says the lists differ, so a list that could not be read whole is
     // trouble, as for cmp and grep.
-    return endWithoutAnswer(run, kExitTrouble);
+    return session.end(kExitOk, Session::StatusOne::kNo);
   }
   bool equal = true;
   forEachDifference(left, right, [&](const DiffPiece& piece) {
     equal = false;
-    writeRange(run, piece.range, options.ranges, piece.side == Side::kLeft ? "< " : "> ");
+    writeRange(session, piece.range, options.ranges, piece.side == Side::kLeft ? "< " : "> ");
   });
-  return run.finishWith(equal ? kExitOk : kExitNone, kExitTrouble);
+  return session.end(equal ? kExitOk : kExitNone, Session::StatusOne::kNo);
 }
 
 }  // namespace ipconv

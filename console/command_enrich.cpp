@@ -17,11 +17,12 @@
 #include "address/standard_reading.h"
 #include "address/write_text.h"
 #include "commands.h"
+#include "diagnostics.h"
 #include "exit_status.h"
 #include "geo/fields.h"
 #include "geo_command.h"
 #include "options.h"
-#include "run.h"
+#include "session.h"
 #include "text/address_finder.h"
 #include "text/field_split.h"
 
@@ -101,14 +102,14 @@ struct Source {
   std::unordered_map<std::uint32_t, GeoAnswer> records;
 };
 
-class Enrich final : public LineCommand {
+class Enrich final : public FileLineHandler {
  public:
   Enrich(const EnrichOptions& options, std::vector<Source>& sources)
       : options_(options), sources_(sources), answers_(sources.size()) {}
 
-  bool line(Run& run, std::string_view line, std::size_t number) override {
+  bool fileLine(Session& session, std::string_view line, std::size_t number) override {
     const bool carriageReturn = !line.empty() && line.back() == '\r';
-    std::string& out = run.out();
+    std::string& out = session.out();
     out.append(line.data(), line.size() - (carriageReturn ? 1 : 0));
     if (options_.field > 0) {
       const auto span = fieldOf(line, options_.field, options_.delimiter);
@@ -118,7 +119,7 @@ class Enrich final : public LineCommand {
       }
       const Result<ZonedPrefix> read = readZonedPrefix(value);
       if (read && !read.value().hasLength) {
-        columns(run, read.value().prefix.address, value, number);
+        columns(session, read.value().prefix.address, value, number);
       } else {
         nullColumns(out);
       }
@@ -127,7 +128,7 @@ class Enrich final : public LineCommand {
       bool any = false;
       while (const auto found = finder.next()) {
         any = true;
-        columns(run, found->address, line.substr(found->offset, found->length), number);
+        columns(session, found->address, line.substr(found->offset, found->length), number);
         if (!options_.all) {
           break;
         }
@@ -140,7 +141,7 @@ class Enrich final : public LineCommand {
       out += '\r';
     }
     out += '\n';
-    run.lineDone();
+    session.flushIfDue();
     return true;
   }
 
@@ -193,15 +194,16 @@ class Enrich final : public LineCommand {
     return &place->second;
   }
 
-  void columns(Run& run, const Address& address, std::string_view text, std::size_t number) {
+  void columns(Session& session, const Address& address, std::string_view text,
+               std::size_t number) {
     for (std::size_t i = 0; i < sources_.size(); ++i) {
       std::string fault;
       answers_[i] = answerOf(sources_[i], address, fault);
       if (!fault.empty()) {
-        run.refuse(text, number, sources_[i].label + ": " + fault);
+        session.refuse(text, number, sources_[i].label + ": " + fault);
       }
     }
-    std::string& out = run.out();
+    std::string& out = session.out();
     for (const Column column : options_.columns) {
       out += '\t';
       const std::size_t before = out.size();
@@ -275,22 +277,23 @@ int runEnrich(std::string_view word, const CommandWords& words, const CommandLin
     if (!source.database) {
       return kExitTrouble;
     }
-    source.label = Run::fileLabel(path);
+    source.label = fileLabel(path);
     sources.push_back(std::move(source));
   }
   std::vector<std::string> files = options.files;
   if (files.empty()) {
     files.emplace_back("-");
   }
-  Run run(streams);
+  Session session(streams);
   Enrich enrich(options, sources);
   for (const std::string& file : files) {
-    if (run.feedFile(enrich, file) == Run::FileEnd::kStopped) {
+    if (session.feedFile(enrich, file) == Session::InputEnd::kStopped) {
       break;
     }
   }
-  const int status = run.finish();
-  return run.faulted() ? kExitTrouble : status;
+  // A database broken on the way is trouble even after a failed write.
+  const int status = session.end();
+  return session.faulted() ? kExitTrouble : status;
 }
 
 }  // namespace ipconv

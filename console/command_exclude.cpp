@@ -6,31 +6,34 @@
 
 #include "address/network.h"
 #include "commands.h"
-#include "list_arguments.h"
-#include "run.h"
+#include "list_reading.h"
+#include "session.h"
+#include "set_options.h"
+#include "set_output.h"
 #include "sets/range_sets.h"
 
 namespace ipconv {
 
 int runExclude(std::string_view word, const CommandWords& words,
                const CommandLineStreams& streams) {
-  ListOptions options;
-  if (const std::string problem = readListWords(words, false, options); !problem.empty()) {
+  SetOptions options;
+  if (const std::string problem = readSetOptions(words, false, options); !problem.empty()) {
     return usageError(streams.err, word, problem);
   }
   if (options.lists.empty()) {
     return usageError(streams.err, word, "missing LIST");
   }
-  Run run(streams);
-  const RangeSet from = readLists(run, options.lists, 0, 0);
-  const RangeSet less = readLists(run, options.lists, 1, options.lists.size() - 1);
-  if (!listsWhole(run, ListOperation::kExclude)) {
-    return endWithoutAnswer(run, kExitNone);
+  Session session(streams);
+  const RangeSet from = readMergedLists(session, options.lists, 0, 0);
+  const RangeSet less = readMergedLists(session, options.lists, 1, options.lists.size() - 1);
+  if (!listsReadWhole(session, ListOperation::kExclude)) {
+    return session.end();
   }
   // Written as found: the answer may be as long as the first list.
-  forEachExcluded(from, less,
-                  [&run, &options](const Range& range) { writeRange(run, range, options.ranges); });
-  return run.finishWith(kExitOk);
+  forEachExcluded(from, less, [&session, &options](const Range& range) {
+    writeRange(session, range, options.ranges);
+  });
+  return session.end();
 }
 
 }  // namespace ipconv

@@ -1,5 +1,6 @@
 // ipconv hosts: every address of each prefix, range or address, one a
 // line.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -7,7 +8,7 @@
 #include "address/network.h"
 #include "address/standard_reading.h"
 #include "commands.h"
-#include "run.h"
+#include "session.h"
 #include "sets/subnets.h"
 #include "streams/output_buffer.h"
 
@@ -27,31 +28,32 @@ Result<Range> addressesOf(std::string_view value, bool usable) {
   return usable ? hostRange(prefix.value()) : rangeOf(prefix.value());
 }
 
-// The lines are made a block at a time straight into the run's output,
+// The lines are made a block at a time straight into the session's output,
 // which writes each block as it fills: memory stays one block however
 // many addresses there are, and a reader that has seen enough (head)
 // stops the run at its next write.
-class Hosts final : public Command {
+class Hosts final : public ValueCommand {
  public:
   explicit Hosts(bool usable) : usable_(usable) {}
 
   // A blank input line stands for nothing; a blank argument is refused.
-  void value(Run& run, std::string_view value, std::size_t line) override {
-    if (value.empty() && line > 0) {
-      return;
+  std::optional<Refusal> value(Session& session, std::string_view value,
+                               std::size_t lineNumber) override {
+    if (value.empty() && lineNumber > 0) {
+      return std::nullopt;
     }
     const Result<Range> range = addressesOf(value, usable_);
     if (!range) {
-      run.refuse(value, line, range.refusal());
-      return;
+      return range.refusal();
     }
     AddressLines lines(range.value());
-    while (lines.appendTo(run.out(), OutputBuffer::kBlock)) {
-      run.lineDone();
-      if (run.outputFailed()) {
-        return;
+    while (lines.appendTo(session.out(), OutputBuffer::kBlock)) {
+      session.flushIfDue();
+      if (session.outputFailed()) {
+        break;
       }
     }
+    return std::nullopt;
   }
 
  private:
@@ -63,8 +65,8 @@ class Hosts final : public Command {
 int runHosts(std::string_view /*word*/, const CommandWords& words,
              const CommandLineStreams& streams) {
   Hosts hosts(words.has("--usable"));
-  Run run(streams);
-  return run.feed(hosts, words.operands);
+  Session session(streams);
+  return session.feed(hosts, words.operands);
 }
 
 }  // namespace ipconv

@@ -10,9 +10,10 @@
 
 #include "commands.h"
 #include "convert/conversions.h"
+#include "diagnostics.h"
 #include "exit_status.h"
 #include "options.h"
-#include "run.h"
+#include "session.h"
 #include "version.h"
 
 namespace ipconv {
@@ -231,9 +232,9 @@ std::string commandHelp(const CommandEntry& command, std::string_view word) {
 // Text that goes out as a run's output, so that a failed write is
 // reported as any other.
 int writeText(const CommandLineStreams& streams, std::string_view text) {
-  Run run(streams);
-  run.out() += text;
-  return run.finish();
+  Session session(streams);
+  session.out() += text;
+  return session.end();
 }
 
 int dispatch(const std::vector<std::string>& allArgs, const CommandLineStreams& streams) {
@@ -264,9 +265,9 @@ int dispatch(const std::vector<std::string>& allArgs, const CommandLineStreams& 
     return command->run(first, words, streams);
   }
   if (!optionsEnded && first.size() > 1 && first[0] == '-') {
-    return usageError(streams.err, {}, "unrecognized option " + shown(first));
+    return usageError(streams.err, {}, "unrecognized option " + quoted(first));
   }
-  return usageError(streams.err, {}, "unknown conversion " + shown(first));
+  return usageError(streams.err, {}, "unknown conversion " + quoted(first));
 }
 
 }  // namespace

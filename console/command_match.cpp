@@ -15,9 +15,10 @@
 #include "address/standard_reading.h"
 #include "address/write_text.h"
 #include "commands.h"
+#include "diagnostics.h"
 #include "geo/networks.h"
 #include "geo_command.h"
-#include "run.h"
+#include "session.h"
 #include "show_format.h"
 #include "text/address_finder.h"
 #include "text/field_split.h"
@@ -114,19 +115,19 @@ std::string readMatchWords(const CommandWords& words, MatchOptions& options) {
 }
 
 // The lines of one list file into the set, up to the first refused one.
-class ListLoader final : public LineCommand {
+class ListLoader final : public FileLineHandler {
  public:
   ListLoader(PatternSet& set, std::string label, std::uint32_t source)
       : set_(set), label_(std::move(label)), source_(source) {}
 
-  bool line(Run& run, std::string_view line, std::size_t number) override {
+  bool fileLine(Session& session, std::string_view line, std::size_t number) override {
     const auto fault = set_.addListLine(line, source_, static_cast<std::uint32_t>(number));
     if (!fault) {
       return true;
     }
-    std::string text = label_ + ":" + std::to_string(number) + ": " + shown(fault->entry) + ": ";
-    appendReason(text, fault->refusal);
-    run.fault(text);
+    std::string text = label_ + ":" + std::to_string(number) + ": " + quoted(fault->entry) + ": ";
+    appendRefusalWithPosition(text, fault->refusal);
+    session.fault(text);
     return false;
   }
 
@@ -136,7 +137,7 @@ class ListLoader final : public LineCommand {
   std::uint32_t source_;
 };
 
-class Match final : public LineCommand {
+class Match final : public FileLineHandler {
  public:
   Match(const MatchOptions& options, const PatternSet& set, const PatternIndex& index)
       : options_(options), set_(set), index_(index) {}
@@ -150,17 +151,17 @@ class Match final : public LineCommand {
   }
 
   // -c: the count of the file's selected lines.
-  void endFile(Run& run) {
+  void endFile(Session& session) {
     if (options_.count && !options_.quiet) {
-      run.out() += prefix_ + std::to_string(count_) + "\n";
+      session.out() += prefix_ + std::to_string(count_) + "\n";
     }
   }
 
   [[nodiscard]] bool selected() const { return selected_; }
 
-  bool line(Run& run, std::string_view line, std::size_t number) override {
+  bool fileLine(Session& session, std::string_view line, std::size_t number) override {
     if (options_.field > 0) {
-      return fieldLine(run, line, number);
+      return fieldLine(session, line, number);
     }
     // Only -o needs every address of the line; otherwise the first in the
     // set settles it.
@@ -178,7 +179,7 @@ class Match final : public LineCommand {
       if (!everyAddress) {
         break;
       }
-      write(run, line.substr(found->offset, found->length), *entry);
+      write(session, line.substr(found->offset, found->length), *entry);
     }
     if (firstEntry.has_value() == options_.invert) {
       return true;
@@ -187,7 +188,7 @@ class Match final : public LineCommand {
       return false;
     }
     if (!options_.count && !options_.only) {
-      write(run, line, firstEntry.value_or(0));
+      write(session, line, firstEntry.value_or(0));
     }
     return true;
   }
@@ -196,7 +197,7 @@ class Match final : public LineCommand {
   // Field N alone, which must be one address (an IPv6 one may carry a zone
   // index, as in the finder's lines). A line without it is selected
   // neither way, and said to be faulty.
-  bool fieldLine(Run& run, std::string_view line, std::size_t number) {
+  bool fieldLine(Session& session, std::string_view line, std::size_t number) {
     const auto span = fieldOf(line, options_.field, options_.delimiter);
     const std::string_view value =
         span ? trimmed(line.substr(span->offset, span->length)) : std::string_view();
@@ -207,16 +208,16 @@ class Match final : public LineCommand {
     } else {
       const Result<ZonedPrefix> read = readZonedPrefix(value);
       if (!read) {
-        problem = shown(value) + ": ";
-        appendReason(problem, read.refusal());
+        problem = quoted(value) + ": ";
+        appendRefusalWithPosition(problem, read.refusal());
       } else if (read.value().hasLength) {
-        problem = shown(value) + ": a prefix, not an address";
+        problem = quoted(value) + ": a prefix, not an address";
       } else {
         entry = lookUp(read.value().prefix.address);
       }
     }
     if (!problem.empty()) {
-      run.fault(label_ + ":" + std::to_string(number) + ": " + problem);
+      session.fault(label_ + ":" + std::to_string(number) + ": " + problem);
       return true;
     }
     if (entry.has_value() == options_.invert) {
@@ -228,7 +229,7 @@ class Match final : public LineCommand {
     if (!options_.count) {
       // -o writes the address alone, as the finder finds it in a line:
       // its zone index is not part of it.
-      write(run, options_.only ? value.substr(0, value.find('%')) : line, entry.value_or(0));
+      write(session, options_.only ? value.substr(0, value.find('%')) : line, entry.value_or(0));
     }
     return true;
   }
@@ -251,8 +252,8 @@ class Match final : public LineCommand {
 
   // The line (or the address of -o), then with --tag the entry as written
   // and its tag, each after a tab, before the line's CR if it has one.
-  void write(Run& run, std::string_view text, std::size_t entry) {
-    std::string& out = run.out();
+  void write(Session& session, std::string_view text, std::size_t entry) {
+    std::string& out = session.out();
     out += prefix_;
     const bool carriageReturn = !text.empty() && text.back() == '\r';
     out.append(text.data(), text.size() - (carriageReturn ? 1 : 0));
@@ -283,16 +284,16 @@ class Match final : public LineCommand {
 // The database's networks of the countries and ASes asked, each an entry
 // of the set as a list line would be; a database that cannot be opened,
 // or is broken on the way, is a fault, as a list file that cannot be read.
-void addDatabaseNetworks(Run& run, PatternSet& set, const MatchOptions& options,
+void addDatabaseNetworks(Session& session, PatternSet& set, const MatchOptions& options,
                          std::uint32_t source) {
   const GeoOpened opened = GeoDatabase::open(options.database);
   if (!opened.database) {
-    run.fault(openFailure(options.database, opened.error));
+    session.fault(openFailure(options.database, opened.error));
     return;
   }
   const GeoNetworks networks = selectNetworks(*opened.database, options.selection);
   if (!networks.fault.empty()) {
-    run.fault(Run::fileLabel(options.database) + ": " + networks.fault);
+    session.fault(fileLabel(options.database) + ": " + networks.fault);
     return;
   }
   std::uint32_t number = 0;
@@ -312,26 +313,26 @@ int runMatch(std::string_view word, const CommandWords& words, const CommandLine
   if (!problem.empty()) {
     return usageError(streams.err, word, problem);
   }
-  Run run(streams);
+  Session session(streams);
   // Entries' texts and tags are written only with --tag.
   PatternSet set(options.tag);
-  for (std::size_t i = 0; i < options.sources.size() && !run.faulted(); ++i) {
+  for (std::size_t i = 0; i < options.sources.size() && !session.faulted(); ++i) {
     const Source& source = options.sources[i];
     const auto number = static_cast<std::uint32_t>(i);
     if (source.list) {
-      ListLoader loader(set, Run::fileLabel(source.text), number);
-      run.feedFile(loader, source.text);
+      ListLoader loader(set, fileLabel(source.text), number);
+      session.feedFile(loader, source.text);
     } else if (const auto fault = set.addPatterns(source.text, number)) {
-      std::string text = shown(fault->entry) + ": ";
-      appendReason(text, fault->refusal);
-      run.fault(text);
+      std::string text = quoted(fault->entry) + ": ";
+      appendRefusalWithPosition(text, fault->refusal);
+      session.fault(text);
     }
   }
-  if (!options.database.empty() && !run.faulted()) {
-    addDatabaseNetworks(run, set, options, static_cast<std::uint32_t>(options.sources.size()));
+  if (!options.database.empty() && !session.faulted()) {
+    addDatabaseNetworks(session, set, options, static_cast<std::uint32_t>(options.sources.size()));
   }
-  if (run.faulted()) {
-    return run.finishWith(kExitTrouble);
+  if (session.faulted()) {
+    return session.end(kExitOk, Session::StatusOne::kNo);
   }
   // An IPv4 entry holds the mapped spelling of its addresses too.
   const PatternIndex index(set.takeRanges(), true);
@@ -343,18 +344,18 @@ int runMatch(std::string_view word, const CommandWords& words, const CommandLine
   const bool showNames = options.names < 0 ? files.size() > 1 : options.names == 1;
   Match match(options, set, index);
   for (const std::string& file : files) {
-    match.startFile(Run::fileLabel(file), showNames);
-    const Run::FileEnd end = run.feedFile(match, file);
-    if (end == Run::FileEnd::kStopped) {
+    match.startFile(fileLabel(file), showNames);
+    const Session::InputEnd end = session.feedFile(match, file);
+    if (end == Session::InputEnd::kStopped) {
       break;
     }
     // A file that could not be read has no count to give.
-    if (end == Run::FileEnd::kEnded) {
-      match.endFile(run);
+    if (end == Session::InputEnd::kEnded) {
+      match.endFile(session);
     }
-    run.lineDone();
+    session.flushIfDue();
   }
-  const int status = run.finishWith(match.selected() ? kExitOk : kExitNone, kExitTrouble);
+  const int status = session.end(match.selected() ? kExitOk : kExitNone, Session::StatusOne::kNo);
   // As grep: -q answers whether a line was selected, even after a fault.
   return options.quiet && match.selected() ? kExitOk : status;
 }

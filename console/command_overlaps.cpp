@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "commands.h"
-#include "list_arguments.h"
-#include "run.h"
+#include "list_reading.h"
+#include "session.h"
+#include "set_options.h"
 #include "sets/range_sets.h"
 
 namespace ipconv {
@@ -26,12 +27,16 @@ class Entries final : public ListSink {
 
   std::vector<ListEntry>& entries() { return entries_; }
 
-  // The entry as its pair's line names it; its list only when there are
-  // several.
-  [[nodiscard]] PlacedEntry placed(std::size_t index, bool named) const {
+  // "7: 10.1.0.0/16", or with several lists "2:7: 10.1.0.0/16".
+  void append(std::string& out, std::size_t index, bool named) const {
     const Written& written = written_[index];
-    return {named ? written.place.list + 1 : 0, written.place.at,
-            std::string_view(pool_).substr(written.textAt, written.textSize)};
+    if (named) {
+      out += std::to_string(written.place.list + 1);
+      out += ':';
+    }
+    out += std::to_string(written.place.at);
+    out += ": ";
+    out.append(pool_, written.textAt, written.textSize);
   }
 
  private:
@@ -49,19 +54,19 @@ class Entries final : public ListSink {
 
 int runOverlaps(std::string_view word, const CommandWords& words,
                 const CommandLineStreams& streams) {
-  ListOptions options;
-  if (const std::string problem = readListWords(words, true, options); !problem.empty()) {
+  SetOptions options;
+  if (const std::string problem = readSetOptions(words, true, options); !problem.empty()) {
     return usageError(streams.err, word, problem);
   }
-  Run run(streams);
+  Session session(streams);
   Entries entries;
   for (std::size_t i = 0; i < options.lists.size(); ++i) {
-    readList(run, options.lists[i], i, entries);
+    readListArgument(session, options.lists[i], i, entries);
   }
-  if (!listsWhole(run, ListOperation::kOverlaps)) {
+  if (!listsReadWhole(session, ListOperation::kOverlaps)) {
     // 1 says some were found, so a list that could not be read whole is
     // trouble, as for grep.
-    return endWithoutAnswer(run, kExitTrouble);
+    return session.end(kExitOk, Session::StatusOne::kNo);
   }
   const bool named = options.lists.size() > 1;
   bool found = false;
@@ -71,16 +76,21 @@ int runOverlaps(std::string_view word, const CommandWords& words,
                  [&](const ListEntry& first, const ListEntry& second, Overlap overlap) {
                    // Where a closed pipe raises no SIGPIPE (Windows), the
                    // sweep stops at the first write that fails.
-                   if (run.outputFailed()) {
+                   if (session.outputFailed()) {
                      return false;
                    }
                    found = true;
-                   appendOverlapLine(run.out(), entries.placed(first.index, named), overlap,
-                                     entries.placed(second.index, named));
-                   run.lineDone();
+                   std::string& text = session.out();
+                   entries.append(text, first.index, named);
+                   text += ' ';
+                   text += overlapWord(overlap);
+                   text += ' ';
+                   entries.append(text, second.index, named);
+                   text += '\n';
+                   session.flushIfDue();
                    return true;
                  });
-  return run.finishWith(found ? kExitNone : kExitOk, kExitTrouble);
+  return session.end(found ? kExitNone : kExitOk, Session::StatusOne::kNo);
 }
 
 }  // namespace ipconv

@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "commands.h"
-#include "fields.h"
-#include "run.h"
+#include "diagnostics.h"
+#include "field_layer.h"
+#include "session.h"
 #include "show/show_fields.h"
 #include "show_format.h"
 
@@ -40,33 +41,40 @@ ShowFormat::Style styleOf(const CommandWords& words) {
   return ShowFormat::Style::kText;
 }
 
-class Show final : public Command {
+class Show final : public ValueCommand {
  public:
   explicit Show(std::unique_ptr<ShowFormat> format) : format_(std::move(format)) {}
 
-  void start(Run& run) override { format_->appendStart(run.out()); }
+  void start(Session& session) override { format_->appendStart(session.out()); }
 
   // Blank input lines are passed over; a blank argument is refused.
-  void value(Run& run, std::string_view value, std::size_t line) override {
-    if (value.empty() && line > 0) {
-      return;
+  std::optional<Refusal> value(Session& session, std::string_view value,
+                               std::size_t lineNumber) override {
+    if (value.empty() && lineNumber > 0) {
+      return std::nullopt;
     }
     const auto fields = showFields(value);
     if (!fields) {
-      run.refuse(value, line, fields.refusal());
-      if (isDecimalIpv4(value)) {
-        run.hint("to read a decimal number as an IPv4 address: ipconv decimal-to-ipv4 " +
-                 std::string(value));
-      }
-      std::string reason;
-      appendReason(reason, fields.refusal());
-      format_->appendRefusal(run.out(), value, reason);
-      return;
+      return fields.refusal();
     }
-    format_->appendFields(run.out(), value, fields.value());
+    format_->appendFields(session.out(), value, fields.value());
+    return std::nullopt;
   }
 
-  void tooLong(Run& run, std::size_t /*line*/) override { format_->appendTooLong(run.out()); }
+  void standInForRefusal(Session& session, std::string_view value,
+                         const Refusal& refusal) override {
+    if (isDecimalIpv4(value)) {
+      session.hint("to read a decimal number as an IPv4 address: ipconv decimal-to-ipv4 " +
+                   std::string(value));
+    }
+    std::string reason;
+    appendRefusalWithPosition(reason, refusal);
+    format_->appendRefusal(session.out(), value, reason);
+  }
+
+  void standInForTooLong(Session& session, std::size_t /*lineNumber*/) override {
+    format_->appendTooLong(session.out());
+  }
 
   void appendNull(std::string& out, std::string_view text) const override {
     format_->appendNull(out, text);

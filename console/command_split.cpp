@@ -8,7 +8,8 @@
 #include "address/standard_reading.h"
 #include "address/write_text.h"
 #include "commands.h"
-#include "run.h"
+#include "diagnostics.h"
+#include "session.h"
 #include "sets/address_count.h"
 #include "sets/subnets.h"
 
@@ -34,7 +35,7 @@ std::optional<std::string> takeOperands(const std::vector<std::string>& operands
     words.length = operands[1];
   }
   if (operands.size() > 2) {
-    return "extra operand " + shown(operands[2]);
+    return "extra operand " + quoted(operands[2]);
   }
   const int ways = (words.length ? 1 : 0) + (words.parts ? 1 : 0) + (words.hosts ? 1 : 0);
   if (ways == 0) {
@@ -48,61 +49,61 @@ std::optional<std::string> takeOperands(const std::vector<std::string>& operands
 
 // Each subnet a line as it is found: ::/0 has 2^64 subnets of length 64,
 // and a reader that has seen enough stops them.
-void writeSubnets(Run& run, const Prefix& prefix, int length) {
-  forEachSubnet(prefix, length, [&run](const Prefix& subnet) {
-    std::string& out = run.out();
+void writeSubnets(Session& session, const Prefix& prefix, int length) {
+  forEachSubnet(prefix, length, [&session](const Prefix& subnet) {
+    std::string& out = session.out();
     appendPrefix(out, subnet);
     out += '\n';
-    run.lineDone();
-    return !run.outputFailed();
+    session.flushIfDue();
+    return !session.outputFailed();
   });
 }
 
 // Each subnet in address order, and the count it was placed for; or what
 // the prefix lacks.
-void writePlan(Run& run, const Prefix& prefix, const std::string& counts,
+void writePlan(Session& session, const Prefix& prefix, const std::string& counts,
                const std::vector<Uint128>& hosts) {
   const SubnetPlan plan = planSubnets(prefix, hosts);
   if (!plan.fits()) {
     std::string reason;
     appendPlanShortfall(reason, prefix, plan);
-    run.refuse(counts, 0, reason);
+    session.refuse(counts, 0, reason);
     return;
   }
   for (const PlacedSubnet& subnet : plan.subnets) {
-    std::string& out = run.out();
+    std::string& out = session.out();
     appendPrefix(out, subnet.prefix);
     out += ' ';
     appendDecimal(out, subnet.hosts);
     out += '\n';
-    run.lineDone();
+    session.flushIfDue();
   }
 }
 
-void split(Run& run, const SplitWords& words) {
+void split(Session& session, const SplitWords& words) {
   const Result<Prefix> read = readPrefix(words.prefix);
   if (!read) {
-    run.refuse(words.prefix, 0, read.refusal());
+    session.refuse(words.prefix, 0, read.refusal());
     return;
   }
   const Prefix prefix{read.value().network(), read.value().length};
   if (words.hosts) {
     const Result<std::vector<Uint128>> hosts = readHostCounts(*words.hosts);
     if (!hosts) {
-      run.refuse(*words.hosts, 0, hosts.refusal());
+      session.refuse(*words.hosts, 0, hosts.refusal());
       return;
     }
-    writePlan(run, prefix, *words.hosts, hosts.value());
+    writePlan(session, prefix, *words.hosts, hosts.value());
     return;
   }
   const std::string& text = words.length ? *words.length : *words.parts;
   const Result<int> length =
       words.length ? readSubnetLength(text, prefix) : readPartsLength(text, prefix);
   if (!length) {
-    run.refuse(text, 0, length.refusal());
+    session.refuse(text, 0, length.refusal());
     return;
   }
-  writeSubnets(run, prefix, length.value());
+  writeSubnets(session, prefix, length.value());
 }
 
 }  // namespace
@@ -115,9 +116,9 @@ int runSplit(std::string_view word, const CommandWords& words, const CommandLine
   if (const std::optional<std::string> problem = takeOperands(words.operands, asked)) {
     return usageError(streams.err, word, *problem);
   }
-  Run run(streams);
-  split(run, asked);
-  return run.finish();
+  Session session(streams);
+  split(session, asked);
+  return session.end();
 }
 
 }  // namespace ipconv

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "run.h"
+#include "diagnostics.h"
 
 namespace ipconv {
 namespace {
@@ -31,7 +31,7 @@ bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 std::string openFailure(const std::string& path, std::string_view error) {
   if (error.substr(0, path.size()) == path) {
     error.remove_prefix(path.size());
-    return Run::fileLabel(path) + std::string(error);
+    return fileLabel(path) + std::string(error);
   }
   return std::string(error);
 }

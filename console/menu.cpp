@@ -103,7 +103,7 @@ void clearInputBuffer(std::istream& in) {
 enum class Pass { kGoOn, kEndOfInput, kReadFailed };
 
 // One entry's dialogue: prompt, one token, then the result or error line.
-Pass runConversion(std::size_t index, std::istream& in, std::ostream& out) {
+Pass runEntryDialogue(std::size_t index, std::istream& in, std::ostream& out) {
   const MenuWords& words = kMenuWords[index];
   out << words.prompt;
   std::string token;
@@ -157,7 +157,7 @@ int runMenu(std::istream& in, std::ostream& out, std::ostream& err) {
     } else if (choice == kExitNumber) {
       pass = Pass::kEndOfInput;
     } else {
-      pass = runConversion(static_cast<std::size_t>(choice - 1), in, out);
+      pass = runEntryDialogue(static_cast<std::size_t>(choice - 1), in, out);
       if (pass == Pass::kReadFailed) {
         return reportStreamFailure(err, kReadFailure, errno);
       }

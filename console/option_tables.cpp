@@ -9,7 +9,7 @@ namespace ipconv {
 namespace {
 
 // The options that put a command over one field of each line
-// (fields.h): the conversions', show's and anonymize's.
+// (field_layer.h): the conversions', show's and anonymize's.
 constexpr Option kField = valued("--field", 'f', "N", checkFieldNumber,
                                  "read field N of each line, put the result in its place");
 constexpr Option kDelimiter = valued("--delimiter", 'd', "C", checkDelimiter,

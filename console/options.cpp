@@ -8,8 +8,9 @@
 
 #include "address/mac.h"
 #include "address/standard_reading.h"
+#include "diagnostics.h"
 #include "exit_status.h"
-#include "run.h"
+#include "value_blanks.h"
 
 namespace ipconv {
 namespace {
@@ -45,7 +46,7 @@ bool isOptionWord(std::string_view word) {
 }
 
 std::string invalid(std::string_view typed, std::string_view value, const std::string& reason) {
-  return "invalid " + std::string(typed) + " " + shown(value) + ": " + reason;
+  return "invalid " + std::string(typed) + " " + quoted(value) + ": " + reason;
 }
 
 // Takes the option `option`, typed as `typed`, with its value if it has
@@ -73,7 +74,7 @@ std::string takeShort(const OptionTable& table, const std::vector<std::string>& 
       option = row->letter == word[at] ? row : option;
     }
     if (option == nullptr) {
-      return "unrecognized option " + shown(typed);
+      return "unrecognized option " + quoted(typed);
     }
     if (!option->takesValue()) {
       words.options.push_back({option, {}});
@@ -83,7 +84,7 @@ std::string takeShort(const OptionTable& table, const std::vector<std::string>& 
       return take(*option, typed, word.substr(at + 1), words);
     }
     if (i + 1 >= args.size()) {
-      return "option " + shown(typed) + " requires an argument";
+      return "option " + quoted(typed) + " requires an argument";
     }
     return take(*option, typed, args[++i], words);
   }
@@ -98,11 +99,11 @@ std::string takeLong(const OptionTable& table, const std::vector<std::string>& a
   const std::string typed = word.substr(0, equals);
   const Option* const option = table.find(typed);
   if (option == nullptr && typed != "--help") {
-    return "unrecognized option " + shown(word);
+    return "unrecognized option " + quoted(word);
   }
   if (option == nullptr || !option->takesValue()) {
     if (equals != std::string::npos) {
-      return "option " + shown(typed) + " doesn't allow an argument";
+      return "option " + quoted(typed) + " doesn't allow an argument";
     }
     if (option == nullptr) {
       words.help = true;
@@ -115,7 +116,7 @@ std::string takeLong(const OptionTable& table, const std::vector<std::string>& a
     return take(*option, typed, word.substr(equals + 1), words);
   }
   if (i + 1 >= args.size()) {
-    return "option " + shown(typed) + " requires an argument";
+    return "option " + quoted(typed) + " requires an argument";
   }
   return take(*option, typed, args[++i], words);
 }
@@ -173,7 +174,7 @@ std::optional<Number> decimal(std::string_view text) {
 
 std::string reasonOf(const Refusal& refusal) {
   std::string reason;
-  appendReason(reason, refusal);
+  appendRefusalWithPosition(reason, refusal);
   return reason;
 }
 

@@ -1,5 +1,7 @@
 #include "show_format.h"
 
+#include "diagnostics.h"
+
 namespace ipconv {
 namespace {
 
@@ -165,9 +167,7 @@ void ShowTsv::appendNull(std::string& out, std::string_view text) {
   }
 }
 
-void ShowTsv::appendTooLong(std::string& out) {
-  appendRefusal(out, "", "line too long (over 65536 bytes)");
-}
+void ShowTsv::appendTooLong(std::string& out) { appendRefusal(out, "", kLineTooLong); }
 
 void ShowEnv::appendFields(std::string& out, std::string_view input,
                            const std::vector<ShowField>& fields) {
@@ -234,7 +234,9 @@ void ShowJson::appendRefusal(std::string& out, std::string_view input, std::stri
 }
 
 void ShowJson::appendTooLong(std::string& out) {
-  out += "{\"input\":null,\"error\":\"line too long (over 65536 bytes)\"}\n";
+  out += "{\"input\":null";
+  appendMember(out, "error", kLineTooLong);
+  out += "}\n";
 }
 
 }  // namespace ipconv

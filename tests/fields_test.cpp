@@ -4,14 +4,18 @@
 // addresses, and env's lines through a real shell's eval.
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "command_line.h"
 #include "convert/conversions.h"
+#include "field_layer.h"
 #include "gtest/gtest.h"
+#include "session.h"
 #include "show_format.h"
 #include "support/text_difference.h"
 
@@ -86,6 +90,137 @@ TEST(Fields, NullsStillReportUnlessQuiet) {
   EXPECT_EQ(quiet.err, "");
   EXPECT_EQ(quiet.status, 0);
   EXPECT_EQ(run({"5", "-q"}, "x\n").status, 1) << "-q alone keeps the status";
+}
+
+// A command's value() says whether it refused, and the field layer goes
+// by that alone: a refused value is diagnosed once, and its place holds
+// the command's stand-in, or --null's text without asking for the
+// stand-in. The command here is no conversion, so nothing but what it
+// reports can tell the layer that it refused.
+class Refusing final : public ipconv::ValueCommand {
+ public:
+  std::optional<ipconv::Refusal> value(ipconv::Session& session, std::string_view value,
+                                       std::size_t /*lineNumber*/) override {
+    ++asked;
+    if (!value.empty() && value.front() == 'x') {
+      return ipconv::Refusal{"begins with x", 1};
+    }
+    session.out() += std::string(value) + "!\n";
+    return std::nullopt;
+  }
+  void standInForRefusal(ipconv::Session& session, std::string_view value,
+                         const ipconv::Refusal& /*refusal*/) override {
+    ++standIns;
+    session.out() += "refused(" + std::string(value) + ")\n";
+  }
+  int asked = 0;
+  int standIns = 0;
+};
+
+TEST(FieldLayer, GoesByWhatValueReports) {
+  struct Case {
+    ipconv::LineOptions options;
+    std::vector<std::string> arguments;  // none: the lines of `input`
+    std::string input;
+    std::string output;
+    std::string err;
+    int status;
+    int asked;  // how many values the command was given
+    int standIns;
+    const char* note;
+  };
+  const auto with = [](std::size_t field, bool append, std::optional<std::string> nulls,
+                       bool quiet = false) {
+    ipconv::LineOptions options;
+    options.field = field;
+    options.append = append;
+    options.nulls = std::move(nulls);
+    options.quiet = quiet;
+    return options;
+  };
+  const std::string lines = "a\nxb\n";
+  const std::string rows = "1\ta\t2\n1\txb\t2\n";
+  const std::string diagnostic = "ipconv: line 2: 'xb': begins with x (at 1)\n";
+  const std::vector<Case> cases = {
+      {with(0, false, {}), {}, lines, "a!\nrefused(xb)\n", diagnostic, 1, 2, 1, "no layer"},
+      {with(0, false, "N"), {}, lines, "a!\nN\n", diagnostic, 0, 2, 0, "null, no stand-in"},
+      {with(2, false, {}),
+       {},
+       rows,
+       "1\ta!\t2\n1\trefused(xb)\t2\n",
+       diagnostic,
+       1,
+       2,
+       1,
+       "the stand-in in the field's place"},
+      {with(2, false, "N"),
+       {},
+       rows,
+       "1\ta!\t2\n1\tN\t2\n",
+       diagnostic,
+       0,
+       2,
+       0,
+       "the null text in the field's place"},
+      {with(2, true, "N"),
+       {},
+       rows,
+       "1\ta\t2\ta!\n1\txb\t2\tN\n",
+       diagnostic,
+       0,
+       2,
+       0,
+       "the null text appended"},
+      {with(2, false, "N", true),
+       {},
+       rows,
+       "1\ta!\t2\n1\tN\t2\n",
+       "",
+       0,
+       2,
+       0,
+       "-q: no diagnostic"},
+      {with(2, false, "xb"),
+       {},
+       rows,
+       "1\ta!\t2\n1\txb\t2\n",
+       "",
+       0,
+       1,
+       0,
+       "the null text is not given to the command"},
+      {with(2, false, {}),
+       {"1\txb", "1\ta"},
+       "",
+       "1\trefused(xb)\n1\ta!\n",
+       "ipconv: 'xb': begins with x (at 1)\n",
+       1,
+       2,
+       1,
+       "arguments"},
+      {with(4, false, "N", true),
+       {},
+       rows,
+       "N\nN\n",
+       "",
+       0,
+       0,
+       0,
+       "no field 4: the layer's own refusal"},
+  };
+  for (const Case& each : cases) {
+    Refusing command;
+    std::istringstream in(each.input);
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status =
+        ipconv::runWithLineOptions(command, each.options, each.arguments, {in, out, err, false});
+    EXPECT_EQ(out.str(), each.output) << each.note;
+    EXPECT_EQ(err.str(), each.err) << each.note;
+    EXPECT_EQ(status, each.status) << each.note;
+    EXPECT_EQ(command.asked, each.asked) << each.note;
+    EXPECT_EQ(command.standIns, each.standIns) << each.note;
+  }
 }
 
 // Random lines of random fields, some of them addresses: every byte

@@ -3,8 +3,8 @@
 // becomes of the rest of the line, and what a refused value is written
 // as. Tables from other programs, and engines that pipe rows through
 // ipconv, need exactly one row out per row in, in order.
-#ifndef IPCONV_CONSOLE_FIELDS_H
-#define IPCONV_CONSOLE_FIELDS_H
+#ifndef IPCONV_CONSOLE_FIELD_LAYER_H
+#define IPCONV_CONSOLE_FIELD_LAYER_H
 
 #include <cstddef>
 #include <optional>
@@ -14,7 +14,7 @@
 
 #include "command_line.h"
 #include "options.h"
-#include "run.h"
+#include "session.h"
 
 namespace ipconv {
 
@@ -33,11 +33,11 @@ struct LineOptions {
 // N, -d/--delimiter C, -a/--append, --null TEXT, -q/--quiet.
 LineOptions lineOptionsOf(const CommandWords& words);
 
-// Runs `command` over `values` (see Run::feed) with the options: through
-// the field layer when they ask for one.
-int runWithLineOptions(Command& command, const LineOptions& options,
+// Runs `command` over `values` (see Session::feed) with the options:
+// through the field layer when they ask for one.
+int runWithLineOptions(ValueCommand& command, const LineOptions& options,
                        const std::vector<std::string>& values, const CommandLineStreams& streams);
 
 }  // namespace ipconv
 
-#endif  // IPCONV_CONSOLE_FIELDS_H
+#endif  // IPCONV_CONSOLE_FIELD_LAYER_H

@@ -1,4 +1,7 @@
-#include "fields.h"
+#include "field_layer.h"
+
+#include <algorithm>
+#include <cassert>
 
 #include "text/field_split.h"
 
@@ -11,47 +14,51 @@ constexpr std::string_view kTooFewFields = "too few fields";
 // takes the value's place in the line (or follows the line as a field of
 // its own), and every other byte stays as it was. A command's result is
 // its one output line; one that writes none (show, for a blank value)
-// leaves the place empty.
+// leaves the place empty. A refused value's place holds --null's text, or
+// what the command puts in for a refusal.
 //
 // Standard input comes a block of lines at a time, found with their
 // fields in one pass. What lies between one line's value and the next
 // line's (the rest of the line, its newline, the start of the next) is
 // one run of input bytes, and goes out in one copy.
-class FieldLayer final : public Command {
+class FieldLayer final : public ValueCommand {
  public:
-  FieldLayer(Command& inner, const LineOptions& options)
+  FieldLayer(ValueCommand& inner, const LineOptions& options)
       : inner_(inner),
-        innerWholeLines_(inner.wholeLines()),
+        innerKeepsBlanks_(inner.keepsBlanks()),
         field_(options.field),
         delimiter_(options.delimiter),
         append_(options.append),
         nulls_(options.nulls ? &*options.nulls : nullptr) {}
 
-  [[nodiscard]] bool wholeLines() const override { return true; }
-  [[nodiscard]] bool takesLines() const override { return true; }
+  [[nodiscard]] bool keepsBlanks() const override { return true; }
+  [[nodiscard]] bool takesBlocks() const override { return true; }
 
-  // An argument: one line, whatever bytes it holds.
-  void value(Run& run, std::string_view line, std::size_t number) override {
+  // An argument: one line, whatever bytes it holds. What the line's value
+  // is refused for is said here, so the line as a whole is never refused.
+  std::optional<Refusal> value(Session& session, std::string_view line,
+                               std::size_t number) override {
     FieldLine fields{0, line.size(), std::nullopt};
     if (field_ > 0) {
       fields.field = fieldOf(line, field_, delimiter_);
     }
-    Copy copy{run.out(), line};
-    put(run, copy, fields, valueSpan(fields), number);
+    Copy copy{session.out(), line};
+    put(session, copy, fields, valueSpan(fields), number);
     copy.endLine(line.size());
+    return std::nullopt;
   }
 
-  std::size_t lines(Run& run, std::string_view block, std::size_t number) override {
-    Copy copy{run.out(), block};
+  std::size_t block(Session& session, std::string_view block, std::size_t number) override {
+    Copy copy{session.out(), block};
     forEachFieldLine(block, field_, delimiter_, [&](const FieldLine& line) {
-      put(run, copy, line, valueSpan(line), number++);
+      put(session, copy, line, valueSpan(line), number++);
       if (line.end == block.size()) {
         // The input's last line, which had no newline.
         copy.endLine(line.end);
-      } else if (run.due()) {
+      } else if (session.flushDue()) {
         copy.to(line.end + 1);
-        run.lineDone();
-        return !run.outputFailed();
+        session.flushIfDue();
+        return !session.outputFailed();
       }
       return true;
     });
@@ -60,16 +67,16 @@ class FieldLayer final : public Command {
   }
 
   // Nothing of the line was kept: the null text, or an empty line.
-  void tooLong(Run& run, std::size_t /*line*/) override {
-    std::string& out = run.out();
+  void standInForTooLong(Session& session, std::size_t /*lineNumber*/) override {
+    std::string& out = session.out();
     if (nulls_ != nullptr) {
       inner_.appendNull(out, *nulls_);
     }
     out += '\n';
   }
 
-  void start(Run& run) override { inner_.start(run); }
-  void finish(Run& run) override { inner_.finish(run); }
+  void start(Session& session) override { inner_.start(session); }
+  void finish(Session& session) override { inner_.finish(session); }
 
  private:
   // The bytes of a line or a block that pass through, written up to the
@@ -118,11 +125,11 @@ class FieldLayer final : public Command {
   }
 
   // The line up to the end of its result; the rest of it is left to copy.
-  void put(Run& run, Copy& copy, const FieldLine& line, const std::optional<FieldSpan>& span,
-           std::size_t number) {
+  void put(Session& session, Copy& copy, const FieldLine& line,
+           const std::optional<FieldSpan>& span, std::size_t number) {
     if (!span) {
-      run.refuse(copy.text.substr(line.begin, line.end - line.begin), number,
-                 Refusal{kTooFewFields, 0});
+      session.refuse(copy.text.substr(line.begin, line.end - line.begin), number,
+                     Refusal{kTooFewFields, 0});
       drop(copy, line);
       return;
     }
@@ -130,7 +137,7 @@ class FieldLayer final : public Command {
     const std::string_view field(copy.text.data() + span->offset, span->length);
     // Blanks around a value, the CR of a CR LF line end among them, stay
     // where they are, unless the command takes them as part of the text.
-    const std::string_view given = innerWholeLines_ ? field : trimmed(field);
+    const std::string_view given = innerKeepsBlanks_ ? field : trimmed(field);
     if (append_) {
       const bool crlf = line.end > line.begin && copy.text[line.end - 1] == '\r';
       copy.to(crlf ? line.end - 1 : line.end);
@@ -140,7 +147,7 @@ class FieldLayer final : public Command {
       copy.to(begin);
       copy.skipTo(begin + given.size());
     }
-    copy.resultNewline = appendResult(run, given, number);
+    copy.resultNewline = appendResult(session, given, number);
   }
 
   // A refused line: the null text in its place, or nothing.
@@ -152,28 +159,33 @@ class FieldLayer final : public Command {
     }
   }
 
-  // The command's output line for the value, or the null text. True when
-  // the output ends with the newline of the command's line.
-  bool appendResult(Run& run, std::string_view value, std::size_t number) {
-    std::string& out = run.out();
+  // The command's output line for the value, or for a refused value the
+  // null text or the command's stand-in. True when the output ends with
+  // the newline of the command's line.
+  bool appendResult(Session& session, std::string_view value, std::size_t number) {
+    std::string& out = session.out();
     if (nulls_ != nullptr && value == *nulls_) {
       inner_.appendNull(out, *nulls_);
       return false;
     }
     const std::size_t resultStart = out.size();
-    const std::size_t refusals = run.refusals();
-    inner_.value(run, value, number);
-    if (nulls_ != nullptr && run.refusals() != refusals) {
-      out.resize(resultStart);
-      inner_.appendNull(out, *nulls_);
-      return false;
+    if (const auto refusal = inner_.value(session, value, number)) {
+      session.refuse(value, number, *refusal);
+      if (nulls_ != nullptr) {
+        inner_.appendNull(out, *nulls_);
+        return false;
+      }
+      inner_.standInForRefusal(session, value, *refusal);
     }
+    // A second line would end the row where the command's line ends.
+    assert(std::count(out.begin() + static_cast<std::ptrdiff_t>(resultStart), out.end(), '\n') <=
+           1);
     return out.size() > resultStart && out.back() == '\n';
   }
 
   // Asked once and kept at hand, not on every line.
-  Command& inner_;
-  const bool innerWholeLines_;
+  ValueCommand& inner_;
+  const bool innerKeepsBlanks_;
   const std::size_t field_;
   const char delimiter_;
   const bool append_;
@@ -196,16 +208,16 @@ LineOptions lineOptionsOf(const CommandWords& words) {
   return options;
 }
 
-int runWithLineOptions(Command& command, const LineOptions& options,
+int runWithLineOptions(ValueCommand& command, const LineOptions& options,
                        const std::vector<std::string>& values, const CommandLineStreams& streams) {
-  Run run(streams);
-  run.setQuiet(options.quiet);
-  run.setRefusalsAreData(options.nulls.has_value());
+  Session session(streams);
+  session.setQuiet(options.quiet);
+  session.setRefusalsAreData(options.nulls.has_value());
   if (!options.layered()) {
-    return run.feed(command, values);
+    return session.feed(command, values);
   }
   FieldLayer layer(command, options);
-  return run.feed(layer, values);
+  return session.feed(layer, values);
 }
 
 }  // namespace ipconv

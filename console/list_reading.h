@@ -7,20 +7,17 @@
 // A refused value is diagnosed as aggregate diagnoses one: an argument's
 // as "ipconv: 'value': reason", a file's with its name and line,
 // "ipconv: rules.txt:3: 'value': reason". A file that cannot be read is a
-// fault of the run.
-#ifndef IPCONV_CONSOLE_LIST_ARGUMENTS_H
-#define IPCONV_CONSOLE_LIST_ARGUMENTS_H
+// fault of the session.
+#ifndef IPCONV_CONSOLE_LIST_READING_H
+#define IPCONV_CONSOLE_LIST_READING_H
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "address/address.h"
-#include "command_line.h"
-#include "options.h"
-#include "run.h"
+#include "session.h"
 #include "sets/range_sets.h"
 
 namespace ipconv {
@@ -51,42 +48,23 @@ class ListSink {
 bool isListFile(std::string_view list);
 std::string_view listFileName(std::string_view list);
 
-// Reads the list argument `list`, which is list number `index`.
-void readList(Run& run, std::string_view list, std::size_t index, ListSink& sink);
+// Each value of the list argument `list`, which is list number `index`,
+// to `sink`.
+void readListArgument(Session& session, std::string_view list, std::size_t index, ListSink& sink);
 
 // Every value of `lists[first]` to `lists[last]` (inclusive), as one
-// merged set. Check listsWhole() before answering from it.
-RangeSet readLists(Run& run, const std::vector<std::string>& lists, std::size_t first,
-                   std::size_t last);
-
-// What a set command takes after its name.
-struct ListOptions {
-  bool ranges = false;             // --ranges
-  std::optional<Range> within;     // --within VALUE
-  std::vector<std::string> lists;  // the LIST arguments
-};
-
-// The options and lists of a set command. Standard input may be named by
-// one list only. With no list, standard input is the one list when
-// `inputWhenNone`. Returns the usage error's problem, or empty.
-std::string readListWords(const CommandWords& words, bool inputWhenNone, ListOptions& options);
-
-// One line for each prefix of a merged set, or for each range with
-// --ranges (a single address as itself), `mark` before each.
-void writeSet(Run& run, const RangeSet& set, bool ranges, std::string_view mark = {});
-// One range's lines, as writeSet writes them.
-void writeRange(Run& run, const Range& range, bool ranges, std::string_view mark = {});
+// merged set. Check listsReadWhole() before answering from it.
+RangeSet readMergedLists(Session& session, const std::vector<std::string>& lists, std::size_t first,
+                         std::size_t last);
 
 // Once the lists are read: whether every file was read, and no value
 // was refused or `operation` answers all the same
-// (answersDespiteRefusals), so that the command may answer. Otherwise the
-// run writes nothing more.
-[[nodiscard]] bool listsWhole(const Run& run, ListOperation operation);
-
-// The end of a run whose lists were not whole: `refusedStatus` after a
-// refused value, 2 after a file that could not be read.
-int endWithoutAnswer(Run& run, int refusedStatus);
+// (answersDespiteRefusals), so that the command may answer. A list with a
+// value missing is another list, and an answer from it would be wrong
+// without a sign of it but the diagnostic; so otherwise the session is
+// ended without one.
+[[nodiscard]] bool listsReadWhole(const Session& session, ListOperation operation);
 
 }  // namespace ipconv
 
-#endif  // IPCONV_CONSOLE_LIST_ARGUMENTS_H
+#endif  // IPCONV_CONSOLE_LIST_READING_H

@@ -1,0 +1,129 @@
+// One run of a command of the command line: where its values come from
+// (the arguments, or the lines of standard input or of files), where its
+// results and diagnostics go, the line numbers, and the exit status.
+#ifndef IPCONV_CONSOLE_SESSION_H
+#define IPCONV_CONSOLE_SESSION_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "address/result.h"
+#include "command_interfaces.h"
+#include "command_line.h"
+#include "exit_status.h"
+#include "streams/output_buffer.h"
+
+namespace ipconv {
+
+class LineReader;
+
+// Results and diagnostics are collected and written in large blocks, or
+// line by line to a terminal. Diagnostics go out with the block of results
+// they belong to, so that after a write fails nothing more is converted or
+// reported than that failure. What is pending goes out before every read
+// of standard input that may wait, so that a program that sends a line
+// and waits for its answer gets it.
+class Session {
+ public:
+  explicit Session(const CommandLineStreams& streams);
+
+  // How the reading of an input ended: at its end, at a read that failed,
+  // or before its end, when the command asked no more or output failed.
+  enum class InputEnd : std::uint8_t { kEnded, kFailed, kStopped };
+
+  // Where a command appends whole lines of results.
+  std::string& out() { return out_.text(); }
+
+  // A diagnostic for a refused value: "ipconv: line 3: 'value': reason",
+  // or "ipconv: 'value': reason" for an argument (line 0).
+  void refuse(std::string_view value, std::size_t lineNumber, const Refusal& refusal);
+  // The same for a value of a named place, such as a list file's line:
+  // "ipconv: blocklist:3: 'value': reason".
+  void refuseInFile(std::string_view place, std::string_view value, const Refusal& refusal);
+  // The same with a reason built for the occasion, which no refusal's
+  // fixed message can say ("128 addresses missing").
+  void refuse(std::string_view value, std::size_t lineNumber, std::string_view reason);
+
+  // A hint after a refusal's diagnostic, for a value that a newcomer may
+  // have meant otherwise: "ipconv: hint: TEXT". Nothing with -q.
+  void hint(std::string_view text);
+
+  // A fault that is no refusal of a value (an unreadable file, a bad
+  // list entry): "ipconv: TEXT" on standard error.
+  void fault(std::string_view text);
+  [[nodiscard]] bool faulted() const { return faulted_; }
+
+  // After a unit of output (a value's lines): writes what is pending if
+  // a buffer is full enough, or output goes to a terminal.
+  void flushIfDue();
+  // Whether flushIfDue() would write now.
+  [[nodiscard]] bool flushDue() const { return out_.due() || err_.due(); }
+
+  [[nodiscard]] bool outputFailed() const { return out_.failed(); }
+
+  // How many values were refused so far, lines too long among them.
+  [[nodiscard]] std::size_t refusals() const { return refusals_; }
+
+  // -q: refusals go without a diagnostic. Failed reads and writes are
+  // still reported.
+  void setQuiet(bool quiet) { quiet_ = quiet; }
+  // --null: a refused value is data, written as the null text, and leaves
+  // the exit status as it is.
+  void setRefusalsAreData(bool data) { refusalsAreData_ = data; }
+
+  // Feeds `command` the values after the command's name: the arguments, or
+  // else (and for a lone "-") the lines of standard input; then finishes
+  // it, and ends the session (end()).
+  int feed(ValueCommand& command, const std::vector<std::string>& values);
+
+  // The lines of the file `name` ("-" for standard input) to `handler`, in
+  // the same bounded memory as standard input's. A file that cannot be
+  // opened or read, and a line too long to hold, is a fault named after
+  // the file.
+  InputEnd feedFile(FileLineHandler& handler, std::string_view name);
+
+  // What status 1 says of a command: that something failed (a value was
+  // refused, a write failed), as for the conversions; or that the answer
+  // is no (no line selected, two lists differ, entries overlap), and then
+  // a refused value and a failed write give 2, as grep's and cmp's do, so
+  // that no failure can be read as an answer.
+  enum class StatusOne : std::uint8_t { kFailure, kNo };
+
+  // Writes what is pending and gives the exit status: that of a failed
+  // write or read of standard input, else kExitTrouble after a fault, else
+  // that of a refused value (none as data with --null), else `answer`.
+  int end(int answer = kExitOk, StatusOne one = StatusOne::kFailure);
+
+ private:
+  template <bool kBlocks, typename Take, typename TooLong>
+  InputEnd forEachLine(LineReader& reader, Take take, TooLong tooLong);
+  void feedValueLines(ValueCommand& command);
+  void refuseValue(ValueCommand& command, std::string_view value, std::size_t lineNumber,
+                   const Refusal& refusal);
+  void writeBoth();
+  void writePending();
+  std::string& startDiagnostic(std::size_t lineNumber);
+  // Counts a refusal, and says whether it is diagnosed (not with -q).
+  bool countRefusal();
+  // A refusal's diagnostic starts in the text returned, or nowhere with -q.
+  std::string& startRefusal(std::size_t lineNumber);
+
+  const CommandLineStreams& io_;
+  OutputBuffer out_;
+  OutputBuffer err_;
+  bool anyRefused_ = false;
+  std::size_t refusals_ = 0;
+  bool quiet_ = false;
+  bool refusalsAreData_ = false;
+  std::string discarded_;
+  bool faulted_ = false;
+  bool readFailed_ = false;
+  int readErrno_ = 0;
+};
+
+}  // namespace ipconv
+
+#endif  // IPCONV_CONSOLE_SESSION_H
