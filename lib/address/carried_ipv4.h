@@ -16,6 +16,22 @@
 
 namespace ipconv {
 
+// The carriers' prefixes, as the high bits of an address: the bits above
+// the last 32 of NAT64's well-known 64:ff9b::/96, the bits above the last
+// 80 of its local-use 64:ff9b:1::/48 (RFC 8215), the first 32 of Teredo's
+// 2001::/32 and the first group of 6to4's 2002::/16.
+inline constexpr Uint128 kNat64WellKnownHigh96 = Uint128{0x64FF9BU} << 64U;
+inline constexpr Uint128 kNat64LocalUseHigh48 = (Uint128{0x64FF9BU} << 16U) | 1U;
+inline constexpr Uint128 kTeredoHigh32 = 0x20010000U;
+inline constexpr std::uint16_t kSixToFourGroup = 0x2002U;
+
+constexpr bool isNat64WellKnown(Ipv6 address) {
+  return (address.bits >> 32U) == kNat64WellKnownHigh96;
+}
+constexpr bool isNat64LocalUse(Ipv6 address) {
+  return (address.bits >> 80U) == kNat64LocalUseHigh48;
+}
+
 // The low 32 bits of an IPv4-mapped address (::ffff:0:0/96), and bits 16
 // to 47 of a 6to4 address (2002::/16), whatever its subnet and host bits.
 constexpr std::optional<Ipv4> mappedIpv4(Ipv6 address) {
@@ -25,7 +41,7 @@ constexpr std::optional<Ipv4> mappedIpv4(Ipv6 address) {
   return Ipv4{static_cast<std::uint32_t>(address.bits)};
 }
 constexpr std::optional<Ipv4> sixToFourIpv4(Ipv6 address) {
-  if (address.group(0) != 0x2002U) {
+  if (address.group(0) != kSixToFourGroup) {
     return std::nullopt;
   }
   return Ipv4{static_cast<std::uint32_t>(address.bits >> 80U)};
@@ -35,7 +51,7 @@ constexpr std::optional<Ipv4> sixToFourIpv4(Ipv6 address) {
 // 6to4 prefix's first address, 2002:aabb:ccdd::.
 constexpr Ipv6 mappedIpv6(Ipv4 address) { return Ipv6{(Uint128{0xFFFFU} << 32U) | address.bits}; }
 constexpr Ipv6 sixToFourIpv6(Ipv4 address) {
-  return Ipv6{(Uint128{0x2002U} << 112U) | (Uint128{address.bits} << 80U)};
+  return Ipv6{(Uint128{kSixToFourGroup} << 112U) | (Uint128{address.bits} << 80U)};
 }
 
 enum class Carrier : std::uint8_t { kMapped, kSixToFour, kNat64, kTeredo, kIsatap, kCompatible };
@@ -52,9 +68,7 @@ struct CarriedIpv4 {
 // 64:ff9b::/96, and of the local-use 64:ff9b:1::/48, which is taken as a
 // /96 within it. Refuses 64:ff9b::1:0:0, which is in neither.
 constexpr std::optional<Ipv4> nat64Ipv4(Ipv6 address) {
-  const bool wellKnown = (address.bits >> 32U) == (Uint128{0x64FF9BU} << 64U);
-  const bool localUse = (address.bits >> 80U) == ((Uint128{0x64FF9BU} << 16U) | 1U);
-  if (!wellKnown && !localUse) {
+  if (!isNat64WellKnown(address) && !isNat64LocalUse(address)) {
     return std::nullopt;
   }
   return Ipv4{static_cast<std::uint32_t>(address.bits)};
@@ -64,7 +78,7 @@ constexpr std::optional<Ipv4> nat64Ipv4(Ipv6 address) {
 // address (the last 32 bits) and its port (bits 80 to 95) are stored
 // inverted, so that NATs that rewrite addresses in payloads leave them be.
 constexpr std::optional<CarriedIpv4> teredoIpv4(Ipv6 address) {
-  if ((address.bits >> 96U) != 0x20010000U) {
+  if ((address.bits >> 96U) != kTeredoHigh32) {
     return std::nullopt;
   }
   CarriedIpv4 carried;

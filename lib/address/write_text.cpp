@@ -36,6 +36,37 @@ void appendShortGroup(std::string& out, std::uint16_t group) {
   }
 }
 
+// The first `count` groups as RFC 5952 writes them: the longest run of two
+// or more zero groups among them (the first of equals) as "::", a single
+// zero group as it is.
+void appendShortGroups(std::string& out, const Ipv6Groups& groups, std::size_t count) {
+  std::size_t bestStart = count;
+  std::size_t bestLength = 1;
+  for (std::size_t i = 0; i < count;) {
+    std::size_t end = i;
+    while (end < count && groups[end] == 0) {
+      ++end;
+    }
+    if (end - i > bestLength) {
+      bestStart = i;
+      bestLength = end - i;
+    }
+    i = end == i ? i + 1 : end;
+  }
+  const std::size_t start = out.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i == bestStart) {
+      out += "::";
+      i += bestLength - 1;
+      continue;
+    }
+    if (out.size() > start && out.back() != ':') {
+      out += ':';
+    }
+    appendShortGroup(out, groups[i]);
+  }
+}
+
 // The two groups that carry an IPv4 address inside the menu's IPv6 texts.
 void appendTwoGroups(std::string& out, Ipv4 address) {
   appendHex(out, address.bits >> 16U, 4);
@@ -157,41 +188,19 @@ void appendFullIpv6(std::string& out, Ipv6 address) {
 }
 
 void appendShortIpv6(std::string& out, Ipv6 address) {
-  const Ipv6Groups groups = address.groups();
-  // The longest run of zero groups; a single zero group stays as it is.
-  std::size_t bestStart = groups.size();
-  std::size_t bestLength = 1;
-  for (std::size_t i = 0; i < groups.size();) {
-    std::size_t end = i;
-    while (end < groups.size() && groups[end] == 0) {
-      ++end;
-    }
-    if (end - i > bestLength) {
-      bestStart = i;
-      bestLength = end - i;
-    }
-    i = end == i ? i + 1 : end;
+  if (mappedIpv4(address)) {
+    appendIpv6WithDottedTail(out, address);
+    return;
   }
-  const bool mapped = mappedIpv4(address).has_value();
-  const std::size_t groupCount = mapped ? 6 : groups.size();
-  const std::size_t start = out.size();
-  for (std::size_t i = 0; i < groupCount; ++i) {
-    if (i == bestStart) {
-      out += "::";
-      i += bestLength - 1;
-      continue;
-    }
-    if (out.size() > start && out.back() != ':') {
-      out += ':';
-    }
-    appendShortGroup(out, groups[i]);
+  appendShortGroups(out, address.groups(), 8);
+}
+
+void appendIpv6WithDottedTail(std::string& out, Ipv6 address) {
+  appendShortGroups(out, address.groups(), 6);
+  if (out.back() != ':') {
+    out += ':';
   }
-  if (mapped) {
-    if (out.back() != ':') {
-      out += ':';
-    }
-    appendDottedQuad(out, Ipv4{static_cast<std::uint32_t>(address.bits)});
-  }
+  appendDottedQuad(out, Ipv4{static_cast<std::uint32_t>(address.bits)});
 }
 
 void appendAddress(std::string& out, const Address& address) {

@@ -38,6 +38,11 @@ void appendFullIpv6(std::string& out, Ipv6 address);
 // address with its low 32 bits as a dotted quad (::ffff:192.168.1.1).
 void appendShortIpv6(std::string& out, Ipv6 address);
 
+// RFC 5952's text with the last 32 bits as a dotted quad, RFC 4291's mixed
+// notation, whatever the first 96 bits: the longest run of zero groups
+// among the first six as "::" (2001:db8::1.2.3.4, ::ffff:10.0.0.1).
+void appendIpv6WithDottedTail(std::string& out, Ipv6 address);
+
 // A dotted quad or RFC 5952's text, by family.
 void appendAddress(std::string& out, const Address& address);
 

@@ -21,28 +21,14 @@ Uint128 cut(Uint128 bits, int kept) { return bits & ~hostMask(128, kept); }
 
 Uint128 at(std::uint32_t ipv4, unsigned shift) { return Uint128{ipv4} << shift; }
 
-void appendShortGroup(std::string& out, std::uint16_t group) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  bool started = false;
-  for (unsigned shift = 16; shift > 0;) {
-    shift -= 4;
-    const unsigned digit = (static_cast<unsigned>(group) >> shift) & 0xFU;
-    started = started || digit != 0 || shift == 0;
-    if (started) {
-      out += kHex[digit];
-    }
-  }
-}
-
 constexpr Uint128 kLow32 = 0xFFFFFFFFU;
-constexpr Uint128 kNat64LocalUse = (Uint128{0x64FF9BU} << 16U) | 1U;  // 64:ff9b:1::/48
 
 Ipv6 cutByCarrier(Ipv6 address, KeptBits kept) {
   const Uint128 bits = address.bits;
   const Uint128 lowCut = cut(static_cast<std::uint32_t>(bits), kept.ipv4);
   // Mapped, compatible and the well-known NAT64 prefix fix all 96 bits
   // before the IPv4 address.
-  if (mappedIpv4(address) || (bits >> 32U) == (Uint128{0x64FF9BU} << 64U)) {
+  if (mappedIpv4(address) || isNat64WellKnown(address)) {
     return Ipv6{(bits & ~kLow32) | lowCut};
   }
   if (compatibleIpv4(address)) {
@@ -51,7 +37,7 @@ Ipv6 cutByCarrier(Ipv6 address, KeptBits kept) {
   // Teredo decides all 128 bits: its flags, port and client stand where
   // ISATAP's identifier would, and zero flags and port end that.
   if (const auto teredo = teredoIpv4(address)) {
-    return Ipv6{(Uint128{0x20010000U} << 96U) | at(cut(teredo->teredoServer.bits, kept.ipv4), 64) |
+    return Ipv6{(kTeredoHigh32 << 96U) | at(cut(teredo->teredoServer.bits, kept.ipv4), 64) |
                 Uint128{static_cast<std::uint32_t>(~cut(teredo->address.bits, kept.ipv4))}};
   }
   // The rest route by a prefix that carries an IPv4 address (6to4), or by
@@ -60,14 +46,14 @@ Ipv6 cutByCarrier(Ipv6 address, KeptBits kept) {
   // 6052's lengths from /48 on, which the address does not tell: the
   // IPv6 rule alone cuts it, no further than its 48 fixed bits, so that
   // nothing of the IPv4 address survives whatever the layout.
-  if ((bits >> 80U) == kNat64LocalUse) {
+  if (isNat64LocalUse(address)) {
     return Ipv6{cut(bits, kept.ipv4 == 32 ? kept.ipv6 : std::min(kept.ipv6, 48))};
   }
   const auto sixToFour = sixToFourIpv4(address);
   const bool isatap = isatapIpv4(address).has_value();
   Uint128 out = 0;
   if (sixToFour) {
-    out = (Uint128{0x2002U} << 112U) | at(cut(sixToFour->bits, kept.ipv4), 80);
+    out = (Uint128{kSixToFourGroup} << 112U) | at(cut(sixToFour->bits, kept.ipv4), 80);
   } else if (isatap) {
     out = cut(bits, std::min(kept.ipv6, 64));
   } else {
@@ -87,37 +73,6 @@ Ipv6 cutByCarrier(Ipv6 address, KeptBits kept) {
 Ipv6 anonymizedIpv6(Ipv6 address, KeptBits kept) {
   const Ipv6 result = cutByCarrier(address, kept);
   return teredoIpv4(result) && !teredoIpv4(address) ? cutByCarrier(result, kept) : result;
-}
-
-// RFC 5952's text with the last 32 bits as a dotted quad: the longest run
-// of two or more zero groups among the first six as "::".
-void appendDottedTail(std::string& out, Ipv6 address) {
-  const Ipv6Groups groups = address.groups();
-  constexpr std::size_t kGroups = 6;
-  std::size_t bestStart = kGroups;
-  std::size_t bestLength = 1;
-  for (std::size_t i = 0; i < kGroups;) {
-    std::size_t end = i;
-    while (end < kGroups && groups[end] == 0) {
-      ++end;
-    }
-    if (end - i > bestLength) {
-      bestStart = i;
-      bestLength = end - i;
-    }
-    i = end == i ? i + 1 : end;
-  }
-  for (std::size_t i = 0; i < kGroups; ++i) {
-    if (i == bestStart) {
-      // Each group ends in its ':' already, so the run adds one more.
-      out += i == 0 ? "::" : ":";
-      i += bestLength - 1;
-      continue;
-    }
-    appendShortGroup(out, groups[i]);
-    out += ':';
-  }
-  appendDottedQuad(out, Ipv4{static_cast<std::uint32_t>(address.bits)});
 }
 
 // The finder takes an address beside a ':' that cannot continue it
@@ -178,7 +133,7 @@ void appendAnonymized(std::string& out, std::string_view text, const AnonymizeOp
     } else {
       const std::size_t start = out.size();
       if (written.find('.') != std::string_view::npos) {
-        appendDottedTail(out, cutAddress.v6());
+        appendIpv6WithDottedTail(out, cutAddress.v6());
       } else {
         appendShortIpv6(out, cutAddress.v6());
       }
