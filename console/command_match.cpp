@@ -117,7 +117,7 @@ std::string readMatchWords(const CommandWords& words, MatchOptions& options) {
 // The lines of one list file into the set, up to the first refused one.
 class ListLoader final : public FileLineHandler {
  public:
-  ListLoader(PatternSet& set, std::string label, std::uint32_t source)
+  ListLoader(MatchList& set, std::string label, std::uint32_t source)
       : set_(set), label_(std::move(label)), source_(source) {}
 
   bool fileLine(Session& session, std::string_view line, std::size_t number) override {
@@ -132,14 +132,14 @@ class ListLoader final : public FileLineHandler {
   }
 
  private:
-  PatternSet& set_;
+  MatchList& set_;
   std::string label_;
   std::uint32_t source_;
 };
 
 class Match final : public FileLineHandler {
  public:
-  Match(const MatchOptions& options, const PatternSet& set, const PatternIndex& index)
+  Match(const MatchOptions& options, const MatchList& set, const RangeIndex& index)
       : options_(options), set_(set), index_(index) {}
 
   // Where the lines that follow come from: `label` before each output
@@ -258,7 +258,7 @@ class Match final : public FileLineHandler {
     const bool carriageReturn = !text.empty() && text.back() == '\r';
     out.append(text.data(), text.size() - (carriageReturn ? 1 : 0));
     if (options_.tag) {
-      const PatternEntry& found = set_.entry(entry);
+      const MatchEntry& found = set_.entry(entry);
       out += '\t';
       out += set_.text(found);
       out += '\t';
@@ -273,8 +273,8 @@ class Match final : public FileLineHandler {
   }
 
   const MatchOptions& options_;
-  const PatternSet& set_;
-  const PatternIndex& index_;
+  const MatchList& set_;
+  const RangeIndex& index_;
   std::string label_;
   std::string prefix_;
   std::size_t count_ = 0;
@@ -284,7 +284,7 @@ class Match final : public FileLineHandler {
 // The database's networks of the countries and ASes asked, each an entry
 // of the set as a list line would be; a database that cannot be opened,
 // or is broken on the way, is a fault, as a list file that cannot be read.
-void addDatabaseNetworks(Session& session, PatternSet& set, const MatchOptions& options,
+void addDatabaseNetworks(Session& session, MatchList& set, const MatchOptions& options,
                          std::uint32_t source) {
   const GeoOpened opened = GeoDatabase::open(options.database);
   if (!opened.database) {
@@ -315,7 +315,7 @@ int runMatch(std::string_view word, const CommandWords& words, const CommandLine
   }
   Session session(streams);
   // Entries' texts and tags are written only with --tag.
-  PatternSet set(options.tag);
+  MatchList set(options.tag);
   for (std::size_t i = 0; i < options.sources.size() && !session.faulted(); ++i) {
     const Source& source = options.sources[i];
     const auto number = static_cast<std::uint32_t>(i);
@@ -335,7 +335,7 @@ int runMatch(std::string_view word, const CommandWords& words, const CommandLine
     return session.end(kExitOk, Session::StatusOne::kNo);
   }
   // An IPv4 entry holds the mapped spelling of its addresses too.
-  const PatternIndex index(set.takeRanges(), true);
+  const RangeIndex index(set.takeRanges(), true);
 
   std::vector<std::string> files = options.operands;
   if (files.empty()) {

@@ -30,10 +30,10 @@ namespace {
 using ipconv::Address;
 using ipconv::Family;
 using ipconv::FoundAddress;
-using ipconv::PatternFault;
-using ipconv::PatternIndex;
-using ipconv::PatternSet;
+using ipconv::MatchEntryFault;
+using ipconv::MatchList;
 using ipconv::Range;
+using ipconv::RangeIndex;
 using ipconv::Uint128;
 
 std::vector<std::string> foundTexts(std::string_view line, ipconv::FinderOptions options = {}) {
@@ -260,7 +260,7 @@ TEST(AddressFinder, AgreesWithTheSlowReferenceOnRandomLines) {
 // listed on a tie, by looking at every entry.
 // With `mapped`, an IPv4 entry holds the IPv4-mapped spelling of its
 // addresses too.
-std::optional<std::size_t> bruteNarrowest(const PatternSet& set, const Address& address,
+std::optional<std::size_t> bruteNarrowest(const MatchList& set, const Address& address,
                                           bool mapped = false) {
   std::optional<std::size_t> best;
   Uint128 bestWidth = 0;
@@ -352,7 +352,7 @@ void checkRandomSets(RandomEntries& entries) {
     // Every other round no IPv6 entry comes near the mapped block, so
     // that both ways of the index's look-up of a mapped address are met.
     entries.ipv6NearMapped = entries.mapped && round % 2 == 0;
-    PatternSet set;
+    MatchList set;
     const std::size_t count = 1 + random() % (round < 45 ? 8 : 300);
     for (std::size_t i = 0; i < count; ++i) {
       const Family family = random() % 2 == 0 ? Family::kIpv4 : Family::kIpv6;
@@ -367,7 +367,7 @@ void checkRandomSets(RandomEntries& entries) {
     if (round % 10 == 9) {
       ASSERT_FALSE(set.addPatterns("any", 0).has_value());
     }
-    const PatternIndex index(set, entries.mapped);
+    const RangeIndex index(set, entries.mapped);
     entries.ipv6NearMapped = entries.mapped;
     // Every entry's ends and their neighbours, and addresses near them.
     std::vector<Address> probes;
@@ -395,7 +395,7 @@ void checkRandomSets(RandomEntries& entries) {
       ASSERT_EQ(index.narrowest(probe), expected);
       ASSERT_EQ(index.contains(probe), expected.has_value());
       if (expected) {
-        const ipconv::PatternEntry& entry = set.entry(*expected);
+        const ipconv::MatchEntry& entry = set.entry(*expected);
         if (entry.line > 0) {
           EXPECT_EQ(set.tag(entry), "tag-" + std::to_string(entry.line - 1));
         }
@@ -404,20 +404,20 @@ void checkRandomSets(RandomEntries& entries) {
   }
 }
 
-TEST(PatternIndex, NarrowestEntryAgreesWithABruteForce) {
+TEST(RangeIndex, NarrowestEntryAgreesWithABruteForce) {
   std::mt19937_64 random(7);
   RandomEntries entries{random};
   checkRandomSets(entries);
 }
 
-TEST(PatternIndex, NestedPrefixesAgreeWithABruteForce) {
+TEST(RangeIndex, NestedPrefixesAgreeWithABruteForce) {
   std::mt19937_64 random(11);
   RandomEntries entries{random};
   entries.prefixesOnly = true;
   checkRandomSets(entries);
 }
 
-TEST(PatternIndex, Ipv4EntriesHoldTheMappedSpellingAsABruteForceDoes) {
+TEST(RangeIndex, Ipv4EntriesHoldTheMappedSpellingAsABruteForceDoes) {
   std::mt19937_64 random(13);
   RandomEntries entries{random};
   entries.mapped = true;
@@ -426,11 +426,11 @@ TEST(PatternIndex, Ipv4EntriesHoldTheMappedSpellingAsABruteForceDoes) {
   checkRandomSets(entries);
 }
 
-TEST(PatternIndex, WholeSpacesAndTheirEnds) {
-  PatternSet set;
+TEST(RangeIndex, WholeSpacesAndTheirEnds) {
+  MatchList set;
   ASSERT_FALSE(set.addPatterns("0.0.0.0/1 128.0.0.0/1 ::/0 255.255.255.255", 0).has_value());
   ASSERT_FALSE(set.addPatterns("::-ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff", 1).has_value());
-  const PatternIndex index(set);
+  const RangeIndex index(set);
   const struct {
     Address address;
     std::optional<std::size_t> entry;
@@ -448,7 +448,7 @@ TEST(PatternIndex, WholeSpacesAndTheirEnds) {
     EXPECT_EQ(index.narrowest(c.address), c.entry);
   }
   // An empty set holds nothing, of either family.
-  const PatternIndex empty{PatternSet{}};
+  const RangeIndex empty{MatchList{}};
   EXPECT_FALSE(empty.contains(ipconv::Ipv4{0}));
   EXPECT_FALSE(empty.contains(ipconv::Ipv6{ipconv::kUint128Max}));
 }
@@ -461,7 +461,7 @@ struct ListLineCase {
   const char* note;
 };
 
-TEST(PatternSet, ReadsListLines) {
+TEST(MatchList, ReadsListLines) {
   const std::vector<ListLineCase> cases = {
       {"", {}, "an empty line"},
       {"   \t", {}, "a blank line"},
@@ -478,7 +478,7 @@ TEST(PatternSet, ReadsListLines) {
   };
   for (const ListLineCase& c : cases) {
     SCOPED_TRACE("'" + c.line + "' (" + c.note + ")");
-    PatternSet set;
+    MatchList set;
     ASSERT_FALSE(set.addListLine(c.line, 3, 7).has_value());
     std::vector<std::string> got;
     for (std::size_t i = 0; i < set.size(); ++i) {
@@ -500,7 +500,7 @@ struct FaultCase {
   const char* note;
 };
 
-void expectFault(const std::optional<PatternFault>& fault, const FaultCase& c) {
+void expectFault(const std::optional<MatchEntryFault>& fault, const FaultCase& c) {
   ASSERT_TRUE(fault.has_value());
   EXPECT_EQ(fault->entry, c.entry);
   EXPECT_EQ(fault->offset, c.offset);
@@ -508,7 +508,7 @@ void expectFault(const std::optional<PatternFault>& fault, const FaultCase& c) {
   EXPECT_EQ(fault->refusal.position, c.position);
 }
 
-TEST(PatternSet, RefusesABadListLineAndSaysWhere) {
+TEST(MatchList, RefusesABadListLineAndSaysWhere) {
   namespace message = ipconv::message;
   const std::vector<FaultCase> cases = {
       {"  10.0.0.256/8 corp", "10.0.0.256/8", 2, message::kByteAbove255[3], 8, "byte 4"},
@@ -521,14 +521,14 @@ TEST(PatternSet, RefusesABadListLineAndSaysWhere) {
   };
   for (const FaultCase& c : cases) {
     SCOPED_TRACE("'" + c.text + "' (" + c.note + ")");
-    PatternSet set;
+    MatchList set;
     expectFault(set.addListLine(c.text, 0, 1), c);
     EXPECT_EQ(set.size(), 0U);
   }
 }
 
-TEST(PatternSet, ReadsPatternsAllOrNothing) {
-  PatternSet set;
+TEST(MatchList, ReadsPatternsAllOrNothing) {
+  MatchList set;
   ASSERT_FALSE(set.addPatterns(" 10.0.0.0/8,192.168.0.0/16 ,, 2001:db8::/32\t::1 ", 0));
   std::vector<std::string> texts;
   for (std::size_t i = 0; i < set.size(); ++i) {
@@ -552,7 +552,7 @@ TEST(PatternSet, ReadsPatternsAllOrNothing) {
   }
   // What was there before is intact, text and index alike.
   EXPECT_EQ(set.text(set.entry(3)), "::1");
-  EXPECT_EQ(PatternIndex(set).narrowest(ipconv::Ipv6{1}), 3U);
+  EXPECT_EQ(RangeIndex(set).narrowest(ipconv::Ipv6{1}), 3U);
 }
 
 // ---- Fields.

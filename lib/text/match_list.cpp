@@ -13,9 +13,9 @@
 
 namespace ipconv {
 
-static_assert(sizeof(PatternEntry) <= 64, "a million entries should stay near 64 MB");
-static_assert(sizeof(PatternSpan<Uint128>) == 36, "an IPv6 span is its ends and entry");
-static_assert(sizeof(PatternIndex::Interval<Uint128>) == 20,
+static_assert(sizeof(MatchEntry) <= 64, "a million entries should stay near 64 MB");
+static_assert(sizeof(IndexedSpan<Uint128>) == 36, "an IPv6 span is its ends and entry");
+static_assert(sizeof(RangeIndex::Interval<Uint128>) == 20,
               "an IPv6 interval is its start and entry");
 
 namespace {
@@ -24,7 +24,7 @@ constexpr std::string_view kSeparators = ", \t\r\n\v\f";
 constexpr std::string_view kAny = "any";
 
 template <typename Bits>
-using Span = PatternSpan<Bits>;
+using Span = IndexedSpan<Bits>;
 
 // One past each span's last, in order: the cuts besides the spans' firsts.
 template <typename Bits>
@@ -41,7 +41,7 @@ std::vector<Bits> sortedEnds(const std::vector<Span<Bits>>& spans) {
 }
 
 // The elementary intervals of the spans and the narrowest span over each;
-// see PatternIndex. Widths are last - first, which orders spans by their
+// see RangeIndex. Widths are last - first, which orders spans by their
 // number of addresses without overflowing at a whole space. The spans are
 // in order of their firsts; beside them the sweep holds only their ends
 // and the intervals it makes.
@@ -49,7 +49,7 @@ std::vector<Bits> sortedEnds(const std::vector<Span<Bits>>& spans) {
 // Spans that overlap without one holding the other, which only ranges
 // can do, need this general sweep; see nestedSweep for the rest.
 template <typename Bits>
-PatternIndex::Intervals<Bits> sweep(const std::vector<Span<Bits>>& spans) {
+RangeIndex::Intervals<Bits> sweep(const std::vector<Span<Bits>>& spans) {
   // The cuts are the spans' firsts, now in order, and their ends; the
   // sweep merges the two.
   const std::vector<Bits> ends = sortedEnds(spans);
@@ -68,7 +68,7 @@ PatternIndex::Intervals<Bits> sweep(const std::vector<Span<Bits>>& spans) {
   };
   std::priority_queue<Open, std::vector<Open>, decltype(wider)> open(wider);
 
-  PatternIndex::Intervals<Bits> intervals;
+  RangeIndex::Intervals<Bits> intervals;
   intervals.list.reserve(spans.size() + ends.size() + 1);
   std::size_t next = 0;
   std::size_t nextEnd = 0;
@@ -81,7 +81,7 @@ PatternIndex::Intervals<Bits> sweep(const std::vector<Span<Bits>>& spans) {
     while (!open.empty() && open.top().last < cut) {
       open.pop();
     }
-    const std::uint32_t owner = open.empty() ? PatternIndex::kNone : open.top().entry;
+    const std::uint32_t owner = open.empty() ? RangeIndex::kNone : open.top().entry;
     if (intervals.list.empty() || intervals.list.back().owner != owner) {
       intervals.list.push_back({cut, owner});
     }
@@ -104,7 +104,7 @@ PatternIndex::Intervals<Bits> sweep(const std::vector<Span<Bits>>& spans) {
 // at the same place, and joins neighbours with the same owner, so that
 // the list is the same as the general sweep's.
 template <typename Bits>
-void cutAt(std::vector<PatternIndex::Interval<Bits>>& list, Bits start, std::uint32_t owner) {
+void cutAt(std::vector<RangeIndex::Interval<Bits>>& list, Bits start, std::uint32_t owner) {
   if (list.back().start == start) {
     list.back().owner = owner;
     if (list.size() > 1 && list[list.size() - 2].owner == owner) {
@@ -123,11 +123,11 @@ void cutAt(std::vector<PatternIndex::Interval<Bits>>& list, Bits start, std::uin
 // first listed first where two are the same. Nothing when two spans
 // overlap otherwise.
 template <typename Bits>
-std::optional<PatternIndex::Intervals<Bits>> nestedSweep(const std::vector<Span<Bits>>& spans) {
-  PatternIndex::Intervals<Bits> intervals;
-  std::vector<PatternIndex::Interval<Bits>>& list = intervals.list;
+std::optional<RangeIndex::Intervals<Bits>> nestedSweep(const std::vector<Span<Bits>>& spans) {
+  RangeIndex::Intervals<Bits> intervals;
+  std::vector<RangeIndex::Interval<Bits>>& list = intervals.list;
   list.reserve(2 * spans.size() + 1);
-  list.push_back({0, PatternIndex::kNone});
+  list.push_back({0, RangeIndex::kNone});
   std::vector<const Span<Bits>*> open;
   // The top of the stack ends: the one below it, or none, owns what follows.
   const auto close = [&open, &list]() {
@@ -135,7 +135,7 @@ std::optional<PatternIndex::Intervals<Bits>> nestedSweep(const std::vector<Span<
     open.pop_back();
     if (last != static_cast<Bits>(~Bits{0})) {
       cutAt(list, static_cast<Bits>(last + 1),
-            open.empty() ? PatternIndex::kNone : open.back()->entry);
+            open.empty() ? RangeIndex::kNone : open.back()->entry);
     }
   };
   for (const Span<Bits>& span : spans) {
@@ -218,10 +218,10 @@ void sortSpans(std::vector<Span<std::uint32_t>>& spans) {
 }
 
 template <typename Bits>
-PatternIndex::Intervals<Bits> intervalsOf(std::vector<Span<Bits>>& spans) {
+RangeIndex::Intervals<Bits> intervalsOf(std::vector<Span<Bits>>& spans) {
   sortSpans(spans);
-  std::optional<PatternIndex::Intervals<Bits>> nested = nestedSweep(spans);
-  PatternIndex::Intervals<Bits> intervals = nested ? std::move(*nested) : sweep(spans);
+  std::optional<RangeIndex::Intervals<Bits>> nested = nestedSweep(spans);
+  RangeIndex::Intervals<Bits> intervals = nested ? std::move(*nested) : sweep(spans);
   spans = {};
   intervals.index();
   return intervals;
@@ -237,9 +237,9 @@ int highestBit(Uint128 bits) {
 
 }  // namespace
 
-std::optional<PatternFault> PatternSet::addEntry(std::string_view text, std::size_t offset,
-                                                 std::string_view tag, std::uint32_t source,
-                                                 std::uint32_t number) {
+std::optional<MatchEntryFault> MatchList::addEntry(std::string_view text, std::size_t offset,
+                                                   std::string_view tag, std::uint32_t source,
+                                                   std::uint32_t number) {
   // A tag is whatever the rest of a line holds; more than fits the
   // entry's count is cut rather than refused, as nobody writes one.
   const std::string_view kept = tag.substr(0, std::min<std::size_t>(tag.size(), 0xFFFFFFFFU));
@@ -254,7 +254,7 @@ std::optional<PatternFault> PatternSet::addEntry(std::string_view text, std::siz
     if (!keepTexts_) {
       return;
     }
-    PatternEntry entry;
+    MatchEntry entry;
     entry.first = range.first.bits;
     entry.last = range.last.bits;
     entry.family = range.first.family;
@@ -274,14 +274,14 @@ std::optional<PatternFault> PatternSet::addEntry(std::string_view text, std::siz
   }
   const Result<Range> range = readAddressRange(text);
   if (!range) {
-    return PatternFault{text, offset, range.refusal()};
+    return MatchEntryFault{text, offset, range.refusal()};
   }
   add(range.value());
   return std::nullopt;
 }
 
-std::optional<PatternFault> PatternSet::addPatterns(std::string_view patterns,
-                                                    std::uint32_t source) {
+std::optional<MatchEntryFault> MatchList::addPatterns(std::string_view patterns,
+                                                      std::uint32_t source) {
   const std::size_t sizeBefore = size_;
   const std::size_t ipv4Before = ranges_.ipv4.size();
   const std::size_t ipv6Before = ranges_.ipv6.size();
@@ -303,13 +303,13 @@ std::optional<PatternFault> PatternSet::addPatterns(std::string_view patterns,
     at = end;
   }
   if (size_ == sizeBefore) {
-    return PatternFault{patterns, 0, Refusal{message::kNoPatterns}};
+    return MatchEntryFault{patterns, 0, Refusal{message::kNoPatterns}};
   }
   return std::nullopt;
 }
 
-std::optional<PatternFault> PatternSet::addListLine(std::string_view line, std::uint32_t source,
-                                                    std::uint32_t number) {
+std::optional<MatchEntryFault> MatchList::addListLine(std::string_view line, std::uint32_t source,
+                                                      std::uint32_t number) {
   const std::optional<ListLine> read = readListLine(line, ListTags::kKept);
   if (!read) {
     return std::nullopt;
@@ -319,7 +319,7 @@ std::optional<PatternFault> PatternSet::addListLine(std::string_view line, std::
 
 // By value: the index sorts the ranges in place and lets them go.
 // cppcheck-suppress passedByValue
-PatternIndex::PatternIndex(PatternRanges ranges, bool mappedIpv4) {
+RangeIndex::RangeIndex(IndexedRanges ranges, bool mappedIpv4) {
   constexpr Uint128 kMapped = Uint128{0xFFFFU} << 32U;
   constexpr Uint128 kMappedLast = kMapped | 0xFFFFFFFFU;
   const bool ipv6ReachesMapped = std::any_of(
@@ -340,7 +340,7 @@ PatternIndex::PatternIndex(PatternRanges ranges, bool mappedIpv4) {
 }
 
 template <typename Bits>
-void PatternIndex::Intervals<Bits>::index() {
+void RangeIndex::Intervals<Bits>::index() {
   if (list.size() < 3 || list.size() >= kDirect) {
     return;
   }
@@ -376,7 +376,7 @@ void PatternIndex::Intervals<Bits>::index() {
 }
 
 template <typename Bits>
-std::uint32_t PatternIndex::Intervals<Bits>::ownerOf(Bits bits) const {
+std::uint32_t RangeIndex::Intervals<Bits>::ownerOf(Bits bits) const {
   if (buckets.empty()) {  // one interval or two
     return list.size() == 2 && bits >= list[1].start ? list[1].owner : list[0].owner;
   }
@@ -394,7 +394,7 @@ std::uint32_t PatternIndex::Intervals<Bits>::ownerOf(Bits bits) const {
 }
 
 template <typename Bits>
-bool PatternIndex::Intervals<Bits>::contains(Bits bits) const {
+bool RangeIndex::Intervals<Bits>::contains(Bits bits) const {
   if (buckets.empty() || bits < list[1].start || bits >= list.back().start) {
     return ownerOf(bits) != kNone;
   }
@@ -409,7 +409,7 @@ bool PatternIndex::Intervals<Bits>::contains(Bits bits) const {
 // The owner of an address in a bucket that holds more than one interval,
 // the first of which is `slot`.
 template <typename Bits>
-std::uint32_t PatternIndex::Intervals<Bits>::search(std::uint32_t slot, Bits bits) const {
+std::uint32_t RangeIndex::Intervals<Bits>::search(std::uint32_t slot, Bits bits) const {
   // The interval is the bucket's first or one after it, before the last
   // interval: steps of 1, 2, 4, ... from the first find an interval that
   // begins after the address, and a binary search the one before it, so a
@@ -428,12 +428,12 @@ std::uint32_t PatternIndex::Intervals<Bits>::search(std::uint32_t slot, Bits bit
   return (after - 1)->owner;
 }
 
-bool PatternIndex::contains(const Address& address) const {
+bool RangeIndex::contains(const Address& address) const {
   return address.is4() || asIpv4(address) ? ipv4_.contains(static_cast<std::uint32_t>(address.bits))
                                           : ipv6_.contains(address.bits);
 }
 
-std::optional<std::size_t> PatternIndex::narrowest(const Address& address) const {
+std::optional<std::size_t> RangeIndex::narrowest(const Address& address) const {
   const std::uint32_t owner = address.is4() || asIpv4(address)
                                   ? ipv4_.ownerOf(static_cast<std::uint32_t>(address.bits))
                                   : ipv6_.ownerOf(address.bits);

@@ -16,8 +16,8 @@
 // An entry is what readAddressRange reads (10.0.0.1, 10.0.0.0/8 with host
 // bits or not, 10.0.0.1-10.0.0.9, the same for IPv6), or `any`.
 //
-// A matcher fills one PatternSet from all its arguments and list files,
-// builds one PatternIndex over it, and then for each line asks the index
+// A matcher fills one MatchList from all its arguments and list files,
+// builds one RangeIndex over it, and then for each line asks the index
 // about each address an AddressFinder (address_finder.h) gives it:
 // contains() to select the line, narrowest() for the entry and its tag.
 #ifndef IPCONV_TEXT_MATCH_LIST_H
@@ -42,10 +42,10 @@ inline constexpr std::string_view kNoPatterns = "no address, prefix or range";
 }  // namespace message
 
 // One entry of a set that keeps its texts. Its text and tag live in the
-// set (PatternSet::text, tag). Kept in 64 bytes, as a million of them may
+// set (MatchList::text, tag). Kept in 64 bytes, as a million of them may
 // be held: the range as its two ends' bits and family, rather than two
 // 32-byte Addresses.
-struct PatternEntry {
+struct MatchEntry {
   Uint128 first = 0;
   Uint128 last = 0;
   std::size_t textAt = 0;      // in the set's pool; the tag follows the text
@@ -61,7 +61,7 @@ struct PatternEntry {
 // An entry refused: its text as it stands in what was given, where it
 // begins there (0-based), and the reading's refusal, placed in the entry's
 // own text. The caller names the argument or the file and line.
-struct PatternFault {
+struct MatchEntryFault {
   std::string_view entry;
   std::size_t offset = 0;
   Refusal refusal;
@@ -73,61 +73,61 @@ struct PatternFault {
 // bytes, so that an IPv6 one takes 36 bytes rather than 48.
 #pragma pack(push, 4)
 template <typename Bits>
-struct PatternSpan {
+struct IndexedSpan {
   Bits first;
   Bits last;
   std::uint32_t entry;
 };
 #pragma pack(pop)
 
-struct PatternRanges {
-  std::vector<PatternSpan<std::uint32_t>> ipv4;
-  std::vector<PatternSpan<Uint128>> ipv6;
+struct IndexedRanges {
+  std::vector<IndexedSpan<std::uint32_t>> ipv4;
+  std::vector<IndexedSpan<Uint128>> ipv6;
 };
 
-class PatternSet {
+class MatchList {
  public:
   // A set that keeps its entries' texts, tags and origins (entry(), text(),
   // tag()), or only their ranges, which is all "in the set?" needs: the
   // texts of a million entries would take more memory than their index.
-  explicit PatternSet(bool keepTexts = true) : keepTexts_(keepTexts) {}
+  explicit MatchList(bool keepTexts = true) : keepTexts_(keepTexts) {}
 
   // Adds every entry of PATTERNS, or none when one is refused (the first
   // such is returned) or when there is no entry at all (kNoPatterns).
-  std::optional<PatternFault> addPatterns(std::string_view patterns, std::uint32_t source);
+  std::optional<MatchEntryFault> addPatterns(std::string_view patterns, std::uint32_t source);
 
   // Adds the entry of one line of a list file, if it holds one.
-  std::optional<PatternFault> addListLine(std::string_view line, std::uint32_t source,
-                                          std::uint32_t number);
+  std::optional<MatchEntryFault> addListLine(std::string_view line, std::uint32_t source,
+                                             std::uint32_t number);
 
   [[nodiscard]] std::size_t size() const { return size_; }
   // Only in a set that keeps its texts.
-  [[nodiscard]] const PatternEntry& entry(std::size_t i) const { return entries_[i]; }
-  [[nodiscard]] std::string_view text(const PatternEntry& entry) const {
+  [[nodiscard]] const MatchEntry& entry(std::size_t i) const { return entries_[i]; }
+  [[nodiscard]] std::string_view text(const MatchEntry& entry) const {
     return std::string_view(pool_).substr(entry.textAt, entry.textSize);
   }
-  [[nodiscard]] std::string_view tag(const PatternEntry& entry) const {
+  [[nodiscard]] std::string_view tag(const MatchEntry& entry) const {
     return std::string_view(pool_).substr(entry.textAt + entry.textSize, entry.tagSize);
   }
 
   // Hands the ranges over to an index, which sorts them in place: a
   // million entries are then never held twice. The texts stay.
-  PatternRanges takeRanges() {
-    PatternRanges taken = std::move(ranges_);
+  IndexedRanges takeRanges() {
+    IndexedRanges taken = std::move(ranges_);
     ranges_ = {};
     return taken;
   }
-  [[nodiscard]] const PatternRanges& ranges() const { return ranges_; }
+  [[nodiscard]] const IndexedRanges& ranges() const { return ranges_; }
 
  private:
-  std::optional<PatternFault> addEntry(std::string_view text, std::size_t offset,
-                                       std::string_view tag, std::uint32_t source,
-                                       std::uint32_t number);
+  std::optional<MatchEntryFault> addEntry(std::string_view text, std::size_t offset,
+                                          std::string_view tag, std::uint32_t source,
+                                          std::uint32_t number);
 
   bool keepTexts_;
   std::size_t size_ = 0;
-  PatternRanges ranges_;
-  std::vector<PatternEntry> entries_;
+  IndexedRanges ranges_;
+  std::vector<MatchEntry> entries_;
   // Every entry's text and tag one after another: a million entries as
   // one allocation rather than two million small strings.
   std::string pool_;
@@ -169,11 +169,11 @@ class PatternSet {
 // is one of its IPv4 address, or, when an IPv6 entry reaches into
 // ::ffff:0:0/96 too, one among the IPv6 entries and the IPv4 entries
 // moved there, so that the narrowest of both is found.
-class PatternIndex {
+class RangeIndex {
  public:
-  explicit PatternIndex(const PatternSet& set, bool mappedIpv4 = false)
-      : PatternIndex(set.ranges(), mappedIpv4) {}
-  explicit PatternIndex(PatternRanges ranges, bool mappedIpv4 = false);
+  explicit RangeIndex(const MatchList& set, bool mappedIpv4 = false)
+      : RangeIndex(set.ranges(), mappedIpv4) {}
+  explicit RangeIndex(IndexedRanges ranges, bool mappedIpv4 = false);
 
   [[nodiscard]] bool contains(const Address& address) const;
 
