@@ -72,15 +72,6 @@ Lists decode(const std::uint8_t* data, std::size_t size) {
   return lists;
 }
 
-RangeSet merged(const std::vector<Range>& ranges) {
-  RangeSet set;
-  for (const Range& range : ranges) {
-    set.add(range);
-  }
-  set.merge();
-  return set;
-}
-
 std::vector<Range> rangesOf(const RangeSet& set) {
   std::vector<Range> ranges;
   set.forEachRange([&ranges](const Range& range) { ranges.push_back(range); });
@@ -161,8 +152,8 @@ void checkOverlaps(const std::vector<Range>& list) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const Lists lists = decode(data, size);
-  const RangeSet a = merged(lists.a);
-  const RangeSet b = merged(lists.b);
+  const RangeSet a = RangeSet::ofRanges(lists.a);
+  const RangeSet b = RangeSet::ofRanges(lists.b);
   checkMerged(a, "merge");
 
   const RangeSet except = ipconv::exclude(a, b);

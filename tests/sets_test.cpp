@@ -53,15 +53,6 @@ std::vector<std::string> texts(const std::vector<Range>& ranges) {
   return out;
 }
 
-RangeSet merged(const std::vector<Range>& ranges) {
-  RangeSet set;
-  for (const Range& range : ranges) {
-    set.add(range);
-  }
-  set.merge();
-  return set;
-}
-
 std::string countText(AddressCount count) {
   std::string out;
   ipconv::appendCount(out, count);
@@ -215,8 +206,8 @@ TEST(SetOperations, MatchTheBruteForceOverWindowsAtBothEnds) {
       const std::vector<Range> listB = randomList(random, windows);
       SCOPED_TRACE("A: " + testing::PrintToString(texts(listA)));
       SCOPED_TRACE("B: " + testing::PrintToString(texts(listB)));
-      const RangeSet a = merged(listA);
-      const RangeSet b = merged(listB);
+      const RangeSet a = RangeSet::ofRanges(listA);
+      const RangeSet b = RangeSet::ofRanges(listB);
       const Model ma = modelOf(listA, windows);
       const Model mb = modelOf(listB, windows);
       const auto runs = [&windows](const Model& model) { return texts(runsOf(model, windows)); };
@@ -267,7 +258,7 @@ TEST(SetOperations, ComplementOfTheWholeSpaceOfEachFamilyPresent) {
     for (int round = 0; round < 200; ++round) {
       const std::vector<Range> list = randomList(random, windows);
       SCOPED_TRACE(testing::PrintToString(texts(list)));
-      const RangeSet set = merged(list);
+      const RangeSet set = RangeSet::ofRanges(list);
       const RangeSet complement = ipconv::complementOf(set);
       for (const Window* window : {&windows.v4, &windows.v6}) {
         const bool present = std::any_of(list.begin(), list.end(), [window](const Range& r) {
@@ -338,8 +329,8 @@ TEST(SetOperations, IdentitiesHoldOverRandomLists) {
     const std::vector<Range> listB = randomWideList(random);
     SCOPED_TRACE("A: " + testing::PrintToString(texts(listA)));
     SCOPED_TRACE("B: " + testing::PrintToString(texts(listB)));
-    const RangeSet a = merged(listA);
-    const RangeSet b = merged(listB);
+    const RangeSet a = RangeSet::ofRanges(listA);
+    const RangeSet b = RangeSet::ofRanges(listB);
     const auto same = [](const RangeSet& x, const RangeSet& y) {
       return texts(rangesOf(x)) == texts(rangesOf(y));
     };
@@ -348,7 +339,7 @@ TEST(SetOperations, IdentitiesHoldOverRandomLists) {
         << "A is (A except B) and (A common B)";
     EXPECT_EQ(ipconv::common(ipconv::exclude(a, b), b).size(), 0U) << "A except B meets B";
     EXPECT_TRUE(same(ipconv::common(a, b), ipconv::common(b, a)));
-    EXPECT_TRUE(same(ipconv::unionOf(a, b), merged([&] {
+    EXPECT_TRUE(same(ipconv::unionOf(a, b), RangeSet::ofRanges([&] {
                        std::vector<Range> both = listA;
                        both.insert(both.end(), listB.begin(), listB.end());
                        return both;
@@ -398,7 +389,7 @@ TEST(Count, TheWholeSpacesExactly) {
     for (const char* value : values) {
       ranges.push_back(ipconv::readAddressRange(value).value());
     }
-    const ipconv::FamilyCounts counts = ipconv::countOf(merged(ranges));
+    const ipconv::FamilyCounts counts = ipconv::countOf(RangeSet::ofRanges(ranges));
     return countText(counts.ipv4) + " " + countText(counts.ipv6);
   };
   EXPECT_EQ(countsOf({"0.0.0.0/0"}), "4294967296 0");

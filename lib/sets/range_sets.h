@@ -72,6 +72,16 @@ class RangeSet {
   [[nodiscard]] const Spans4& spans4() const { return ipv4_; }
   [[nodiscard]] const Spans6& spans6() const { return ipv6_; }
 
+  // The set of `ranges`, merged.
+  static RangeSet ofRanges(const std::vector<Range>& ranges) {
+    RangeSet set;
+    for (const Range& range : ranges) {
+      set.add(range);
+    }
+    set.merge();
+    return set;
+  }
+
   // A set of spans that are already sorted, disjoint and not touching, as
   // the set operations give them: merged as it stands.
   static RangeSet ofMerged(Spans4 ipv4, Spans6 ipv6) {
