@@ -130,7 +130,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string errors = err.str();
   for (const std::string_view line : inputLines(input)) {
     ++number;
-    const std::string_view value = withoutBlanks(line);
+    // A list's line: a '#' begins a comment wherever it stands, since no
+    // address holds one, and a line with nothing before it is no entry.
+    const std::string_view value = withoutBlanks(line.substr(0, line.find('#')));
     if (value.empty()) {
       continue;
     }

@@ -10,10 +10,10 @@
 #ifndef IPCONV_CONSOLE_STREAMS_DESCRIPTOR_OUTPUT_H
 #define IPCONV_CONSOLE_STREAMS_DESCRIPTOR_OUTPUT_H
 
-#include <array>
 #include <cstddef>
 #include <ios>
 #include <streambuf>
+#include <vector>
 
 namespace ipconv {
 
@@ -40,7 +40,9 @@ class DescriptorOutput : public std::streambuf {
 
   static constexpr std::size_t kSize = std::size_t{64} << 10U;
   int descriptor_;
-  std::array<char_type, kSize> buffer_{};
+  // On the heap: the stream buffer is a local of main(), and a frame of
+  // 64 KiB would need probing past the stack's guard page.
+  std::vector<char_type> buffer_ = std::vector<char_type>(kSize);
 };
 
 }  // namespace ipconv
