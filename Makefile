@@ -175,7 +175,9 @@ lint:
 # output, the field layer beside the plain filter, anonymize beside Python
 # and match, parallel's speed-up, and a Dask cluster of two workers
 # beside one process, timed with hyperfine, with their
-# peak memory. It prints figures and judges none. docs/performance.md tells how to read them.
+# peak memory, and enrich, db-networks and show --db on the CC0 country
+# database beside Python's maxminddb, match and mmdblookup (skipped when
+# npm cannot fetch the database). It prints figures and judges none. docs/performance.md tells how to read them.
 # BENCH_SHORT=1, as CI runs it, keeps every step and every check of the
 # outputs against the other tools, on fewer runs and smaller inputs (each
 # script's head says which) and 0.01 s a case for Google Benchmark: the
@@ -201,6 +203,7 @@ bench:
 	bench/whole-cut $(BENCH_DIR)/console/ipconv
 	bench/whole-fields $(BENCH_DIR)/console/ipconv
 	bench/whole-dask $(BENCH_DIR)/console/ipconv
+	bench/whole-geo $(BENCH_DIR)/console/ipconv $(BENCH_DIR)
 
 # The page, ipconv.html: the library compiled to WebAssembly by Debian's
 # emscripten, in a build directory of its own. NODE_PATH lets emscripten

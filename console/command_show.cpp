@@ -1,19 +1,55 @@
 // ipconv show: every form of each address or prefix, and what it is.
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "commands.h"
 #include "diagnostics.h"
+#include "exit_status.h"
 #include "field_layer.h"
+#include "geo/fields.h"
+#include "geo_command.h"
 #include "session.h"
+#include "show/geo_fields.h"
 #include "show/show_fields.h"
 #include "show_format.h"
 
 namespace ipconv {
 namespace {
+
+// --db FILE, once or more, and --db-path PATH: the databases opened before
+// any input is read, so that a bad one ends the run before it starts.
+struct Databases {
+  std::vector<std::unique_ptr<GeoDatabase>> open;
+  std::vector<std::string> labels;  // as diagnostics name them
+  ShowGeo geo;
+};
+
+bool openDatabases(const CommandWords& words, Databases& databases, std::ostream& err) {
+  for (const CommandWords::Given& given : words.options) {
+    if (given.option->name == "--db") {
+      std::unique_ptr<GeoDatabase> database = openDatabase(given.value, err);
+      if (!database) {
+        return false;
+      }
+      databases.geo.databases.push_back(database.get());
+      databases.labels.push_back(fileLabel(given.value));
+      databases.open.push_back(std::move(database));
+    } else if (given.option->name == "--db-path") {
+      // Named by its words, one blank between them, however it was typed.
+      std::string path;
+      for (const std::string& word : lookupPathWords(given.value)) {
+        path += path.empty() ? "" : " ";
+        path += word;
+      }
+      databases.geo.paths.push_back(path);
+    }
+  }
+  return true;
+}
 
 struct StyleName {
   // Read by the option's look-up.
@@ -43,7 +79,8 @@ ShowFormat::Style styleOf(const CommandWords& words) {
 
 class Show final : public ValueCommand {
  public:
-  explicit Show(std::unique_ptr<ShowFormat> format) : format_(std::move(format)) {}
+  Show(std::unique_ptr<ShowFormat> format, const Databases& databases)
+      : format_(std::move(format)), databases_(databases) {}
 
   void start(Session& session) override { format_->appendStart(session.out()); }
 
@@ -53,7 +90,20 @@ class Show final : public ValueCommand {
     if (value.empty() && lineNumber > 0) {
       return std::nullopt;
     }
-    const auto fields = showFields(value);
+    std::vector<ShowGeoFault> faults;
+    const auto fields =
+        showFields(value, databases_.geo.databases.empty() ? nullptr : &databases_.geo, &faults);
+    // A database broken where the look-up went leaves the address without
+    // its values, and is no refusal of it: the other fields stand, and the
+    // run ends in trouble.
+    for (const ShowGeoFault& fault : faults) {
+      std::string text = databases_.labels[fault.database] + ": ";
+      if (lineNumber > 0) {
+        text += "line " + std::to_string(lineNumber) + ": ";
+      }
+      text += "'" + fileLabel(value) + "': " + fault.message;
+      session.fault(text);
+    }
     if (!fields) {
       return fields.refusal();
     }
@@ -82,6 +132,7 @@ class Show final : public ValueCommand {
 
  private:
   std::unique_ptr<ShowFormat> format_;
+  const Databases& databases_;
 };
 
 }  // namespace
@@ -98,7 +149,11 @@ int runShow(std::string_view word, const CommandWords& words, const CommandLineS
   if (style == ShowFormat::Style::kEnv && words.operands.size() != 1) {
     return usageError(streams.err, word, "--format env takes one ADDRESS");
   }
-  Show show(ShowFormat::make(style, words.has("--header")));
+  Databases databases;
+  if (!openDatabases(words, databases, streams.err)) {
+    return kExitTrouble;
+  }
+  Show show(ShowFormat::make(style, words.has("--header")), databases);
   return runWithLineOptions(show, lineOptions, words.operands, streams);
 }
 

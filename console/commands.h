@@ -74,7 +74,9 @@ inline constexpr std::array<CommandEntry, 15> kCommands = {{
     {"CONVERSION", true, "CONVERSION [LINE-OPTION...] VALUE...\nCONVERSION [LINE-OPTION...] [-]",
      "convert each value (the conversions are listed below)", &kLineOptions,
      "ipconv ipv4-to-decimal 192.168.1.1", runConversion},
-    {"show", false, "show [--json | --format FORMAT [--header]] [LINE-OPTION...] [ADDRESS...]",
+    {"show", false,
+     "show [--json | --format FORMAT [--header]] [LINE-OPTION...] [ADDRESS...]\n"
+     "show [OPTION...] --db FILE [--db FILE] [--db-path PATH...] [ADDRESS...]",
      "every form of each address or prefix, and what it is", &kShowOptions,
      "ipconv show --format tsv --header 192.168.1.0/24 2001:db8::1", runShow},
     {"aggregate", false, "aggregate [--ranges] [LIST...]",

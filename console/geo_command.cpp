@@ -117,4 +117,11 @@ std::string checkEnrichColumns(std::string_view value) {
                      "asn, as_org, network)");
 }
 
+// An empty path would name the whole record, which --db-path is not for.
+std::string checkLookupPath(std::string_view value) {
+  return value.find_first_not_of(" \t") == std::string_view::npos
+             ? std::string("not a lookup path (words such as 'country names en')")
+             : std::string();
+}
+
 }  // namespace ipconv

@@ -35,6 +35,7 @@ std::optional<std::vector<std::uint32_t>> asNumbers(std::string_view text);
 std::string checkCountryCodes(std::string_view value);
 std::string checkAsNumbers(std::string_view value);
 std::string checkEnrichColumns(std::string_view value);
+std::string checkLookupPath(std::string_view value);
 
 // enrich's column names, in the order of its Column values.
 inline constexpr std::string_view kEnrichColumns[] = {

@@ -112,11 +112,21 @@ constexpr Option kEnrichNull =
     valued("--null", '\0', "TEXT", checkNullText,
            "what a column holds when no database has its value (empty by default)");
 
+constexpr Option kShowDb =
+    valued("--db", '\0', "FILE", nullptr,
+           "also where the address is, from the MaxMind DB file FILE (a prefix by its first "
+           "address); more than once, each field from the first that has it");
+constexpr Option kDbPath =
+    valued("--db-path", '\0', "PATH", checkLookupPath,
+           "also the value at PATH in the address's record, in mmdblookup's words "
+           "('location latitude'); more than once for more values")
+        .needing("--db");
+
 constexpr const Option* kLineRows[] = {&kField, &kDelimiter, &kAppend, &kNull, &kQuiet};
 constexpr const Option* kPrefixConversionRows[] = {&kPrefix, &kField, &kDelimiter,
                                                    &kAppend, &kNull,  &kQuiet};
-constexpr const Option* kShowRows[] = {&kJson,      &kFormat, &kHeader, &kField,
-                                       &kDelimiter, &kAppend, &kNull,   &kQuiet};
+constexpr const Option* kShowRows[] = {&kJson,   &kFormat, &kHeader, &kField,  &kDelimiter,
+                                       &kAppend, &kNull,   &kQuiet,  &kShowDb, &kDbPath};
 constexpr const Option* kRangesRows[] = {&kRanges};
 constexpr const Option* kComplementRows[] = {&kRanges, &kWithin};
 constexpr const Option* kMatchRows[] = {&kInvert,  &kCount,        &kOnly,       &kMatchQuiet,

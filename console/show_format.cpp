@@ -99,7 +99,7 @@ void fillRow(std::vector<std::string_view>& row, const std::vector<ShowField>& f
     if (field.key.empty() || column == kShowColumns.size()) {
       continue;
     }
-    if (field.raw) {
+    if (field.key == "carried") {
       carried = carriedList(field.text);
       row[column] = carried;
     } else {
@@ -111,13 +111,14 @@ void fillRow(std::vector<std::string_view>& row, const std::vector<ShowField>& f
 }  // namespace
 
 const std::vector<std::string_view> kShowColumns = {
-    "input",    "version",     "address",       "full",        "short",   "zone",
-    "decimal",  "hex",         "binary",        "mac",         "mapped",  "6to4",
-    "ipv4",     "ipv4_via",    "teredo_server", "teredo_port", "network", "prefix_length",
-    "netmask",  "wildcard",    "broadcast",     "first",       "last",    "host_min",
-    "host_max", "addresses",   "hosts",         "previous",    "next",    "parent",
-    "ptr",      "type",        "rfc",           "scope",       "global",  "ipv4_type",
-    "ipv4_rfc", "ipv4_global", "carried",       "error"};
+    "input", "version", "address", "full", "short", "zone", "decimal", "hex", "binary", "mac",
+    "mapped", "6to4", "ipv4", "ipv4_via", "teredo_server", "teredo_port", "network",
+    "prefix_length", "netmask", "wildcard", "broadcast", "first", "last", "host_min", "host_max",
+    "addresses", "hosts", "previous", "next", "parent", "ptr", "type", "rfc", "scope", "global",
+    "ipv4_type", "ipv4_rfc", "ipv4_global", "carried",
+    // What MaxMind DB files hold for the address (show --db).
+    "db_address", "db_via", "country", "country_name", "continent", "region", "city", "asn",
+    "as_org", "db_network", "db_values", "error"};
 
 std::unique_ptr<ShowFormat> ShowFormat::make(Style style, bool header) {
   switch (style) {
@@ -203,7 +204,8 @@ void ShowText::appendFields(std::string& out, std::string_view /*input*/,
     }
     out += field.label;
     out += ':';
-    out.append(kColumn - 1 - field.label.size(), ' ');
+    // A database's lookup path may be longer than any label of ours.
+    out.append(field.label.size() + 1 < kColumn ? kColumn - 1 - field.label.size() : 1, ' ');
     out += field.text;
     out += '\n';
   }
@@ -220,7 +222,10 @@ void ShowJson::appendFields(std::string& out, std::string_view input,
       out += ':';
       out += field.text;
     } else if (!field.key.empty()) {
-      appendMember(out, field.key, field.text);
+      out += ',';
+      appendJsonString(out, field.key);
+      out += ':';
+      appendJsonString(out, field.text, field.utf8 ? HighBytes::kAsUtf8 : HighBytes::kEscaped);
     }
   }
   out += "}\n";

@@ -53,7 +53,8 @@ void appendTsvCell(std::string& out, std::string_view text);
 
 // One row a line, a column for every key of kShowColumns, empty where the
 // key does not apply. "carried" lists each carried IPv4 address after
-// its carrier's name, "6to4:192.168.1.1,isatap:10.1.2.3". Every column is
+// its carrier's name, "6to4:192.168.1.1,isatap:10.1.2.3"; "db_values" is
+// the JSON object as it stands. Every column is
 // a cell as appendTsvCell writes it: the input, and a zone index, may
 // hold any of those bytes. A refusal has its input and its error, a line
 // too long its error alone; --null's text stands in every column of a

@@ -6,8 +6,14 @@
 //
 // Every answer is written into one buffer that lives until the next call;
 // the page copies it out at once.
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,8 +24,11 @@
 #include "address/standard_reading.h"
 #include "address/write_text.h"
 #include "convert/conversions.h"
+#include "geo/database.h"
+#include "geo/networks.h"
 #include "sets/range_sets.h"
 #include "sets/subnets.h"
+#include "show/geo_fields.h"
 #include "show/json_string.h"
 #include "show/show_fields.h"
 #include "text/list_lines.h"
@@ -440,5 +449,186 @@ IPCONV_EXPORT const char* ipconv_list(int code, int asRanges, const char* first,
   answer += ",\"answered\":";
   answer += answered ? "true" : "false";
   answer += '}';
+  return answer.c_str();
+}
+
+// ---- Where an address is: a MaxMind DB file chosen in the page.
+//
+// The page reads the file into the module's memory (nothing leaves the
+// page) and hands it over. libmaxminddb opens a database from a path, by
+// open, fstat and mmap; in the page those calls are the ones below (the
+// web build renames them in libmaxminddb's source), which give it the
+// bytes in memory as the file, so that no file system is linked in and
+// the file is held once.
+
+namespace ipconv {
+namespace {
+
+std::unique_ptr<GeoDatabase> database;
+ShowGeo geo;
+
+// The file the page handed over, the module's malloc, owned here.
+unsigned char* pageFile = nullptr;
+std::size_t pageFileSize = 0;
+constexpr int kPageFileDescriptor = 3;
+
+}  // namespace
+}  // namespace ipconv
+
+extern "C" int ipconv_page_open(const char* /*path*/, int /*flags*/, ...) {
+  if (ipconv::pageFile == nullptr) {
+    errno = ENOENT;
+    return -1;
+  }
+  return ipconv::kPageFileDescriptor;
+}
+
+extern "C" int ipconv_page_fstat(int /*fd*/, struct stat* status) {
+  *status = {};
+  status->st_size = static_cast<off_t>(ipconv::pageFileSize);
+  return 0;
+}
+
+extern "C" void* ipconv_page_mmap(void* /*at*/, std::size_t /*size*/, int /*protection*/,
+                                  int /*flags*/, int /*fd*/, off_t /*offset*/) {
+  return ipconv::pageFile;
+}
+
+extern "C" int ipconv_page_munmap(void* /*at*/, std::size_t /*size*/) { return 0; }
+
+extern "C" int ipconv_page_close(int /*fd*/) { return 0; }
+
+// Opens the SIZE bytes at BYTES, which the page allocated with malloc and
+// gives up: {"type":DATABASE TYPE,"ipVersion":4|6}, or {"error":WHY}, and
+// then no database is in use.
+IPCONV_EXPORT const char* ipconv_db_open(unsigned char* bytes, std::size_t size) {
+  database.reset();
+  geo.databases.clear();
+  std::free(pageFile);
+  pageFile = bytes;
+  pageFileSize = size;
+  GeoOpened opened = GeoDatabase::open("/database.mmdb");
+  if (!opened.database) {
+    std::free(pageFile);
+    pageFile = nullptr;
+    pageFileSize = 0;
+  }
+  if (!opened.database) {
+    answer = "{\"error\":";
+    // The path is the page's own; the file's name is the person's.
+    std::string_view error = opened.error;
+    if (error.rfind("/database.mmdb: ", 0) == 0) {
+      error.remove_prefix(sizeof "/database.mmdb: " - 1);
+    }
+    appendJson(answer, error);
+    answer += '}';
+    return answer.c_str();
+  }
+  database = std::move(opened.database);
+  geo.databases.push_back(database.get());
+  answer = "{\"type\":";
+  appendJson(answer, database->metadata().databaseType);
+  answer += ",\"ipVersion\":";
+  answer += std::to_string(database->metadata().ipVersion);
+  answer += '}';
+  return answer.c_str();
+}
+
+// ipconv_show's answer with what the database holds for the value after
+// the rest, as show --db gives it; a look-up that met a broken part of the
+// database adds {"fault":WHY}.
+IPCONV_EXPORT const char* ipconv_show_db(const char* text, std::size_t size) {
+  const Trimmed input = trimmed(viewOf(text, size));
+  std::vector<ShowGeoFault> faults;
+  const auto fields = showFields(input.value, database ? &geo : nullptr, &faults);
+  if (!fields) {
+    return refused(fields.refusal(), input.offset);
+  }
+  answer = "{\"fields\":[";
+  bool first = true;
+  for (const ShowField& field : fields.value()) {
+    answer += first ? "[" : ",[";
+    first = false;
+    appendJson(answer, field.label);
+    answer += ',';
+    appendJson(answer, field.key);
+    answer += ',';
+    appendJson(answer, field.text);
+    answer += ']';
+  }
+  answer += ']';
+  if (!faults.empty()) {
+    answer += ",\"fault\":";
+    appendJson(answer, faults.front().message);
+  }
+  answer += '}';
+  return answer.c_str();
+}
+
+// The list box's "networks of a country": the database's networks of the
+// countries listed (ISO codes, one a line or several with commas or
+// blanks between them), aggregated, IPv4 first, in ipconv_list's answer.
+IPCONV_EXPORT const char* ipconv_db_networks(const char* text, std::size_t size) {
+  if (!database) {
+    return refused(Refusal{"choose a database first", 0});
+  }
+  GeoSelection selection;
+  std::string errors;
+  std::size_t refusedLines = 0;
+  std::size_t line = 0;
+  std::string_view rest = viewOf(text, size);
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    std::string_view row = rest.substr(0, end);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    ++line;
+    while (!row.empty()) {
+      const std::size_t start = row.find_first_not_of(" \t\r,");
+      if (start == std::string_view::npos) {
+        break;
+      }
+      row.remove_prefix(start);
+      const std::string_view code = row.substr(0, row.find_first_of(" \t\r,"));
+      row.remove_prefix(code.size());
+      const bool letters = code.size() == 2 && std::isalpha(static_cast<unsigned char>(code[0])) &&
+                           std::isalpha(static_cast<unsigned char>(code[1]));
+      if (!letters) {
+        if (refusedLines++ < 100) {
+          errors += errors.empty() ? "[1," : ",[1,";
+          appendNumber(errors, line);
+          errors += ',';
+          appendJson(errors, code);
+          errors += R"x(,"not a two-letter country code (DE)",0])x";
+        }
+        continue;
+      }
+      std::string upper(code);
+      for (char& c : upper) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      }
+      selection.countries.push_back(upper);
+    }
+  }
+  std::string list;
+  if (refusedLines == 0) {
+    const GeoNetworks networks = selectNetworks(*database, selection);
+    if (!networks.fault.empty()) {
+      return refused(Refusal{networks.fault.c_str(), 0});
+    }
+    networks.set.forEachPrefix([&list](const Prefix& prefix) {
+      appendPrefix(list, prefix);
+      list += '\n';
+    });
+  }
+  answer = "{\"text\":";
+  appendJson(answer, list);
+  answer += ",\"refused\":";
+  appendNumber(answer, refusedLines);
+  // A list less a refused code would be another list's networks.
+  answer += ",\"answered\":";
+  answer += refusedLines == 0 ? "true" : "false";
+  answer += ",\"errors\":[";
+  answer += errors;
+  answer += "]}";
   return answer.c_str();
 }

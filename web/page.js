@@ -253,7 +253,8 @@
       }
     }, 150);
     const tbody = $("fields").tBodies[0];
-    const answer = text.trim() === "" ? null : call(lib._ipconv_show, text);
+    const show = database ? lib._ipconv_show_db : lib._ipconv_show;
+    const answer = text.trim() === "" ? null : call(show, text);
     const refused = answer !== null && answer.error !== undefined;
     const waiting = refused && typing === true && incomplete(text, answer, acceptedByShow);
     $("input-incomplete").hidden = !waiting;
@@ -525,6 +526,9 @@
     { name: "complement", ranges: true,
       help: "The addresses the list does not hold, in the whole space of each family it holds " +
         "any of." },
+    { name: "networks", database: true,
+      help: "The networks of the countries listed (ISO codes such as DE, one a line or with " +
+        "commas between them) in the database chosen above, aggregated, IPv4 first." },
   ];
 
   function listOperation() {
@@ -609,8 +613,10 @@
     const started = performance.now();
     const operation = listOperation();
     const ranges = operation.ranges && $("list-ranges").checked;
-    const answer = callList(Number($("list-operation").value), ranges, text,
-      operation.second ? $("list-second").value : "");
+    const answer = operation.database
+      ? call(lib._ipconv_db_networks, text)
+      : callList(Number($("list-operation").value), ranges, text,
+        operation.second ? $("list-second").value : "");
     const errors = $("list-errors");
     errors.textContent = "";
     if (answer.error !== undefined) {
@@ -652,6 +658,31 @@
     $("list-summary").textContent =
       from + (from ? summary : summary.charAt(0).toUpperCase() + summary.slice(1)) + ".";
     $("list").dataset.ms = String(performance.now() - started);
+  }
+
+  // ---- Where an address is: a MaxMind DB file chosen in the page.
+
+  let database = null; // the open database's name and type
+
+  // The file is read into the module's memory, which the library keeps
+  // and reads as the database; nothing of it leaves the page.
+  function openDatabase(file) {
+    const status = $("database-status");
+    status.textContent = `Reading ${file.name}…`;
+    file.arrayBuffer().then((buffer) => {
+      const pointer = lib._malloc(buffer.byteLength);
+      // Read after malloc, which may have grown the memory and so replaced it.
+      lib.HEAPU8.set(new Uint8Array(buffer), pointer);
+      const opened = JSON.parse(lib.UTF8ToString(lib._ipconv_db_open(pointer, buffer.byteLength)));
+      database = opened.error === undefined ? { name: file.name, type: opened.type } : null;
+      status.textContent = database
+        ? `${file.name}: ${opened.type || "a MaxMind DB"}, ${(buffer.byteLength / 1048576).toFixed(1)} MB. ` +
+          "What it holds for the address is in the table."
+        : `${file.name}: ${opened.error}`;
+      $("list-networks").disabled = !database;
+      updateShow();
+      status.dataset.ready = String(performance.now());
+    });
   }
 
   // ---- Start.
@@ -765,6 +796,12 @@
     });
     $("copy-list").addEventListener("click", (event) =>
       copy(listText, "the list's result", event.currentTarget));
+    $("database").addEventListener("change", () => {
+      const file = $("database").files[0];
+      if (file) {
+        openDatabase(file);
+      }
+    });
     input.value = location.hash ? inputOfFragment(location.hash) : "";
     updateShow(false);
     if (typeof ResizeObserver === "function") {

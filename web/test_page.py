@@ -28,6 +28,10 @@ from selenium.webdriver.support.ui import Select, WebDriverWait
 PAGE = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else ""
 IPCONV = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else ""
 URL = "file://" + PAGE
+# MaxMind's test databases, from the libmaxminddb source the page's build
+# compiled (a test chooses them in the page's file input).
+MMDB_TEST_DATA = os.path.join(os.path.dirname(PAGE), "_deps", "libmaxminddb", "source", "t",
+                              "maxmind-db", "test-data")
 
 
 def ipconv(*args, stdin=""):
@@ -890,6 +894,58 @@ class PageTest(unittest.TestCase):
         self.driver.execute_script("location.hash = '#8.8.8.8/30'")
         WebDriverWait(self.driver, 5).until(
             lambda d: d.find_element(By.ID, "input").get_property("value") == "8.8.8.8/30")
+
+    # ---- Where an address is: a MaxMind DB file chosen in the page.
+
+    def choose_database(self, name):
+        """Chooses a test database in the file input; the status it gives."""
+        self.driver.execute_script(
+            "delete document.getElementById('database-status').dataset.ready")
+        self.by_id("database").send_keys(os.path.join(MMDB_TEST_DATA, name))
+        WebDriverWait(self.driver, 20).until(lambda d: d.execute_script(
+            "return document.getElementById('database-status').dataset.ready"))
+        return self.by_id("database-status").text
+
+    def test_a_database_adds_where_the_address_is(self):
+        city = os.path.join(MMDB_TEST_DATA, "GeoIP2-City-Test.mmdb")
+        if not os.path.exists(city):
+            self.skipTest(f"no MaxMind test databases in {MMDB_TEST_DATA}")
+        self.open()
+        networks = self.by_id("list-networks")
+        self.assertFalse(networks.is_enabled())
+        # A broken database is refused, naming the file, and none is in use.
+        status = self.choose_database("GeoIP2-City-Test-Invalid-Node-Count.mmdb")
+        self.assertTrue(status.startswith("GeoIP2-City-Test-Invalid-Node-Count.mmdb: "), status)
+        self.assertNotIn("/database.mmdb", status)
+        self.assertFalse(networks.is_enabled())
+        # One database after another: the last chosen is the one read.
+        self.choose_database("GeoLite2-ASN-Test.mmdb")
+        status = self.choose_database("GeoIP2-City-Test.mmdb")
+        self.assertIn("GeoIP2-City", status)
+        self.assertTrue(networks.is_enabled())
+        for value in ["81.2.69.142", "::ffff:81.2.69.160", "64:ff9b::5102:45a0",
+                      "2a02:d280::/32", "89.160.20.112", "10.0.0.1", "2001:db8::1"]:
+            with self.subTest(value=value):
+                self.type_into("input", value)
+                out, _, _ = ipconv("show", "--db", city, value)
+                lines = [tuple(re.match(r"([^:]+):\s+(.*)$", line).groups())
+                         for line in out.splitlines()]
+                self.assertEqual([(label, text) for label, _, text in self.page_fields()], lines)
+                members = json.loads(ipconv("show", "--json", "--db", city, value)[0])
+                for label, key, text in self.page_fields():
+                    if key in ("country", "db_network", "continent", "city", "region"):
+                        self.assertEqual(members[key], text, key)
+        # The list box's "networks of a country", as db-networks gives them.
+        result, summary = self.run_list("networks of a country", "GB\nse, us")
+        want, _, _ = ipconv("db-networks", "--db", city, "--country", "GB,SE,US")
+        self.assertEqual(result, want)
+        self.assertTrue(want and summary.startswith(f"{len(want.splitlines())} prefixes"), summary)
+        result, summary = self.run_list("networks of a country", "GB\nGBR")
+        self.assertEqual(result, "")
+        self.assertIn("1 line refused", summary)
+        self.assertEqual(self.driver.execute_script(
+            "return document.getElementById('list-errors').textContent"),
+            "line 2: 'GBR': not a two-letter country code (DE)")
 
     def test_the_prefix_shows_its_bits_and_splits(self):
         # value, split mode, number; the subnets CLI's cidr-to-range gives

@@ -235,6 +235,7 @@ GeoValue GeoDatabase::value(const GeoRecord& record, const std::vector<std::stri
     return out;
   }
   out.status = GeoStatus::kFound;
+  out.json = data.type == MMDB_DATA_TYPE_MAP || data.type == MMDB_DATA_TYPE_ARRAY;
   return out;
 }
 

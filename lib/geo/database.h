@@ -57,6 +57,7 @@ struct GeoRecord {
 struct GeoValue {
   GeoStatus status = GeoStatus::kNotHeld;  // kNotHeld: the record has no such path
   std::string text;                        // kFound: the value as text; a map or an array as JSON
+  bool json = false;                       // the text is a map's or an array's JSON
   std::string fault;                       // kFault: why the value could not be read
 };
 

@@ -17,6 +17,7 @@
 #include "address/standard_reading.h"
 #include "address/write_text.h"
 #include "sets/subnets.h"
+#include "show/geo_fields.h"
 #include "show/json_string.h"
 
 namespace ipconv {
@@ -327,7 +328,8 @@ bool isDecimalIpv4(std::string_view input) {
   return readNumber(input, 32).ok();
 }
 
-Result<std::vector<ShowField>> showFields(std::string_view input) {
+Result<std::vector<ShowField>> showFields(std::string_view input, const ShowGeo* geo,
+                                          std::vector<ShowGeoFault>* geoFaults) {
   const Result<ZonedPrefix> read = readShowInput(input);
   if (!read) {
     return read.refusal();
@@ -343,6 +345,9 @@ Result<std::vector<ShowField>> showFields(std::string_view input) {
     addNetworkFields(fields, zoned.prefix);
   }
   addWhatItIsFields(fields, zoned.prefix, carried);
+  if (geo != nullptr && geoFaults != nullptr) {
+    addGeoFields(fields, *geo, zoned.prefix, zoned.hasLength, *geoFaults);
+  }
   return fields;
 }
 

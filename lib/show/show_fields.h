@@ -19,7 +19,13 @@ struct ShowField {
   // The text is already JSON (an array or object) and is written as it
   // stands, not as a string; such a field is a JSON member only.
   bool raw = false;
+  // The text is valid UTF-8 (a database's, which the geo layer cleans),
+  // and JSON carries it as it is rather than byte by byte.
+  bool utf8 = false;
 };
+
+struct ShowGeo;
+struct ShowGeoFault;
 
 // What show reads, wherever it is typed: an IPv4 or IPv6 address in any
 // standard spelling, an IPv6 one with a zone index (fe80::1%eth0); a
@@ -32,8 +38,10 @@ Result<ZonedPrefix> readShowInput(std::string_view input);
 
 // Every form of what readShowInput reads: for an address, every form of
 // it; for a prefix, every form of its address as written, then its
-// network: mask, ends, hosts and counts.
-Result<std::vector<ShowField>> showFields(std::string_view input);
+// network: mask, ends, hosts and counts. With `geo`, what its databases
+// hold for it last (show/geo_fields.h), and their faults in `geoFaults`.
+Result<std::vector<ShowField>> showFields(std::string_view input, const ShowGeo* geo = nullptr,
+                                          std::vector<ShowGeoFault>* geoFaults = nullptr);
 
 // Whether a refused text is a decimal number that one conversion would
 // read as an IPv4 address (3232235777): a face may point to it.
