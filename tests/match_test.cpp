@@ -4,6 +4,7 @@
 // every entry; list lines and PATTERNS as read, with their refusals; and
 // the fields of a line.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -250,6 +251,56 @@ TEST(AddressFinder, AgreesWithTheSlowReferenceOnRandomLines) {
       // The rule lets no two qualifying pieces overlap, so maximal munch
       // and left to right never had to choose.
       ASSERT_EQ(found, ipconv::test::qualifyingPieces(line, options)) << portAfterDot;
+    }
+  }
+}
+
+// The finder sifts a line 128 bytes at a time, looking a little past each
+// window: the same random pieces after fillers of every length up to a
+// few windows, so that addresses and their neighbours straddle the
+// windows' edges. A filler of hex digits and dots is one long run of
+// address characters, which the search passes over in one step, maybe
+// into a window not yet sifted.
+TEST(AddressFinder, AgreesWithTheSlowReferenceAcrossItsWindows) {
+  // Each text alone at every place of the first windows, after blanks or
+  // after digits.
+  for (const std::string_view text :
+       {"1:2:3:4:5:6:7:8", "203.0.113.7:80", "2001:db8::7", "::ffff:10.0.0.1", "1.2.3.4.5678"}) {
+    for (std::size_t place = 0; place < 300; ++place) {
+      for (const char before : {' ', '7'}) {
+        const std::string line = std::string(place, before) + " " + std::string(text) + " ";
+        SCOPED_TRACE("'" + line + "'");
+        ASSERT_EQ(ipconv::findAddresses(line), ipconv::test::referenceAddresses(line));
+      }
+    }
+  }
+  std::mt19937_64 random(20261216);
+  const std::array<std::string_view, 4> kFillers = {"x ", "9", "a1.", "0:"};
+  std::uniform_int_distribution<std::size_t> length(0, 420);
+  std::uniform_int_distribution<std::size_t> pickFiller(0, kFillers.size() - 1);
+  const std::array<std::string_view, 4> kLong = {"", " 1:2:3:4:5:6:7:8",
+                                                 " ffff:ffff:ffff:ffff:ffff:ffff:255.255.255.255",
+                                                 ",0:0:0:0:0:ffff:10.0.0.1"};
+  std::uniform_int_distribution<std::size_t> pickLong(0, kLong.size() - 1);
+  for (int i = 0; i < 6000; ++i) {
+    std::string line;
+    const std::size_t fill = length(random);
+    const std::string_view filler = kFillers[pickFiller(random)];
+    while (line.size() < fill) {
+      line += filler;
+    }
+    line.resize(fill);
+    // Long IPv6 texts without a "::", whose ':' a window may hold only
+    // some of.
+    line += kLong[pickLong(random)];
+    line += randomLine(random);
+    line += randomLine(random);
+    SCOPED_TRACE("'" + line + "'");
+    for (const bool portAfterDot : {false, true}) {
+      const ipconv::FinderOptions options{portAfterDot};
+      ASSERT_EQ(ipconv::findAddresses(line, options),
+                ipconv::test::referenceAddresses(line, options))
+          << portAfterDot;
     }
   }
 }

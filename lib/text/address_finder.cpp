@@ -1,11 +1,12 @@
-// The finder walks the line once. Every address holds a '.' or a ':', so
-// the walk goes from one of those to the next, and only around each does
-// it look for where an address could begin; from there the run of
-// characters an address is made of ("H": hex digits, '.' and ':') is
-// measured, and only the pieces of it that end before a '.' or ':' or at
-// the run's end are read, longest first, and only those whose neighbours
-// allow them. The readers are the command line's own, so that what is
-// found here is exactly what `ipconv show` would read.
+// The finder walks the line once. Every address holds a '.' or a ':', and
+// the line is first sifted, 128 bytes at a time, for the few of those
+// that could be an address's first (see sift below); only around each of
+// those does the walk look for where an address could begin. From there
+// the run of characters an address is made of ("H": hex digits, '.' and
+// ':') is measured, and only the pieces of it that end before a '.' or
+// ':' or at the run's end are read, longest first, and only those whose
+// neighbours allow them. The readers are the command line's own, so that
+// what is found here is exactly what `ipconv show` would read.
 #include "text/address_finder.h"
 
 #include <algorithm>
@@ -18,9 +19,21 @@
 #include <vector>
 
 #include "address/standard_reading.h"
+#include "address/uint128.h"
 
-#if defined(__SSE2__)
+// SSE2 is part of every x86-64 processor; AVX2 takes a block in two loads
+// where SSE2 takes four, and is chosen when the processor says it has it,
+// its code compiled for that machine alone. Elsewhere (the page's
+// WebAssembly) a plain loop does the same. IPCONV_FINDER_PLAIN and
+// IPCONV_FINDER_NO_AVX2 hold a build to the slower ways, for the tests.
+#if defined(__SSE2__) && !defined(IPCONV_FINDER_PLAIN)
+#define IPCONV_FINDER_SSE2 1
 #include <emmintrin.h>
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && \
+    !defined(IPCONV_FINDER_NO_AVX2)
+#define IPCONV_FINDER_AVX2 1
+#include <immintrin.h>
+#endif
 #endif
 
 namespace ipconv {
@@ -157,19 +170,19 @@ std::optional<Address> readPiece(std::string_view piece, bool ipv6) {
 // whether an IPv6 text could stand in it: without a "::" one needs eight
 // groups, or six and a dotted quad, so at least six ':'. Most colon texts
 // in logs are times ("2026:10:00:00"), passed over here unread.
-struct Run {
+struct CharRun {
   std::size_t end;
   std::size_t firstColon;
   bool punctuated;
   bool mayHoldIpv6;
 };
 
-Run runAt(std::string_view line, std::size_t begin) {
+CharRun runAt(std::string_view line, std::size_t begin) {
   // Most runs are numbers and words of hex letters: the loop only gathers
   // the classes seen, and the first ':' is looked for when there is one.
   std::size_t end = begin;
   std::uint8_t seen = 0;
-#if defined(__SSE2__)
+#if defined(IPCONV_FINDER_SSE2)
   // 16 bytes at a time while the line holds them: a log's client and
   // its times are runs of 12 to 15 characters, which cost a byte-at-a-
   // time loop more than the rest of the line's search.
@@ -206,7 +219,7 @@ Run runAt(std::string_view line, std::size_t begin) {
     }
     seen |= bits;
   }
-  Run run{end, std::string_view::npos, (seen & (kDot | kColon)) != 0, false};
+  CharRun run{end, std::string_view::npos, (seen & (kDot | kColon)) != 0, false};
   if ((seen & kColon) != 0) {
     run.firstColon = line.find(':', begin);
     int colons = 0;
@@ -223,7 +236,7 @@ Run runAt(std::string_view line, std::size_t begin) {
 // The longest address that begins at `begin` within the run: tried at the
 // run's end, then before each '.' or ':' inside it, no further than the
 // longest address text.
-std::optional<FoundAddress> longestAt(std::string_view line, std::size_t begin, const Run& run,
+std::optional<FoundAddress> longestAt(std::string_view line, std::size_t begin, const CharRun& run,
                                       FinderOptions options) {
   std::size_t top = std::min(run.end, begin + kLongest);
   std::size_t bottom = begin;
@@ -250,40 +263,318 @@ std::optional<FoundAddress> longestAt(std::string_view line, std::size_t begin, 
   return std::nullopt;
 }
 
-// Where a '.' or ':' may stand first from `at`: past every 16 bytes that
-// hold neither (8 without SSE2), since most of a line holds no address;
-// at the first of them in the block that holds one, where the machine
-// says which.
-std::size_t skipToPunctuation(std::string_view line, std::size_t at) {
-#if defined(__SSE2__)
-  const __m128i dots = _mm_set1_epi8('.');
-  const __m128i colons = _mm_set1_epi8(':');
-  for (; at + 16 <= line.size(); at += 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + at));
-    const __m128i found = _mm_or_si128(_mm_cmpeq_epi8(block, dots), _mm_cmpeq_epi8(block, colons));
-    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(found));
-    if (mask != 0) {
-      return at + static_cast<std::size_t>(__builtin_ctz(mask));
+// The dotted quad from `begin` when it is the whole run of address
+// characters there and may end where it does: what longestAt would take
+// first, found without measuring the run (most addresses in logs are
+// IPv4, standing alone).
+std::optional<FoundAddress> quadFillingRun(std::string_view line, std::size_t begin,
+                                           FinderOptions options) {
+  std::uint32_t bits = 0;
+  std::size_t at = begin;
+  if (line.size() - begin >= 16) {
+    // The text and the byte after it lie within 16 bytes, so no byte
+    // read here needs a look at the line's end first.
+    const auto digitAt = [&line](std::size_t place) {
+      return static_cast<unsigned>(static_cast<unsigned char>(line[place])) - '0';
+    };
+    for (int part = 0; part < 4; ++part) {
+      if (part > 0) {
+        if (line[at] != '.') {
+          return std::nullopt;
+        }
+        ++at;
+      }
+      unsigned byte = digitAt(at);
+      if (byte > 9) {
+        return std::nullopt;
+      }
+      if (const unsigned second = digitAt(++at); second <= 9) {
+        byte = byte * 10 + second;
+        if (const unsigned third = digitAt(++at); third <= 9) {
+          byte = byte * 10 + third;
+          if (digitAt(++at) <= 9 || byte > 255) {
+            return std::nullopt;
+          }
+        }
+      }
+      bits = (bits << 8U) | byte;
+    }
+  } else {
+    for (int part = 0; part < 4; ++part) {
+      if (part > 0) {
+        if (at == line.size() || line[at] != '.') {
+          return std::nullopt;
+        }
+        ++at;
+      }
+      const std::size_t start = at;
+      unsigned byte = 0;
+      for (; at < line.size() && at - start < 4 && (classOf(line[at]) & kDigit) != 0; ++at) {
+        byte = byte * 10 + static_cast<unsigned>(line[at] - '0');
+      }
+      if (at == start || at - start > 3 || byte > 255) {
+        return std::nullopt;
+      }
+      bits = (bits << 8U) | byte;
     }
   }
+  if (has(line, at, kAddressChar) || !rightAllows(line, at, false, false, options)) {
+    return std::nullopt;
+  }
+  return FoundAddress{begin, at - begin, Ipv4{bits}};
+}
+
+// The sifting. Every address has a first '.' or ':', and the run of
+// address characters around it holds what the address needs:
+//   - a first '.' belongs to a dotted quad (an IPv6 text has a ':'
+//     before any '.'), so it stands between two digits, and 2 to 4 bytes
+//     after it stands another such '.', and 2 to 4 after that a third;
+//   - a first ':' belongs to an IPv6 text of at most kLongest characters
+//     from it on, and that holds a "::", or six ':' at least (eight
+//     groups, or six and a dotted quad).
+// Those are worked out for 128 bytes at once (a whole log line, mostly)
+// from three bits a byte, with shifts and ands; the rest of the line (the
+// times of a log, "HTTP/1.1", "index.html", version numbers) never
+// reaches the byte-at-a-time search. The sifting may let through too
+// much, never too little: where the line goes on past the 128 bytes, what
+// lies there counts as what would let a place through.
+
+constexpr std::size_t kBlock = 64;
+constexpr std::size_t kWindow = 128;
+
+// One bit a byte, the lowest for the first.
+struct BlockClasses {
+  std::uint64_t digit = 0;
+  std::uint64_t dot = 0;
+  std::uint64_t colon = 0;
+};
+
+// Whether fewer than six bits are set: each step clears the lowest.
+bool fewerThanSix(Uint128 bits) {
+  auto low = static_cast<std::uint64_t>(bits);
+  auto high = static_cast<std::uint64_t>(bits >> 64U);
+  for (int cleared = 0; cleared < 5; ++cleared) {
+    if (low != 0) {
+      low &= low - 1;
+    } else {
+      high &= high - 1;
+    }
+  }
+  return (low | high) == 0;
+}
+
+unsigned lowestOne(Uint128 bits) {
+  const auto low = static_cast<std::uint64_t>(bits);
+  return low != 0
+             ? static_cast<unsigned>(__builtin_ctzll(low))
+             : 64U +
+                   static_cast<unsigned>(__builtin_ctzll(static_cast<std::uint64_t>(bits >> 64U)));
+}
+
+// The classes of 128 bytes, as one word each.
+struct WindowClasses {
+  Uint128 digit = 0;
+  Uint128 dot = 0;
+  Uint128 colon = 0;
+};
+
+WindowClasses widen(const BlockClasses& low, const BlockClasses& high) {
+  const auto wide = [](std::uint64_t lowBits, std::uint64_t highBits) {
+    return (Uint128{highBits} << 64U) | lowBits;
+  };
+  return {wide(low.digit, high.digit), wide(low.dot, high.dot), wide(low.colon, high.colon)};
+}
+
+#if defined(IPCONV_FINDER_SSE2)
+BlockClasses droppedFrom(BlockClasses classes, unsigned dropped) {
+  classes.digit >>= dropped;
+  classes.dot >>= dropped;
+  classes.colon >>= dropped;
+  return classes;
+}
+
+// A line shorter than 64 bytes, a byte at a time: the rarest case.
+WindowClasses classifyShort(std::string_view line) {
+  BlockClasses classes;
+  for (std::size_t place = 0; place < line.size() && place < kBlock; ++place) {
+    const std::uint8_t bits = classOf(line[place]);
+    classes.digit |= std::uint64_t{(bits & kDigit) != 0} << place;
+    classes.dot |= std::uint64_t{(bits & kDot) != 0} << place;
+    classes.colon |= std::uint64_t{(bits & kColon) != 0} << place;
+  }
+  return widen(classes, BlockClasses{});
+}
+
+// Bytes '0' to '9' are those that, moved up by 0x50, are the ten lowest
+// as signed bytes.
+inline BlockClasses wholeSse2(const char* block) {
+  BlockClasses classes;
+  for (unsigned place = 0; place < kBlock; place += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + place));
+    const auto bitsOf = [place](__m128i found) {
+      return std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(found))} << place;
+    };
+    classes.digit |=
+        bitsOf(_mm_cmplt_epi8(_mm_add_epi8(bytes, _mm_set1_epi8(0x50)), _mm_set1_epi8(-128 + 10)));
+    classes.dot |= bitsOf(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.')));
+    classes.colon |= bitsOf(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(':')));
+  }
+  return classes;
+}
+
+// The window of a line of 64 bytes or more: past its end the line's last
+// 64 bytes are classified, and those before the window's part of them
+// dropped. classifyAvx2 is the same with other instructions: a function
+// compiled for one set may not be inlined into one for another.
+WindowClasses classifySse2(std::string_view line, std::size_t at) {
+  const char* const data = line.data();
+  const std::size_t size = line.size();
+  if (size < kBlock) {
+    return classifyShort(line);
+  }
+  std::array<BlockClasses, 2> blocks{};
+  for (std::size_t half = 0; half < 2; ++half) {
+    const std::size_t block = at + half * kBlock;
+    if (block + kBlock <= size) {
+      blocks[half] = wholeSse2(data + block);
+    } else if (block < size) {
+      blocks[half] = droppedFrom(wholeSse2(data + size - kBlock),
+                                 static_cast<unsigned>(block + kBlock - size));
+    }
+  }
+  return widen(blocks[0], blocks[1]);
+}
 #endif
+
+#if defined(IPCONV_FINDER_AVX2)
+// Lambdas would not take the function's target, so each step is spelt out.
+__attribute__((target("avx2"), always_inline)) inline BlockClasses wholeAvx2(const char* block) {
+  const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
+  const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32));
+  const __m256i digitsAbove = _mm256_set1_epi8(0x50);
+  const __m256i digitsBelow = _mm256_set1_epi8(-128 + 10);
+  const __m256i dot = _mm256_set1_epi8('.');
+  const __m256i colon = _mm256_set1_epi8(':');
+  const auto lowDigits = static_cast<std::uint32_t>(
+      _mm256_movemask_epi8(_mm256_cmpgt_epi8(digitsBelow, _mm256_add_epi8(low, digitsAbove))));
+  const auto highDigits = static_cast<std::uint32_t>(
+      _mm256_movemask_epi8(_mm256_cmpgt_epi8(digitsBelow, _mm256_add_epi8(high, digitsAbove))));
+  const auto lowDots =
+      static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, dot)));
+  const auto highDots =
+      static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, dot)));
+  const auto lowColons =
+      static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, colon)));
+  const auto highColons =
+      static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, colon)));
+  BlockClasses classes;
+  classes.digit = lowDigits | (std::uint64_t{highDigits} << 32U);
+  classes.dot = lowDots | (std::uint64_t{highDots} << 32U);
+  classes.colon = lowColons | (std::uint64_t{highColons} << 32U);
+  return classes;
+}
+
+__attribute__((target("avx2"))) WindowClasses classifyAvx2(std::string_view line, std::size_t at) {
+  const char* const data = line.data();
+  const std::size_t size = line.size();
+  if (size < kBlock) {
+    return classifyShort(line);
+  }
+  std::array<BlockClasses, 2> blocks{};
+  for (std::size_t half = 0; half < 2; ++half) {
+    const std::size_t block = at + half * kBlock;
+    if (block + kBlock <= size) {
+      blocks[half] = wholeAvx2(data + block);
+    } else if (block < size) {
+      blocks[half] = droppedFrom(wholeAvx2(data + size - kBlock),
+                                 static_cast<unsigned>(block + kBlock - size));
+    }
+  }
+  return widen(blocks[0], blocks[1]);
+}
+#endif
+
+// The classes of the 128 bytes of the line from `at` on, none past its
+// end, as fast as the machine allows: chosen once.
+using Classify = WindowClasses (*)(std::string_view, std::size_t);
+#if defined(IPCONV_FINDER_AVX2)
+const Classify kClassify = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0 ? &classifyAvx2 : &classifySse2;
+}();
+#elif defined(IPCONV_FINDER_SSE2)
+const Classify kClassify = &classifySse2;
+#else
+// Without SSE2 the window's digits are not looked at, as if every byte
+// were one, which lets through every '.' that the spacing of the dots
+// allows; the 8 bytes of a word that holds no '.' or ':' go by at once,
+// as most of a line does.
+WindowClasses classifyPlain(std::string_view line, std::size_t at) {
   constexpr std::uint64_t kOnes = 0x0101010101010101U;
   constexpr std::uint64_t kHighs = 0x8080808080808080U;
-  // A byte of the word that is zero sets its high bit here; a byte above
-  // one that is zero may too, but never one below the first.
+  // A byte of the word that is zero sets its high bit here, and some
+  // byte is when one is set.
   const auto zeroBytes = [](std::uint64_t word) { return (word - kOnes) & ~word & kHighs; };
-  for (; at + 8 <= line.size(); at += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, line.data() + at, 8);
-    const std::uint64_t found = zeroBytes(word ^ (kOnes * '.')) | zeroBytes(word ^ (kOnes * ':'));
-    if (found != 0) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-      at += static_cast<std::size_t>(__builtin_ctzll(found)) / 8;
-#endif
-      break;
+  std::array<BlockClasses, 2> blocks{};
+  const std::size_t end = std::min(line.size(), at + kWindow);
+  for (std::size_t word = at; word < end; word += 8) {
+    if (word + 8 <= end) {
+      std::uint64_t bytes = 0;
+      std::memcpy(&bytes, line.data() + word, 8);
+      if ((zeroBytes(bytes ^ (kOnes * '.')) | zeroBytes(bytes ^ (kOnes * ':'))) == 0) {
+        continue;
+      }
+    }
+    BlockClasses& block = blocks[(word - at) / kBlock];
+    for (std::size_t place = word; place < end && place < word + 8; ++place) {
+      const std::uint64_t bit = std::uint64_t{1} << ((place - at) % kBlock);
+      if (line[place] == '.') {
+        block.dot |= bit;
+      } else if (line[place] == ':') {
+        block.colon |= bit;
+      }
     }
   }
-  return at;
+  blocks[0].digit = blocks[1].digit = ~std::uint64_t{0};
+  return widen(blocks[0], blocks[1]);
+}
+const Classify kClassify = &classifyPlain;
+#endif
+
+// The places of the 128 bytes of the line from `at` on that may be an
+// address's first '.' or ':'; `digitBefore` when the byte before them is
+// a digit.
+Uint128 sift(std::string_view line, std::size_t at, bool digitBefore) {
+  const WindowClasses classes = kClassify(line, at);
+  const Uint128 digits = classes.digit;
+  const Uint128 dots = classes.dot;
+  const Uint128 colons = classes.colon;
+  // The top `bits` bits, where a shift down brings in what lies past the
+  // window: nothing when the line ends in it.
+  const bool goesOn = at + kWindow < line.size();
+  const auto past = [goesOn](unsigned bits) {
+    return goesOn ? ~(~Uint128{0} >> bits) : Uint128{0};
+  };
+  // Dots between two digits; those with another 2 to 4 bytes on; those
+  // with such a one 2 to 4 bytes on.
+  const Uint128 split = dots & ((digits << 1U) | Uint128{digitBefore}) & ((digits >> 1U) | past(1));
+  const auto soon = [&](Uint128 bits) {
+    return (bits >> 2U) | (bits >> 3U) | (bits >> 4U) | past(4);
+  };
+  Uint128 candidates = split & soon(split & soon(split));
+  if (colons == 0) {
+    return candidates;
+  }
+  // The ':' of a window that holds a "::" or six ':' all go through: the
+  // first ':' of an IPv6 text found makes the search pass over the rest
+  // of its own, and colon texts that are no addresses are rare. A ':' so
+  // near the end that a text from it may go on past the window goes
+  // through too.
+  const Uint128 pairs = colons & ((colons >> 1U) | past(1));  // "::" from here
+  if (pairs != 0 || !fewerThanSix(colons)) {
+    return candidates | colons;
+  }
+  return candidates | (colons & past(kLongest - 1));
 }
 
 }  // namespace
@@ -291,16 +582,15 @@ std::size_t skipToPunctuation(std::string_view line, std::size_t at) {
 std::optional<FoundAddress> AddressFinder::next() {
   const std::string_view line = line_;
   std::size_t at = at_;
+  if (!sifted_) {
+    sifted_ = true;
+    candidates_ = sift(line, 0, false);
+  }
   while (at < line.size()) {
-    // Every address holds a '.' or a ':', so the bytes up to the next one
-    // go by in a loop whose branch is nearly always the same, and the
-    // look begins where the run of address characters around it begins.
-    // Before that run a place may begin only a run without a '.' or ':',
-    // which the scan below would pass over anyway, finding nothing.
-    std::size_t punctuation = skipToPunctuation(line, at);
-    while (punctuation < line.size() && (classOf(line[punctuation]) & (kDot | kColon)) == 0) {
-      ++punctuation;
-    }
+    // The look begins where the run of address characters around the
+    // next place the sifting let through begins. Every address has its
+    // first '.' or ':' among those places, and begins in that run.
+    const std::size_t punctuation = nextCandidate(at);
     if (punctuation == line.size()) {
       break;
     }
@@ -316,7 +606,11 @@ std::optional<FoundAddress> AddressFinder::next() {
         ++at;
         continue;
       }
-      const Run run = runAt(line, at);
+      if (auto found = quadFillingRun(line, at, options_)) {
+        at_ = found->offset + found->length;
+        return found;
+      }
+      const CharRun run = runAt(line, at);
       if (run.punctuated) {
         if (auto found = longestAt(line, at, run, options_)) {
           at_ = found->offset + found->length;
@@ -331,6 +625,29 @@ std::optional<FoundAddress> AddressFinder::next() {
   }
   at_ = line.size();
   return std::nullopt;
+}
+
+std::size_t AddressFinder::nextCandidate(std::size_t from) {
+  for (;;) {
+    if (from < window_ + kWindow) {
+      Uint128 candidates = candidates_;
+      if (from > window_) {
+        candidates &= ~Uint128{0} << (from - window_);
+      }
+      if (candidates != 0) {
+        return window_ + lowestOne(candidates);
+      }
+    }
+    std::size_t window = window_ + kWindow;
+    if (window >= line_.size()) {
+      return line_.size();
+    }
+    if (from >= window + kWindow) {
+      window = from - from % kWindow;  // far past what is sifted
+    }
+    window_ = window;
+    candidates_ = sift(line_, window, (classOf(line_[window - 1]) & kDigit) != 0);
+  }
 }
 
 std::vector<FoundAddress> findAddresses(std::string_view line, FinderOptions options) {

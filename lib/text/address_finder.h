@@ -58,6 +58,7 @@
 #include <vector>
 
 #include "address/address.h"
+#include "address/uint128.h"
 
 namespace ipconv {
 
@@ -91,9 +92,18 @@ class AddressFinder {
   std::optional<FoundAddress> next();
 
  private:
+  // The first place from `from` on where an address may have its first
+  // '.' or ':', or the line's size when there is none.
+  std::size_t nextCandidate(std::size_t from);
+
   std::string_view line_;
   FinderOptions options_;
   std::size_t at_ = 0;
+  // The line is sifted 128 bytes at a time: the places from window_ on
+  // that may hold an address's first '.' or ':', one bit each.
+  std::size_t window_ = 0;
+  Uint128 candidates_ = 0;
+  bool sifted_ = false;
 };
 
 // Every address of a line, in order.
