@@ -170,7 +170,8 @@ lint:
 # 20,000-conversion dialogue against its I/O floor, whole runs on huge
 # tokens, the filter over a million addresses against a tuned C filter
 # and Python, and aggregate over 1.3 million prefixes against Python's
-# ipaddress, match beside grepcidr, the set commands beside iprange,
+# ipaddress, match beside grepcidr, the finder beside cat and grepcidr,
+# the set commands beside iprange,
 # hosts beside prips and split and hosts beside a plain write of their
 # output, the field layer beside the plain filter, anonymize beside Python
 # and match, parallel's speed-up, and a Dask cluster of two workers
@@ -199,6 +200,7 @@ bench:
 	bench/whole-filter $(BENCH_DIR)/console/ipconv $(BENCH_DIR)/bench/tuned_filter
 	bench/whole-aggregate $(BENCH_DIR)/console/ipconv
 	bench/whole-match $(BENCH_DIR)/console/ipconv
+	bench/whole-finder $(BENCH_DIR)/console/ipconv
 	bench/whole-sets $(BENCH_DIR)/console/ipconv
 	bench/whole-cut $(BENCH_DIR)/console/ipconv
 	bench/whole-fields $(BENCH_DIR)/console/ipconv
