@@ -263,65 +263,76 @@ std::optional<FoundAddress> longestAt(std::string_view line, std::size_t begin, 
   return std::nullopt;
 }
 
+struct Quad {
+  std::uint32_t bits;
+  std::size_t end;
+};
+
+// One byte of a dotted quad from `at` on, 1 to 3 digits that no fourth
+// follows, where the line holds 4 bytes from `at` at least; `at` moves
+// past it.
+std::optional<unsigned> quadByteAt(std::string_view line, std::size_t& at) {
+  const auto digitAt = [&line](std::size_t place) {
+    return static_cast<unsigned>(static_cast<unsigned char>(line[place])) - '0';
+  };
+  unsigned byte = digitAt(at);
+  if (byte > 9) {
+    return std::nullopt;
+  }
+  for (int more = 0; more < 2; ++more) {
+    const unsigned digit = digitAt(++at);
+    if (digit > 9) {
+      return byte;
+    }
+    byte = byte * 10 + digit;
+  }
+  ++at;
+  return digitAt(at) <= 9 || byte > 255 ? std::nullopt : std::optional<unsigned>(byte);
+}
+
+// The dotted quad from `begin`, where the line holds 16 bytes from there
+// at least: the text and the byte after it lie within them, so no byte
+// read needs a look at the line's end first.
+std::optional<Quad> quadWithin16(std::string_view line, std::size_t begin) {
+  Quad quad{0, begin};
+  for (int part = 0; part < 4; ++part) {
+    if (part > 0 && line[quad.end++] != '.') {
+      return std::nullopt;
+    }
+    const std::optional<unsigned> byte = quadByteAt(line, quad.end);
+    if (!byte) {
+      return std::nullopt;
+    }
+    quad.bits = (quad.bits << 8U) | *byte;
+  }
+  return quad;
+}
+
+// The same near the line's end: the digits and dots from `begin`, read
+// whole. Where more of them follow a dotted quad, neither reading takes
+// it: here it is no dotted quad, there the byte after it continues it.
+std::optional<Quad> quadNearEnd(std::string_view line, std::size_t begin) {
+  std::size_t end = begin;
+  while (has(line, end, kDigit | kDot)) {
+    ++end;
+  }
+  const std::optional<Ipv4> address = readDottedQuad(line.substr(begin, end - begin));
+  return address ? std::optional<Quad>(Quad{address->bits, end}) : std::nullopt;
+}
+
 // The dotted quad from `begin` when it is the whole run of address
 // characters there and may end where it does: what longestAt would take
 // first, found without measuring the run (most addresses in logs are
 // IPv4, standing alone).
 std::optional<FoundAddress> quadFillingRun(std::string_view line, std::size_t begin,
                                            FinderOptions options) {
-  std::uint32_t bits = 0;
-  std::size_t at = begin;
-  if (line.size() - begin >= 16) {
-    // The text and the byte after it lie within 16 bytes, so no byte
-    // read here needs a look at the line's end first.
-    const auto digitAt = [&line](std::size_t place) {
-      return static_cast<unsigned>(static_cast<unsigned char>(line[place])) - '0';
-    };
-    for (int part = 0; part < 4; ++part) {
-      if (part > 0) {
-        if (line[at] != '.') {
-          return std::nullopt;
-        }
-        ++at;
-      }
-      unsigned byte = digitAt(at);
-      if (byte > 9) {
-        return std::nullopt;
-      }
-      if (const unsigned second = digitAt(++at); second <= 9) {
-        byte = byte * 10 + second;
-        if (const unsigned third = digitAt(++at); third <= 9) {
-          byte = byte * 10 + third;
-          if (digitAt(++at) <= 9 || byte > 255) {
-            return std::nullopt;
-          }
-        }
-      }
-      bits = (bits << 8U) | byte;
-    }
-  } else {
-    for (int part = 0; part < 4; ++part) {
-      if (part > 0) {
-        if (at == line.size() || line[at] != '.') {
-          return std::nullopt;
-        }
-        ++at;
-      }
-      const std::size_t start = at;
-      unsigned byte = 0;
-      for (; at < line.size() && at - start < 4 && (classOf(line[at]) & kDigit) != 0; ++at) {
-        byte = byte * 10 + static_cast<unsigned>(line[at] - '0');
-      }
-      if (at == start || at - start > 3 || byte > 255) {
-        return std::nullopt;
-      }
-      bits = (bits << 8U) | byte;
-    }
-  }
-  if (has(line, at, kAddressChar) || !rightAllows(line, at, false, false, options)) {
+  const std::optional<Quad> quad =
+      line.size() - begin >= 16 ? quadWithin16(line, begin) : quadNearEnd(line, begin);
+  if (!quad || has(line, quad->end, kAddressChar) ||
+      !rightAllows(line, quad->end, false, false, options)) {
     return std::nullopt;
   }
-  return FoundAddress{begin, at - begin, Ipv4{bits}};
+  return FoundAddress{begin, quad->end - begin, Ipv4{quad->bits}};
 }
 
 // The sifting. Every address has a first '.' or ':', and the run of
@@ -398,9 +409,12 @@ WindowClasses classifyShort(std::string_view line) {
   BlockClasses classes;
   for (std::size_t place = 0; place < line.size() && place < kBlock; ++place) {
     const std::uint8_t bits = classOf(line[place]);
-    classes.digit |= std::uint64_t{(bits & kDigit) != 0} << place;
-    classes.dot |= std::uint64_t{(bits & kDot) != 0} << place;
-    classes.colon |= std::uint64_t{(bits & kColon) != 0} << place;
+    const auto bitFor = [bits, place](std::uint8_t of) {
+      return std::uint64_t{(bits & of) != 0 ? 1U : 0U} << place;
+    };
+    classes.digit |= bitFor(kDigit);
+    classes.dot |= bitFor(kDot);
+    classes.colon |= bitFor(kColon);
   }
   return widen(classes, BlockClasses{});
 }
@@ -500,7 +514,9 @@ using Classify = WindowClasses (*)(std::string_view, std::size_t);
 #if defined(IPCONV_FINDER_AVX2)
 const Classify kClassify = [] {
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") != 0 ? &classifyAvx2 : &classifySse2;
+  // An int from GCC, a bool from clang.
+  const auto avx2 = static_cast<bool>(__builtin_cpu_supports("avx2"));
+  return avx2 ? &classifyAvx2 : &classifySse2;
 }();
 #elif defined(IPCONV_FINDER_SSE2)
 const Classify kClassify = &classifySse2;
@@ -557,7 +573,8 @@ Uint128 sift(std::string_view line, std::size_t at, bool digitBefore) {
   };
   // Dots between two digits; those with another 2 to 4 bytes on; those
   // with such a one 2 to 4 bytes on.
-  const Uint128 split = dots & ((digits << 1U) | Uint128{digitBefore}) & ((digits >> 1U) | past(1));
+  const Uint128 split = dots & ((digits << 1U) | (digitBefore ? Uint128{1} : Uint128{0})) &
+                        ((digits >> 1U) | past(1));
   const auto soon = [&](Uint128 bits) {
     return (bits >> 2U) | (bits >> 3U) | (bits >> 4U) | past(4);
   };
@@ -582,10 +599,6 @@ Uint128 sift(std::string_view line, std::size_t at, bool digitBefore) {
 std::optional<FoundAddress> AddressFinder::next() {
   const std::string_view line = line_;
   std::size_t at = at_;
-  if (!sifted_) {
-    sifted_ = true;
-    candidates_ = sift(line, 0, false);
-  }
   while (at < line.size()) {
     // The look begins where the run of address characters around the
     // next place the sifting let through begins. Every address has its
@@ -628,6 +641,10 @@ std::optional<FoundAddress> AddressFinder::next() {
 }
 
 std::size_t AddressFinder::nextCandidate(std::size_t from) {
+  if (!sifted_) {
+    sifted_ = true;
+    candidates_ = sift(line_, 0, false);
+  }
   for (;;) {
     if (from < window_ + kWindow) {
       Uint128 candidates = candidates_;
