@@ -134,6 +134,16 @@ void addAsFields(std::vector<ShowField>& fields, const std::vector<Held>& held) 
   }
 }
 
+// A fault of `database`'s, under its number among the asked databases.
+void addFault(std::vector<ShowGeoFault>& faults, const ShowGeo& geo, const GeoDatabase* database,
+              const std::string& fault) {
+  for (std::size_t i = 0; i < geo.databases.size(); ++i) {
+    if (geo.databases[i] == database) {
+      faults.push_back({i, fault});
+    }
+  }
+}
+
 // Each asked path from the first database whose record has it: a line of
 // its own in the text, a member of the "db_values" object in JSON, where
 // a map or an array stands as the JSON it is and anything else as a string.
@@ -145,11 +155,7 @@ void addPathFields(std::vector<ShowField>& fields, const ShowGeo& geo,
     for (const Held& each : held) {
       const GeoValue value = each.database->value(each.database->lookup(each.looked), words);
       if (value.status == GeoStatus::kFault) {
-        for (std::size_t i = 0; i < geo.databases.size(); ++i) {
-          if (geo.databases[i] == each.database) {
-            faults.push_back({i, value.fault});
-          }
-        }
+        addFault(faults, geo, each.database, value.fault);
       }
       if (value.status != GeoStatus::kFound) {
         continue;
