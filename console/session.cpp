@@ -197,7 +197,7 @@ Session::InputEnd Session::feedFile(FileLineHandler& handler, std::string_view n
   DescriptorInput input(file.descriptor());
   std::istream fileStream(&input);
   LineReader reader(standardInput ? io_.in : fileStream, [this] { writePending(); });
-  const InputEnd end = forEachLine<false>(
+  const InputEnd howEnded = forEachLine<false>(
       reader,
       [this, &handler](std::string_view line, std::size_t number) {
         return handler.fileLine(*this, line, number);
@@ -208,10 +208,10 @@ Session::InputEnd Session::feedFile(FileLineHandler& handler, std::string_view n
       [this, &label](std::size_t number) {
         fault(label + ":" + std::to_string(number) + ": " + std::string(kLineTooLong));
       });
-  if (end == InputEnd::kFailed) {
+  if (howEnded == InputEnd::kFailed) {
     fault(label + ": " + reasonOf(reader.error()));
   }
-  return end;
+  return howEnded;
 }
 
 int Session::end(int answer, StatusOne one) {
@@ -242,16 +242,16 @@ void Session::feedValueLines(ValueCommand& command) {
     text += '\n';
     command.standInForTooLong(*this, number);
   };
-  InputEnd end = InputEnd::kEnded;
+  InputEnd howEnded = InputEnd::kEnded;
   if (command.takesBlocks()) {
-    end = forEachLine<true>(
+    howEnded = forEachLine<true>(
         reader,
         [this, &command](std::string_view lines, std::size_t number) {
           return command.block(*this, lines, number);
         },
         tooLong);
   } else if (command.keepsBlanks()) {
-    end = forEachLine<false>(
+    howEnded = forEachLine<false>(
         reader,
         [this, &command](std::string_view line, std::size_t number) {
           const std::string_view value = line;
@@ -262,7 +262,7 @@ void Session::feedValueLines(ValueCommand& command) {
         },
         tooLong);
   } else {
-    end = forEachLine<false>(
+    howEnded = forEachLine<false>(
         reader,
         [this, &command](std::string_view line, std::size_t number) {
           const std::string_view value = trimmed(line);
@@ -273,7 +273,7 @@ void Session::feedValueLines(ValueCommand& command) {
         },
         tooLong);
   }
-  if (end == InputEnd::kFailed) {
+  if (howEnded == InputEnd::kFailed) {
     readFailed_ = true;
     readErrno_ = reader.error();
   }
@@ -319,10 +319,10 @@ std::string& Session::startDiagnostic(std::size_t lineNumber) {
   // Built whole and appended once: a filter over a file of refused values
   // writes one for every line.
   char head[48] = "ipconv: line ";
-  char* end = std::to_chars(head + 13, std::end(head) - 2, lineNumber).ptr;
-  *end++ = ':';
-  *end++ = ' ';
-  text.append(head, static_cast<std::size_t>(end - head));
+  char* at = std::to_chars(head + 13, std::end(head) - 2, lineNumber).ptr;
+  *at++ = ':';
+  *at++ = ' ';
+  text.append(head, static_cast<std::size_t>(at - head));
   return text;
 }
 

@@ -523,10 +523,10 @@ TEST(AddressType, EveryMulticastScope) {
   };
   for (const auto& [input, scope] : ipv4) {
     SCOPED_TRACE(input);
-    const std::string_view text = input;
-    const Prefix prefix = text.find('/') != std::string_view::npos
-                              ? accepted(ipconv::readPrefix(text))
-                              : Prefix{accepted(ipconv::readAddress(text)), 32};
+    const std::string_view written = input;
+    const Prefix prefix = written.find('/') != std::string_view::npos
+                              ? accepted(ipconv::readPrefix(written))
+                              : Prefix{accepted(ipconv::readAddress(written)), 32};
     const auto named = ipconv::multicastScope(prefix);
     ASSERT_TRUE(named.has_value());
     EXPECT_EQ(*named, scope);

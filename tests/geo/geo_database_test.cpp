@@ -48,9 +48,9 @@ class ScratchFiles : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
   std::string write(const std::string& name, const std::string& bytes) const {
-    const std::string path = (dir_ / name).string();
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-    return path;
+    const std::string file = (dir_ / name).string();
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    return file;
   }
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
@@ -76,7 +76,7 @@ bool cleanText(const std::string& text) {
       length = 4;
     } else if (lead >= 0xE0U) {
       length = 3;
-    } else if (lead >= 0xC2U && lead <= 0xDFU) {
+    } else if (lead >= 0xC2U) {
       length = 2;
     } else if (lead >= 0x80U) {
       return false;
