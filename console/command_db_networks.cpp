@@ -28,23 +28,7 @@ struct DbNetworksOptions {
 // lists joined; the table has checked each list. Returns the usage
 // error's problem, or empty.
 std::string readDbNetworksWords(const CommandWords& words, DbNetworksOptions& options) {
-  std::size_t databases = 0;
-  for (const CommandWords::Given& given : words.options) {
-    if (given.option->name == "--db") {
-      ++databases;
-      options.database = given.value;
-    } else if (given.option->name == "--country") {
-      const std::vector<std::string> codes =
-          countryCodes(given.value).value_or(std::vector<std::string>{});
-      options.selection.countries.insert(options.selection.countries.end(), codes.begin(),
-                                         codes.end());
-    } else if (given.option->name == "--asn") {
-      const std::vector<std::uint32_t> numbers =
-          asNumbers(given.value).value_or(std::vector<std::uint32_t>{});
-      options.selection.asNumbers.insert(options.selection.asNumbers.end(), numbers.begin(),
-                                         numbers.end());
-    }
-  }
+  const std::size_t databases = readDatabaseSelection(words, options.database, options.selection);
   if (!words.operands.empty()) {
     return "unexpected operand " + quoted(words.operands.front());
   }

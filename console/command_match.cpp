@@ -52,21 +52,7 @@ struct MatchOptions {
 
 // --db FILE once, with --country CC,... and --asn N,..., their lists joined.
 std::string readDatabaseWords(const CommandWords& words, MatchOptions& options) {
-  std::size_t databases = 0;
-  for (const CommandWords::Given& given : words.options) {
-    if (given.option->name == "--db") {
-      ++databases;
-      options.database = given.value;
-    } else if (given.option->name == "--country") {
-      const auto codes = countryCodes(given.value).value_or(std::vector<std::string>{});
-      options.selection.countries.insert(options.selection.countries.end(), codes.begin(),
-                                         codes.end());
-    } else if (given.option->name == "--asn") {
-      const auto numbers = asNumbers(given.value).value_or(std::vector<std::uint32_t>{});
-      options.selection.asNumbers.insert(options.selection.asNumbers.end(), numbers.begin(),
-                                         numbers.end());
-    }
-  }
+  const std::size_t databases = readDatabaseSelection(words, options.database, options.selection);
   if (databases > 1) {
     return "--db is given once";
   }

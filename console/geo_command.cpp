@@ -124,4 +124,22 @@ std::string checkLookupPath(std::string_view value) {
              : std::string();
 }
 
+std::size_t readDatabaseSelection(const CommandWords& words, std::string& database,
+                                  GeoSelection& selection) {
+  std::size_t databases = 0;
+  for (const CommandWords::Given& given : words.options) {
+    if (given.option->name == "--db") {
+      ++databases;
+      database = given.value;
+    } else if (given.option->name == "--country") {
+      const auto codes = countryCodes(given.value).value_or(std::vector<std::string>{});
+      selection.countries.insert(selection.countries.end(), codes.begin(), codes.end());
+    } else if (given.option->name == "--asn") {
+      const auto numbers = asNumbers(given.value).value_or(std::vector<std::uint32_t>{});
+      selection.asNumbers.insert(selection.asNumbers.end(), numbers.begin(), numbers.end());
+    }
+  }
+  return databases;
+}
+
 }  // namespace ipconv

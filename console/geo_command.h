@@ -4,6 +4,7 @@
 #ifndef IPCONV_CONSOLE_GEO_COMMAND_H
 #define IPCONV_CONSOLE_GEO_COMMAND_H
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "geo/database.h"
+#include "geo/networks.h"
+#include "options.h"
 
 namespace ipconv {
 
@@ -30,6 +33,12 @@ std::optional<std::vector<std::string>> countryCodes(std::string_view text);
 
 // "3320,AS64496": AS numbers, with or without "AS", up to 4294967295.
 std::optional<std::vector<std::uint32_t>> asNumbers(std::string_view text);
+
+// --db FILE and every --country and --asn among `words`, their lists
+// joined (the table has checked each). Returns how many --db were given;
+// `database` is the last.
+std::size_t readDatabaseSelection(const CommandWords& words, std::string& database,
+                                  GeoSelection& selection);
 
 // The option tables' checks of those lists and of enrich's --columns.
 std::string checkCountryCodes(std::string_view value);
