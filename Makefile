@@ -118,7 +118,8 @@ sanitize:
 # $(FUZZ_DIR)/artifacts and fails, showing the end of its log.
 # libmaxminddb is compiled from source here, with clang, so that the
 # sanitizers see inside it; the geo target starts from MaxMind's test
-# databases in that source as well as its own seeds.
+# databases in that source as well as its own seeds. The one leak that
+# library is known for is suppressed by name (fuzz/lsan-suppressions.txt).
 FUZZ_GEO_SEEDS = $(FUZZ_DIR)/_deps/libmaxminddb/source/t/maxmind-db/test-data
 fuzz:
 	@scripts/install-deps base fuzz
@@ -130,7 +131,8 @@ fuzz:
 	  mkdir -p $(FUZZ_DIR)/corpus/$$target $(FUZZ_DIR)/artifacts/$$target; \
 	  log=$(FUZZ_DIR)/$$target.log; \
 	  echo "fuzz: $$target for $(FUZZ_SECONDS) s"; \
-	  if ! $(FUZZ_DIR)/fuzz/$${target}_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
+	  if ! LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan-suppressions.txt \
+	      $(FUZZ_DIR)/fuzz/$${target}_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
 	      -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
 	      -artifact_prefix=$(FUZZ_DIR)/artifacts/$$target/ \
 	      $(FUZZ_DIR)/corpus/$$target fuzz/corpus/$$target \

@@ -140,9 +140,10 @@ void Session::refuse(std::string_view value, std::size_t lineNumber, std::string
 }
 
 void Session::hint(std::string_view text) {
-  if (quiet_) {
+  if (quiet_ || hinted_) {
     return;
   }
+  hinted_ = true;
   std::string& diagnostic = err_.text();
   diagnostic += "ipconv: hint: ";
   diagnostic += text;

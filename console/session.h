@@ -48,7 +48,9 @@ class Session {
   void refuse(std::string_view value, std::size_t lineNumber, std::string_view reason);
 
   // A hint after a refusal's diagnostic, for a value that a newcomer may
-  // have meant otherwise: "ipconv: hint: TEXT". Nothing with -q.
+  // have meant otherwise: "ipconv: hint: TEXT". Nothing with -q, and only
+  // the first of a run: a stream of such values would otherwise get one
+  // after every line.
   void hint(std::string_view text);
 
   // A fault that is no refusal of a value (an unreadable file, a bad
@@ -117,6 +119,7 @@ class Session {
   bool anyRefused_ = false;
   std::size_t refusals_ = 0;
   bool quiet_ = false;
+  bool hinted_ = false;
   bool refusalsAreData_ = false;
   std::string discarded_;
   bool faulted_ = false;

@@ -50,6 +50,15 @@ std::size_t countLines(const std::string& text) {
   return count;
 }
 
+// The diagnostics, without the one hint a run may add after a refusal.
+std::size_t countDiagnostics(const std::string& err) {
+  std::size_t count = countLines(err);
+  if (err.find("ipconv: hint: ") != std::string::npos) {
+    --count;
+  }
+  return count;
+}
+
 void checkConversion(const ipconv::Conversion& conversion, std::string_view input,
                      const std::string& out, const std::string& err, int status) {
   std::string expected;
@@ -75,7 +84,7 @@ void checkConversion(const ipconv::Conversion& conversion, std::string_view inpu
   if (out != expected) {
     fail("the output is not one line per input line");
   }
-  if (countLines(err) != refused) {
+  if (countDiagnostics(err) != refused) {
     fail("not one diagnostic per refused line");
   }
   if (status != (refused == 0 ? 0 : 1)) {
@@ -106,7 +115,7 @@ void checkShow(std::string_view input, const std::string& out, const std::string
   if (countLines(out) != formLines + separators || out.find("\n\n\n") != std::string::npos) {
     fail("show's blocks are not one blank line apart");
   }
-  if (countLines(err) != refused || status != (refused == 0 ? 0 : 1)) {
+  if (countDiagnostics(err) != refused || status != (refused == 0 ? 0 : 1)) {
     fail("show does not report each refused address");
   }
 }
