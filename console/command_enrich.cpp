@@ -156,7 +156,7 @@ class Enrich final : public FileLineHandler {
   // The answer of one database for the address; for an IPv4-mapped or
   // NAT64 one, that of the IPv4 address it carries where the database holds
   // that, so that a carrier does not hide where its address is.
-  const GeoAnswer* answerOf(Source& source, const Address& address, std::string& fault) {
+  static const GeoAnswer* answerOf(Source& source, const Address& address, std::string& fault) {
     if (!address.is4()) {
       std::optional<Ipv4> carried = mappedIpv4(address.v6());
       if (!carried) {

@@ -50,11 +50,18 @@ std::size_t countLines(const std::string& text) {
   return count;
 }
 
-// The diagnostics, without the one hint a run may add after a refusal.
+// The diagnostics, without the one hint a run may add after a refusal. A
+// refused value may hold the hint's words, but never at a line's start.
 std::size_t countDiagnostics(const std::string& err) {
-  std::size_t count = countLines(err);
-  if (err.find("ipconv: hint: ") != std::string::npos) {
-    --count;
+  constexpr std::string_view kHint = "ipconv: hint: ";
+  std::size_t count = 0;
+  for (std::size_t at = 0; at < err.size();) {
+    const std::size_t end = err.find('\n', at);
+    if (end == std::string::npos) {
+      break;
+    }
+    count += err.compare(at, kHint.size(), kHint) == 0 ? 0U : 1U;
+    at = end + 1;
   }
   return count;
 }

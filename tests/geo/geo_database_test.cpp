@@ -5,9 +5,11 @@
 // `make sanitize` to show that no look-up, walk or read leaves the file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -47,12 +49,12 @@ class ScratchFiles : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  std::string write(const std::string& name, const std::string& bytes) const {
-    const std::string file = (dir_ / name).string();
+  [[nodiscard]] std::string write(const std::string& name, const std::string& bytes) const {
+    std::string file = (dir_ / name).string();
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
     return file;
   }
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  [[nodiscard]] std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
  private:
   std::filesystem::path dir_;
@@ -95,13 +97,11 @@ bool cleanText(const std::string& text) {
 }
 
 bool cleanFields(const ipconv::GeoFields& fields) {
-  for (const std::string* text : {&fields.countryCode, &fields.countryName, &fields.continentCode,
-                                  &fields.city, &fields.region, &fields.asOrganization}) {
-    if (!cleanText(*text)) {
-      return false;
-    }
-  }
-  return true;
+  const std::initializer_list<const std::string*> texts = {
+      &fields.countryCode, &fields.countryName, &fields.continentCode,
+      &fields.city,        &fields.region,      &fields.asOrganization};
+  return std::all_of(texts.begin(), texts.end(),
+                     [](const std::string* text) { return cleanText(*text); });
 }
 
 // What any database that opened must bear: every look-up gives a network
