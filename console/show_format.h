@@ -13,6 +13,7 @@
 
 #include "show/json_string.h"
 #include "show/show_fields.h"
+#include "show/show_row.h"
 
 namespace ipconv {
 
@@ -43,19 +44,12 @@ class ShowFormat {
   static std::unique_ptr<ShowFormat> make(Style style, bool header = false);
 };
 
-// The columns of a table, and the names of --format env: every key that
-// the JSON objects can hold, in the order they write them.
-extern const std::vector<std::string_view> kShowColumns;
-
 // A text as a cell of a tab-separated table: a tab, a newline, a CR and
 // a backslash written \t, \n, \r and \\, as such tables escape them.
 void appendTsvCell(std::string& out, std::string_view text);
 
-// One row a line, a column for every key of kShowColumns, empty where the
-// key does not apply. "carried" lists each carried IPv4 address after
-// its carrier's name, "6to4:192.168.1.1,isatap:10.1.2.3"; "db_values" is
-// the JSON object as it stands. Every column is
-// a cell as appendTsvCell writes it: the input, and a zone index, may
+// One row a line, its cells as ShowRow fills them, each as appendTsvCell
+// writes it: the input, and a zone index, may
 // hold any of those bytes. A refusal has its input and its error, a line
 // too long its error alone; --null's text stands in every column of a
 // refused row (appendNull).
@@ -71,11 +65,11 @@ class ShowTsv final : public ShowFormat {
 
  private:
   bool header_;
-  std::vector<std::string_view> row_;  // kept between rows
+  ShowRow row_;
 };
 
-// IPCONV_ADDRESS='10.0.0.1' lines for a shell's eval: one for every key of
-// kShowColumns but "error", its name in upper case after IPCONV_, its
+// IPCONV_ADDRESS='10.0.0.1' lines for a shell's eval: one for every cell
+// of ShowRow but "error", its name in upper case after IPCONV_, its
 // value in single quotes with each ' written '\'', so that no input can
 // run a command; empty where the key does not apply, so that an earlier
 // eval's values do not linger. A refusal gives no line at all.
@@ -86,6 +80,9 @@ class ShowEnv final : public ShowFormat {
   void appendRefusal(std::string& /*out*/, std::string_view /*input*/,
                      std::string_view /*reason*/) override {}
   void appendTooLong(std::string& /*out*/) override {}
+
+ private:
+  ShowRow row_;
 };
 
 // One "Label:  text" line per field that has a label, the texts in one

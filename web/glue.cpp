@@ -31,6 +31,7 @@
 #include "show/geo_fields.h"
 #include "show/json_string.h"
 #include "show/show_fields.h"
+#include "show/show_json.h"
 #include "text/list_lines.h"
 #include "text/value_blanks.h"
 
@@ -86,6 +87,24 @@ Trimmed trimmedWithOffset(std::string_view text) {
   return {value, static_cast<std::size_t>(value.data() - text.data())};
 }
 
+// The start of show's answer, {"fields":[[label, key, value], ...], its
+// closing brace the caller's: each value as show's JSON writes it, so that
+// the carried addresses and a database's values reach the page as JSON,
+// not as a text of it.
+void startFieldsAnswer(const std::vector<ShowField>& fields) {
+  answer = "{\"fields\":[";
+  for (const ShowField& field : fields) {
+    answer += &field == &fields.front() ? "[" : ",[";
+    appendJson(answer, field.label);
+    answer += ',';
+    appendJson(answer, field.key);
+    answer += ',';
+    appendShowJson(answer, field, HighBytes::kAsUtf8);
+    answer += ']';
+  }
+  answer += ']';
+}
+
 }  // namespace
 }  // namespace ipconv
 
@@ -111,7 +130,7 @@ IPCONV_EXPORT const char* ipconv_conversions() {
   return answer.c_str();
 }
 
-// What show gives for one value: {"fields":[[label, key, text], ...]}, or
+// What show gives for one value: {"fields":[[label, key, value], ...]}, or
 // a refusal, with "decimal":true for a decimal number that
 // decimal-to-ipv4 reads.
 IPCONV_EXPORT const char* ipconv_show(const char* text, std::size_t size) {
@@ -125,22 +144,8 @@ IPCONV_EXPORT const char* ipconv_show(const char* text, std::size_t size) {
     }
     return answer.c_str();
   }
-  answer = "{\"fields\":[";
-  bool first = true;
-  for (const ShowField& field : fields.value()) {
-    if (!first) {
-      answer += ',';
-    }
-    first = false;
-    answer += '[';
-    appendJson(answer, field.label);
-    answer += ',';
-    appendJson(answer, field.key);
-    answer += ',';
-    appendJson(answer, field.text);
-    answer += ']';
-  }
-  answer += "]}";
+  startFieldsAnswer(fields.value());
+  answer += '}';
   return answer.c_str();
 }
 
@@ -535,19 +540,7 @@ IPCONV_EXPORT const char* ipconv_show_db(const char* text, std::size_t size) {
   if (!fields) {
     return refused(fields.refusal(), input.offset);
   }
-  answer = "{\"fields\":[";
-  bool first = true;
-  for (const ShowField& field : fields.value()) {
-    answer += first ? "[" : ",[";
-    first = false;
-    appendJson(answer, field.label);
-    answer += ',';
-    appendJson(answer, field.key);
-    answer += ',';
-    appendJson(answer, field.text);
-    answer += ']';
-  }
-  answer += ']';
+  startFieldsAnswer(fields.value());
   if (!faults.empty()) {
     answer += ",\"fault\":";
     appendJson(answer, faults.front().message);
