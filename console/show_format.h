@@ -49,10 +49,8 @@ class ShowFormat {
 void appendTsvCell(std::string& out, std::string_view text);
 
 // One row a line, its cells as ShowRow fills them, each as appendTsvCell
-// writes it: the input, and a zone index, may
-// hold any of those bytes. A refusal has its input and its error, a line
-// too long its error alone; --null's text stands in every column of a
-// refused row (appendNull).
+// writes it: the input, and a zone index, may hold any of those bytes.
+// --null's text stands in every column of a refused row (appendNull).
 class ShowTsv final : public ShowFormat {
  public:
   explicit ShowTsv(bool header) : header_(header) {}
