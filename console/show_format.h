@@ -30,10 +30,12 @@ class ShowFormat {
   virtual void appendFields(std::string& out, std::string_view input,
                             const std::vector<ShowField>& fields) = 0;
   // A refused input, besides its diagnostic; `reason` as the diagnostic
-  // gives it.
-  virtual void appendRefusal(std::string& out, std::string_view input, std::string_view reason) = 0;
+  // gives it. A format of blocks or of assignments writes nothing for it,
+  // and a table or JSON Lines a row of its own.
+  virtual void appendRefusal(std::string& /*out*/, std::string_view /*input*/,
+                             std::string_view /*reason*/) {}
   // An input line too long to be read, of which nothing was kept.
-  virtual void appendTooLong(std::string& out) = 0;
+  virtual void appendTooLong(std::string& /*out*/) {}
   // What comes before the first address: the header of a table.
   virtual void appendStart(std::string& /*out*/) {}
   // --null's text for a refused value, without a line end.
@@ -75,9 +77,6 @@ class ShowEnv final : public ShowFormat {
  public:
   void appendFields(std::string& out, std::string_view input,
                     const std::vector<ShowField>& fields) override;
-  void appendRefusal(std::string& /*out*/, std::string_view /*input*/,
-                     std::string_view /*reason*/) override {}
-  void appendTooLong(std::string& /*out*/) override {}
 
  private:
   ShowRow row_;
@@ -90,16 +89,14 @@ class ShowText final : public ShowFormat {
  public:
   void appendFields(std::string& out, std::string_view input,
                     const std::vector<ShowField>& fields) override;
-  void appendRefusal(std::string& /*out*/, std::string_view /*input*/,
-                     std::string_view /*reason*/) override {}
-  void appendTooLong(std::string& /*out*/) override {}
 
  private:
   std::size_t blocks_ = 0;
 };
 
 // One object a line: "input" (the value read) first, then the members of
-// the fields that have a key, in order, every value a string. A refusal
+// the fields that have a key, in order, each value as show/show_json.h
+// writes it. A refusal
 // is an object of "input" and "error"; a line too long has a null input.
 class ShowJson final : public ShowFormat {
  public:
