@@ -6,7 +6,7 @@
 #include <string>
 
 #include "show/json_string.h"
-#include "show/show_fields.h"
+#include "show/show_field.h"
 
 namespace ipconv {
 

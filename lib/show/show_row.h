@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "show/show_fields.h"
+#include "show/show_field.h"
 
 namespace ipconv {
 
