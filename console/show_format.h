@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "show/json_string.h"
-#include "show/show_fields.h"
+#include "show/show_field.h"
 #include "show/show_row.h"
 
 namespace ipconv {
