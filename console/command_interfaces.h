@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "address/result.h"
-#include "value_blanks.h"
+#include "text/value_blanks.h"
 
 namespace ipconv {
 

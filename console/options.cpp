@@ -10,7 +10,7 @@
 #include "address/standard_reading.h"
 #include "diagnostics.h"
 #include "exit_status.h"
-#include "value_blanks.h"
+#include "text/value_blanks.h"
 
 namespace ipconv {
 namespace {

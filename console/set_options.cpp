@@ -2,7 +2,7 @@
 
 #include "address/standard_reading.h"
 #include "list_reading.h"
-#include "value_blanks.h"
+#include "text/value_blanks.h"
 
 namespace ipconv {
 

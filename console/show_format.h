@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "show/json_string.h"
-#include "show/show_fields.h"
+#include "show/show_field.h"
+#include "show/show_row.h"
 
 namespace ipconv {
 
@@ -29,10 +30,12 @@ class ShowFormat {
   virtual void appendFields(std::string& out, std::string_view input,
                             const std::vector<ShowField>& fields) = 0;
   // A refused input, besides its diagnostic; `reason` as the diagnostic
-  // gives it.
-  virtual void appendRefusal(std::string& out, std::string_view input, std::string_view reason) = 0;
+  // gives it. A format of blocks or of assignments writes nothing for it,
+  // and a table or JSON Lines a row of its own.
+  virtual void appendRefusal(std::string& /*out*/, std::string_view /*input*/,
+                             std::string_view /*reason*/) {}
   // An input line too long to be read, of which nothing was kept.
-  virtual void appendTooLong(std::string& out) = 0;
+  virtual void appendTooLong(std::string& /*out*/) {}
   // What comes before the first address: the header of a table.
   virtual void appendStart(std::string& /*out*/) {}
   // --null's text for a refused value, without a line end.
@@ -43,22 +46,13 @@ class ShowFormat {
   static std::unique_ptr<ShowFormat> make(Style style, bool header = false);
 };
 
-// The columns of a table, and the names of --format env: every key that
-// the JSON objects can hold, in the order they write them.
-extern const std::vector<std::string_view> kShowColumns;
-
 // A text as a cell of a tab-separated table: a tab, a newline, a CR and
 // a backslash written \t, \n, \r and \\, as such tables escape them.
 void appendTsvCell(std::string& out, std::string_view text);
 
-// One row a line, a column for every key of kShowColumns, empty where the
-// key does not apply. "carried" lists each carried IPv4 address after
-// its carrier's name, "6to4:192.168.1.1,isatap:10.1.2.3"; "db_values" is
-// the JSON object as it stands. Every column is
-// a cell as appendTsvCell writes it: the input, and a zone index, may
-// hold any of those bytes. A refusal has its input and its error, a line
-// too long its error alone; --null's text stands in every column of a
-// refused row (appendNull).
+// One row a line, its cells as ShowRow fills them, each as appendTsvCell
+// writes it: the input, and a zone index, may hold any of those bytes.
+// --null's text stands in every column of a refused row (appendNull).
 class ShowTsv final : public ShowFormat {
  public:
   explicit ShowTsv(bool header) : header_(header) {}
@@ -71,11 +65,11 @@ class ShowTsv final : public ShowFormat {
 
  private:
   bool header_;
-  std::vector<std::string_view> row_;  // kept between rows
+  ShowRow row_;
 };
 
-// IPCONV_ADDRESS='10.0.0.1' lines for a shell's eval: one for every key of
-// kShowColumns but "error", its name in upper case after IPCONV_, its
+// IPCONV_ADDRESS='10.0.0.1' lines for a shell's eval: one for every cell
+// of ShowRow but "error", its name in upper case after IPCONV_, its
 // value in single quotes with each ' written '\'', so that no input can
 // run a command; empty where the key does not apply, so that an earlier
 // eval's values do not linger. A refusal gives no line at all.
@@ -83,9 +77,9 @@ class ShowEnv final : public ShowFormat {
  public:
   void appendFields(std::string& out, std::string_view input,
                     const std::vector<ShowField>& fields) override;
-  void appendRefusal(std::string& /*out*/, std::string_view /*input*/,
-                     std::string_view /*reason*/) override {}
-  void appendTooLong(std::string& /*out*/) override {}
+
+ private:
+  ShowRow row_;
 };
 
 // One "Label:  text" line per field that has a label, the texts in one
@@ -95,16 +89,14 @@ class ShowText final : public ShowFormat {
  public:
   void appendFields(std::string& out, std::string_view input,
                     const std::vector<ShowField>& fields) override;
-  void appendRefusal(std::string& /*out*/, std::string_view /*input*/,
-                     std::string_view /*reason*/) override {}
-  void appendTooLong(std::string& /*out*/) override {}
 
  private:
   std::size_t blocks_ = 0;
 };
 
 // One object a line: "input" (the value read) first, then the members of
-// the fields that have a key, in order, every value a string. A refusal
+// the fields that have a key, in order, each value as show/show_json.h
+// writes it. A refusal
 // is an object of "input" and "error"; a line too long has a null input.
 class ShowJson final : public ShowFormat {
  public:

@@ -258,8 +258,9 @@ TEST(ShowFields, EveryPrintedTextReadsBackToTheSameAddress) {
   }
 }
 
-// The "carried" member is built as JSON without escaping, on the word
-// that every name and RFC it may hold needs none.
+// Every name and RFC of the registries is printable ASCII without a quote
+// or a backslash, so that JSON's "carried" objects, a table's cells and
+// env's quotes carry them as the text lines show them.
 TEST(ShowFields, RegistryWordsNeedNoJsonEscape) {
   for (std::size_t i = 0; i < ipconv::kSpecialBlockCount; ++i) {
     const ipconv::SpecialBlock& row = ipconv::kSpecialBlocks[i];

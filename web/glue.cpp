@@ -31,7 +31,9 @@
 #include "show/geo_fields.h"
 #include "show/json_string.h"
 #include "show/show_fields.h"
+#include "show/show_json.h"
 #include "text/list_lines.h"
+#include "text/value_blanks.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
@@ -72,27 +74,35 @@ std::string_view viewOf(const char* text, std::size_t size) {
   return size == 0 ? std::string_view() : std::string_view(text, size);
 }
 
-// Blanks around a value are not part of it, as on the command line; the
-// refusal positions the page marks count from the untrimmed text.
-constexpr bool isBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-
+// A value without the blanks around it, as on the command line, and how
+// many bytes of them came before it: the refusal positions the page marks
+// count from the text as typed.
 struct Trimmed {
   std::string_view value;
   std::size_t offset = 0;
 };
 
-Trimmed trimmed(std::string_view text) {
-  std::size_t first = 0;
-  std::size_t last = text.size();
-  while (first != last && isBlank(text[first])) {
-    ++first;
+Trimmed trimmedWithOffset(std::string_view text) {
+  const std::string_view value = trimmed(text);
+  return {value, static_cast<std::size_t>(value.data() - text.data())};
+}
+
+// The start of show's answer, {"fields":[[label, key, value], ...], its
+// closing brace the caller's: each value as show's JSON writes it, so that
+// the carried addresses and a database's values reach the page as JSON,
+// not as a text of it.
+void startFieldsAnswer(const std::vector<ShowField>& fields) {
+  answer = "{\"fields\":[";
+  for (const ShowField& field : fields) {
+    answer += &field == &fields.front() ? "[" : ",[";
+    appendJson(answer, field.label);
+    answer += ',';
+    appendJson(answer, field.key);
+    answer += ',';
+    appendShowJson(answer, field, HighBytes::kAsUtf8);
+    answer += ']';
   }
-  while (last != first && isBlank(text[last - 1])) {
-    --last;
-  }
-  return {text.substr(first, last - first), first};
+  answer += ']';
 }
 
 }  // namespace
@@ -120,11 +130,11 @@ IPCONV_EXPORT const char* ipconv_conversions() {
   return answer.c_str();
 }
 
-// What show gives for one value: {"fields":[[label, key, text], ...]}, or
+// What show gives for one value: {"fields":[[label, key, value], ...]}, or
 // a refusal, with "decimal":true for a decimal number that
 // decimal-to-ipv4 reads.
 IPCONV_EXPORT const char* ipconv_show(const char* text, std::size_t size) {
-  const Trimmed input = trimmed(viewOf(text, size));
+  const Trimmed input = trimmedWithOffset(viewOf(text, size));
   const auto fields = showFields(input.value);
   if (!fields) {
     refused(fields.refusal(), input.offset);
@@ -134,22 +144,8 @@ IPCONV_EXPORT const char* ipconv_show(const char* text, std::size_t size) {
     }
     return answer.c_str();
   }
-  answer = "{\"fields\":[";
-  bool first = true;
-  for (const ShowField& field : fields.value()) {
-    if (!first) {
-      answer += ',';
-    }
-    first = false;
-    answer += '[';
-    appendJson(answer, field.label);
-    answer += ',';
-    appendJson(answer, field.key);
-    answer += ',';
-    appendJson(answer, field.text);
-    answer += ']';
-  }
-  answer += "]}";
+  startFieldsAnswer(fields.value());
+  answer += '}';
   return answer.c_str();
 }
 
@@ -158,7 +154,7 @@ IPCONV_EXPORT const char* ipconv_convert(std::size_t index, const char* text, st
   if (index >= kConversions.size()) {
     return refused(Refusal{"no such conversion", 0});
   }
-  const Trimmed input = trimmed(viewOf(text, size));
+  const Trimmed input = trimmedWithOffset(viewOf(text, size));
   std::string result;
   if (const auto refusal = kConversions[index].standard(input.value, result)) {
     return refused(*refusal, input.offset);
@@ -212,7 +208,7 @@ void appendSplitRow(std::string& out, const Prefix& subnet, const Uint128* hosts
 IPCONV_EXPORT const char* ipconv_split(int way, const char* value, std::size_t valueSize,
                                        const char* first, std::size_t firstSize, std::size_t limit,
                                        const char* text, std::size_t size) {
-  const Trimmed input = trimmed(viewOf(text, size));
+  const Trimmed input = trimmedWithOffset(viewOf(text, size));
   const Result<Prefix> read = readPrefix(input.value);
   if (!read) {
     refused(read.refusal(), input.offset);
@@ -220,7 +216,7 @@ IPCONV_EXPORT const char* ipconv_split(int way, const char* value, std::size_t v
     return answer.c_str();
   }
   const Prefix prefix{read.value().network(), read.value().length};
-  const Trimmed asked = trimmed(viewOf(value, valueSize));
+  const Trimmed asked = trimmedWithOffset(viewOf(value, valueSize));
   const auto refusedValue = [&asked](const Refusal& refusal) {
     refused(refusal, asked.offset);
     answer.insert(answer.size() - 1, R"(,"of":"value")");
@@ -260,7 +256,7 @@ IPCONV_EXPORT const char* ipconv_split(int way, const char* value, std::size_t v
   // One less than the number of subnets, which is 2^128 itself for ::/0
   // cut into /128s, too large for the type: that one is written as text.
   const Uint128 lastRow = hostMask(128, 128 - extra);
-  const Result<Uint128> from = readNumber(trimmed(viewOf(first, firstSize)).value, 128);
+  const Result<Uint128> from = readNumber(trimmed(viewOf(first, firstSize)), 128);
   const Uint128 start = from && from.value() <= lastRow ? from.value() : 0;
   answer = R"({"count":")";
   if (extra >= 128) {
@@ -538,25 +534,13 @@ IPCONV_EXPORT const char* ipconv_db_open(unsigned char* bytes, std::size_t size)
 // the rest, as show --db gives it; a look-up that met a broken part of the
 // database adds {"fault":WHY}.
 IPCONV_EXPORT const char* ipconv_show_db(const char* text, std::size_t size) {
-  const Trimmed input = trimmed(viewOf(text, size));
+  const Trimmed input = trimmedWithOffset(viewOf(text, size));
   std::vector<ShowGeoFault> faults;
   const auto fields = showFields(input.value, database ? &geo : nullptr, &faults);
   if (!fields) {
     return refused(fields.refusal(), input.offset);
   }
-  answer = "{\"fields\":[";
-  bool first = true;
-  for (const ShowField& field : fields.value()) {
-    answer += first ? "[" : ",[";
-    first = false;
-    appendJson(answer, field.label);
-    answer += ',';
-    appendJson(answer, field.key);
-    answer += ',';
-    appendJson(answer, field.text);
-    answer += ']';
-  }
-  answer += ']';
+  startFieldsAnswer(fields.value());
   if (!faults.empty()) {
     answer += ",\"fault\":";
     appendJson(answer, faults.front().message);

@@ -7,7 +7,6 @@
 #include "address/network.h"
 #include "address/write_text.h"
 #include "geo/fields.h"
-#include "show/json_string.h"
 
 namespace ipconv {
 namespace {
@@ -83,17 +82,17 @@ void addPlaceFields(std::vector<ShowField>& fields, const std::vector<Held>& hel
       firstOf(held, [](const GeoFields& f) -> const std::string& { return f.countryName; });
   if (!code.empty() || !name.empty()) {
     fields.push_back(
-        {"Country", "", code + (code.empty() || name.empty() ? "" : " ") + name, false, true});
+        {"Country", "", code + (code.empty() || name.empty() ? "" : " ") + name, true});
     if (!code.empty()) {
-      fields.push_back({"", "country", code, false, true});
+      fields.push_back({"", "country", code, true});
     }
     if (!name.empty()) {
-      fields.push_back({"", "country_name", name, false, true});
+      fields.push_back({"", "country_name", name, true});
     }
   }
   const auto add = [&fields](std::string_view label, std::string_view key, std::string text) {
     if (!text.empty()) {
-      fields.push_back({label, key, std::move(text), false, true});
+      fields.push_back({label, key, std::move(text), true});
     }
   };
   add("Continent", "continent",
@@ -125,12 +124,12 @@ void addAsFields(std::vector<ShowField>& fields, const std::vector<Held>& held) 
     text += text.empty() ? "" : " ";
     text += organization;
   }
-  fields.push_back({"AS", "", std::move(text), false, true});
+  fields.push_back({"AS", "", std::move(text), true});
   if (number) {
     fields.push_back({"", "asn", std::to_string(*number)});
   }
   if (!organization.empty()) {
-    fields.push_back({"", "as_org", organization, false, true});
+    fields.push_back({"", "as_org", organization, true});
   }
 }
 
@@ -149,31 +148,24 @@ void addFault(std::vector<ShowGeoFault>& faults, const ShowGeo& geo, const GeoDa
 // a map or an array stands as the JSON it is and anything else as a string.
 void addPathFields(std::vector<ShowField>& fields, const ShowGeo& geo,
                    const std::vector<Held>& held, std::vector<ShowGeoFault>& faults) {
-  std::string json;
+  std::vector<ShowPathValue> values;
   for (const std::string& path : geo.paths) {
     const std::vector<std::string> words = lookupPathWords(path);
     for (const Held& each : held) {
-      const GeoValue value = each.database->value(each.database->lookup(each.looked), words);
+      GeoValue value = each.database->value(each.database->lookup(each.looked), words);
       if (value.status == GeoStatus::kFault) {
         addFault(faults, geo, each.database, value.fault);
       }
       if (value.status != GeoStatus::kFound) {
         continue;
       }
-      json += json.empty() ? "{" : ",";
-      appendJsonString(json, path);
-      json += ':';
-      if (value.json) {
-        json += value.text;
-      } else {
-        appendJsonString(json, value.text, HighBytes::kAsUtf8);
-      }
-      fields.push_back({path, "", value.text, false, true});
+      fields.push_back({path, "", value.text, true});
+      values.push_back({path, std::move(value.text), value.json});
       break;
     }
   }
-  if (!json.empty()) {
-    fields.push_back({"", "db_values", json + "}", true});
+  if (!values.empty()) {
+    fields.push_back({"", "db_values", {}, false, std::move(values)});
   }
 }
 

@@ -9,7 +9,7 @@
 
 #include "address/address.h"
 #include "geo/database.h"
-#include "show/show_fields.h"
+#include "show/show_field.h"
 
 namespace ipconv {
 

@@ -18,7 +18,6 @@
 #include "address/write_text.h"
 #include "sets/subnets.h"
 #include "show/geo_fields.h"
-#include "show/json_string.h"
 
 namespace ipconv {
 namespace {
@@ -59,12 +58,7 @@ const CarrierWords& wordsOf(const CarriedIpv4& carried) {
 // One address, or a prefix that a prefix carries: 10.0.0.0/8.
 Prefix ipv4Of(const CarriedIpv4& carried) { return {carried.address, carried.length}; }
 
-std::string carriedText(const CarriedIpv4& carried) {
-  if (carried.length == 32) {
-    return textOf(appendDottedQuad, carried.address);
-  }
-  return textOf(appendPrefix, ipv4Of(carried));
-}
+std::string carriedText(const CarriedIpv4& carried) { return carriedIpv4Text(ipv4Of(carried)); }
 
 // JSON's "ipv4" and "ipv4_via" name the first carried address, which is
 // the one a reader of a single key wants; "carried" (see
@@ -166,30 +160,13 @@ void addTypeFields(std::vector<ShowField>& fields, const Prefix& prefix, const A
 
 // The "carried" member: every carried address with its carrier and type,
 // in the order of the text lines.
-std::string carriedJson(const std::vector<CarriedIpv4>& all) {
-  std::string json = "[";
+std::vector<ShowCarried> carriedParts(const std::vector<CarriedIpv4>& all) {
+  std::vector<ShowCarried> parts;
+  parts.reserve(all.size());
   for (const CarriedIpv4& carried : all) {
-    const AddressType type = typeOf(ipv4Of(carried));
-    json += json.size() == 1 ? "{" : ",{";
-    const auto member = [&json](std::string_view key, std::string_view value) {
-      if (json.back() != '{') {
-        json += ',';
-      }
-      appendJsonString(json, key);
-      json += ':';
-      appendJsonString(json, value);
-    };
-    member("via", wordsOf(carried).via);
-    member("ipv4", carriedText(carried));
-    member("type", type.name);
-    if (!type.rfc.empty()) {
-      member("rfc", type.rfc);
-    }
-    member("global", type.global ? "yes" : "no");
-    json += '}';
+    parts.push_back({wordsOf(carried).via, ipv4Of(carried), typeOf(ipv4Of(carried))});
   }
-  json += ']';
-  return json;
+  return parts;
 }
 
 // What the address or prefix is: its reverse name (or zones), its type in
@@ -209,7 +186,7 @@ void addWhatItIsFields(std::vector<ShowField>& fields, const Prefix& prefix,
     }
   }
   if (!carried.empty()) {
-    fields.push_back({"", "carried", carriedJson(carried), true});
+    fields.push_back({"", "carried", {}, false, carriedParts(carried)});
   }
 }
 

@@ -1,28 +1,17 @@
-// What `ipconv show` says about one address or prefix: a list of fields,
-// each with the label of its text line and the key of its JSON member.
+// What `ipconv show` says about one address or prefix: a list of fields
+// (show/show_field.h), each with the label of its text line and the key of
+// its JSON member.
 #ifndef IPCONV_SHOW_SHOW_FIELDS_H
 #define IPCONV_SHOW_SHOW_FIELDS_H
 
-#include <string>
 #include <string_view>
 #include <vector>
 
 #include "address/result.h"
 #include "address/standard_reading.h"
+#include "show/show_field.h"
 
 namespace ipconv {
-
-struct ShowField {
-  std::string_view label;  // in the text lines; empty for a JSON member only
-  std::string_view key;    // in the JSON object; empty for a text line only
-  std::string text;
-  // The text is already JSON (an array or object) and is written as it
-  // stands, not as a string; such a field is a JSON member only.
-  bool raw = false;
-  // The text is valid UTF-8 (a database's, which the geo layer cleans),
-  // and JSON carries it as it is rather than byte by byte.
-  bool utf8 = false;
-};
 
 struct ShowGeo;
 struct ShowGeoFault;

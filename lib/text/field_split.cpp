@@ -11,19 +11,23 @@
 namespace ipconv {
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+// What splits a line into blank-separated fields: spaces and tabs alone,
+// fewer than the blanks around a value. A CR, VT or FF stays in the field
+// it touches, and the CR of a CR LF line end with the last field, whose
+// value then leaves it out as a blank around it.
+bool separatesFields(char c) { return c == ' ' || c == '\t'; }
 
 std::optional<FieldSpan> blankSeparated(std::string_view line, std::size_t number) {
   std::size_t at = 0;
   for (std::size_t field = 1;; ++field) {
-    while (at < line.size() && isBlank(line[at])) {
+    while (at < line.size() && separatesFields(line[at])) {
       ++at;
     }
     if (at == line.size()) {
       return std::nullopt;
     }
     const std::size_t begin = at;
-    while (at < line.size() && !isBlank(line[at])) {
+    while (at < line.size() && !separatesFields(line[at])) {
       ++at;
     }
     if (field == number) {

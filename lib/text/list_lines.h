@@ -23,6 +23,8 @@
 #include <optional>
 #include <string_view>
 
+#include "text/value_blanks.h"
+
 namespace ipconv {
 
 enum class ListTags : bool { kNone, kKept };
@@ -55,12 +57,6 @@ void forEachListLine(std::string_view text, ListTags tags, Each each) {
   }
 }
 
-// The blanks around a value of an argument: a newline is none, as an
-// argument with one in it is no value that was meant.
-constexpr bool isArgumentBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-
 // Each value of a list argument: each(value, place), its place among the
 // commas from 1.
 template <typename Each>
@@ -68,14 +64,7 @@ void forEachListValue(std::string_view argument, Each each) {
   std::size_t place = 1;
   for (std::size_t start = 0;; ++place) {
     const std::size_t comma = argument.find(',', start);
-    std::string_view value = argument.substr(start, comma - start);
-    while (!value.empty() && isArgumentBlank(value.front())) {
-      value.remove_prefix(1);
-    }
-    while (!value.empty() && isArgumentBlank(value.back())) {
-      value.remove_suffix(1);
-    }
-    each(value, place);
+    each(trimmed(argument.substr(start, comma - start)), place);
     if (comma == std::string_view::npos) {
       return;
     }

@@ -16,60 +16,13 @@ IPCONV may be a command of several words split at blanks ("wine ipconv.exe").
 import ipaddress
 import os
 import random
-import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-try:
-    import maxminddb
-except ImportError:
-    print("python3-maxminddb is not installed (scripts/install-deps base): skipped")
-    sys.exit(77)
+from geo_testing import (  # noqa: E402  (exits 77 without maxminddb)
+    check, finish, held_networks, has_ipv4, maxminddb, open_with_addresses, python_columns, run)
 from geo_oracle_test import fields  # noqa: E402  (the same rules, read apart from ipconv)
-
-FAILURES = []
-
-
-def check(condition, what):
-    if not condition:
-        FAILURES.append(what)
-        if len(FAILURES) <= 20:
-            print("FAILED:", what)
-
-
-def run(ipconv, *args, stdin=""):
-    return subprocess.run([*ipconv.split(), *args], input=stdin, capture_output=True, text=True)
-
-
-def held_networks(reader, version):
-    """Every network the database answers for, with its record, by look-ups."""
-    space = 32 if version == 4 else 128
-    make = ipaddress.IPv4Address if version == 4 else ipaddress.IPv6Address
-    skip = []
-    if version == 6:
-        # An IPv6 database's IPv4 subtree and its aliases (mapped, Teredo,
-        # 6to4) are IPv4's.
-        skip = [ipaddress.ip_network(n)
-                for n in ("::/96", "::ffff:0:0/96", "2001::/32", "2002::/16")]
-    at = 0
-    while at < 1 << space:
-        address = make(at)
-        jumped = False
-        for network in skip:
-            if address in network:
-                at = int(network.broadcast_address) + 1
-                jumped = True
-        if jumped:
-            continue
-        try:
-            record, length = reader.get_with_prefix_len(str(address))
-        except ValueError:  # an IPv6 address in an IPv4 database
-            return
-        network = ipaddress.ip_network(f"{address}/{length}", strict=False)
-        if record is not None:
-            yield network, record
-        at = int(network.broadcast_address) + 1
 
 
 def expected_networks(reader, countries, asns):
@@ -82,12 +35,6 @@ def expected_networks(reader, countries, asns):
             if f[0].upper() in countries or (f[5] and int(f[5]) in asns):
                 chosen[version].append(network)
     return [str(n) for v in (4, 6) for n in ipaddress.collapse_addresses(chosen[v])]
-
-
-def has_ipv4(reader):
-    # A database written without IPv4 ends its tree above ::/96.
-    _, length = reader.get_with_prefix_len("::1.2.3.4")
-    return length >= 96
 
 
 def test_db_networks(ipconv, data):
@@ -119,41 +66,6 @@ def test_db_networks(ipconv, data):
         print(f"db-networks {name}: {len(want)} networks")
 
 
-def python_columns(readers, address, columns):
-    ip = ipaddress.ip_address(address)
-    carried = None
-    if ip.version == 6 and int(ip) >> 32 == 0xFFFF:
-        carried = ipaddress.IPv4Address(int(ip) & 0xFFFFFFFF)
-    elif ip.version == 6 and int(ip) >> 32 == 0x64FF9B << 64:
-        carried = ipaddress.IPv4Address(int(ip) & 0xFFFFFFFF)
-    answers = []
-    for reader, ipv4 in readers:
-        answer = None
-        for candidate in ([carried] if carried else []) + [ip]:
-            if candidate.version == 4 and not ipv4:
-                continue
-            try:
-                record, length = reader.get_with_prefix_len(str(candidate))
-            except ValueError:
-                continue
-            if record is not None:
-                network = ipaddress.ip_network(f"{candidate}/{length}", strict=False)
-                answer = fields(record) + [network.with_prefixlen]
-                break
-        answers.append(answer)
-    index = {"country": 0, "country_name": 1, "continent": 2, "city": 3, "region": 4,
-             "asn": 5, "as_org": 6, "network": 7}
-    out = []
-    for column in columns:
-        value = ""
-        for answer in answers:
-            if answer and answer[index[column]]:
-                value = answer[index[column]]
-                break
-        out.append(value or "\\N")
-    return out
-
-
 def same_columns(got, want, columns):
     if len(got) != len(want):
         return False
@@ -177,23 +89,7 @@ def test_enrich(ipconv, data):
     ]
     for names, columns in sets:
         paths = [f"{data}/{n}" for n in names]
-        readers = []
-        addresses = []
-        for path in paths:
-            reader = maxminddb.open_database(path, maxminddb.MODE_MMAP_EXT)
-            ipv4 = reader.metadata().ip_version == 4 or has_ipv4(reader)
-            readers.append((reader, ipv4))
-            for version in (4, 6):
-                for network, _ in held_networks(reader, version):
-                    addresses.append(network.network_address + rng.randrange(network.num_addresses))
-        for _ in range(2000):
-            addresses.append(ipaddress.IPv4Address(rng.getrandbits(32)))
-            addresses.append(ipaddress.IPv6Address(rng.getrandbits(128)))
-            # Carriers of the IPv4 addresses the databases hold, and others.
-            v4 = ipaddress.IPv4Address(rng.choice(addresses).packed[-4:])
-            addresses.append(ipaddress.IPv6Address((0xFFFF << 32) | int(v4)))
-            addresses.append(ipaddress.IPv6Address((0x64FF9B << 96) | int(v4)))
-        rng.shuffle(addresses)
+        readers, addresses = open_with_addresses(rng, paths, 2000)
         lines, want = [], []
         for i, address in enumerate(addresses):
             if i % 50 == 7:
@@ -325,8 +221,7 @@ def main():
     test_enrich(ipconv, data)
     test_match(ipconv, data)
     test_faults(ipconv, data)
-    print(f"{len(FAILURES)} failed")
-    return 1 if FAILURES else 0
+    return finish()
 
 
 if __name__ == "__main__":

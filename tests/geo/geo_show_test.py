@@ -21,8 +21,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from geo_commands_test import (  # noqa: E402  (exits 77 without maxminddb)
-    check, FAILURES, has_ipv4, held_networks, maxminddb, python_columns, run)
+from geo_testing import (  # noqa: E402  (exits 77 without maxminddb)
+    check, finish, open_with_addresses, python_columns, run)
 
 # The lines show adds after what the address is, for a City and an ASN
 # database given in that order.
@@ -113,20 +113,7 @@ def test_against_python(ipconv, data):
                "network"]
     for names in sets:
         paths = [f"{data}/{n}" for n in names]
-        readers, addresses = [], []
-        for path in paths:
-            reader = maxminddb.open_database(path, maxminddb.MODE_MMAP_EXT)
-            readers.append((reader, reader.metadata().ip_version == 4 or has_ipv4(reader)))
-            for version in (4, 6):
-                for network, _ in held_networks(reader, version):
-                    addresses.append(network.network_address + rng.randrange(network.num_addresses))
-        for _ in range(500):
-            addresses.append(ipaddress.IPv4Address(rng.getrandbits(32)))
-            addresses.append(ipaddress.IPv6Address(rng.getrandbits(128)))
-            v4 = ipaddress.IPv4Address(rng.choice(addresses).packed[-4:])
-            addresses.append(ipaddress.IPv6Address((0xFFFF << 32) | int(v4)))
-            addresses.append(ipaddress.IPv6Address((0x64FF9B << 96) | int(v4)))
-        rng.shuffle(addresses)
+        readers, addresses = open_with_addresses(rng, paths, 500)
         # A prefix is looked up by its first address.
         inputs = []
         for i, address in enumerate(addresses):
@@ -250,8 +237,7 @@ def main():
     test_against_python(ipconv, data)
     test_table_and_env(ipconv, city, asn)
     test_faults(ipconv, data, city)
-    print(f"{len(FAILURES)} failed")
-    return 1 if FAILURES else 0
+    return finish()
 
 
 if __name__ == "__main__":
