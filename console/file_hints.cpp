@@ -22,7 +22,7 @@ bool namesReadableFile(std::string_view word) {
 }
 
 std::string shellWord(std::string_view name) {
-  const std::string label = fileLabel(name);
+  std::string label = fileLabel(name);
   const auto plain = [](char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
            std::string_view("%+,-./:=@_").find(c) != std::string_view::npos;
