@@ -1,12 +1,14 @@
 # Set-up and everyday commands; CMake does the building.
-#   make run    install what is missing, build, start ipconv
-#   make test   install what is missing, build, run every test
+#   make run      install what is missing, build, start ipconv
+#   make test     install what is missing, build, run every test
+#   make install  build ipconv and put it, its manual page and its bash
+#                 completion under PREFIX (/usr/local; as root there)
 BUILD_DIR ?= build
 BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build run test clean
+.PHONY: all deps configure build run test clean install
 .PHONY: sanitize fuzz lint
 
 # CMake's own Makefiles, which `cmake --build` runs, need not announce every
@@ -45,6 +47,19 @@ run:
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# CMake's install rules, as the .deb has them but under PREFIX, from the
+# build directory that `make run` or `make test` made (configured here as
+# `make run` does when there is none). The files put in place are listed
+# in $(BUILD_DIR)/install_manifest.txt, for removing them again.
+PREFIX ?= /usr/local
+install:
+	@scripts/install-deps program >&2
+	@test -f $(BUILD_DIR)/CMakeCache.txt || cmake -S . -B $(BUILD_DIR) \
+	  -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DIPCONV_WERROR=ON -DIPCONV_TESTS=OFF -DIPCONV_BENCH=OFF \
+	  $(CMAKE_ARGS) >/dev/null
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target ipconv
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX) --strip
 
 clean:
 	rm -rf $(BUILD_DIR)

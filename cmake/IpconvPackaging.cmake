@@ -3,7 +3,11 @@
 # install tree into a .deb on Linux and a .zip on Windows.
 include(GNUInstallDirs)
 
-set(IPCONV_CONTACT "ipconv developers <ipconv@example.org>")
+# The project, by the name the README gives it. It has no mail address,
+# and Debian's fields must hold one (lintian: malformed-contact without
+# it): a name under .invalid, which no mail can ever reach, says there is
+# none rather than seem to be one.
+set(IPCONV_CONTACT "ipconv <noreply@ipconv.invalid>")
 
 # The page is built apart, by emscripten (`make web`); the packages carry
 # it when they are given it.
@@ -90,12 +94,24 @@ set(CPACK_PACKAGE_VENDOR "ipconv developers")
 set(CPACK_PACKAGE_CONTACT "${IPCONV_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-  "Converts IP address texts at a numbered console menu or on the command\n"
-  "line: IPv4 dotted quads to and from IPv4-mapped IPv6, 6to4 IPv6, the 32-bit\n"
-  "decimal value and the 32-character binary text; IPv6 texts to and from the\n"
-  "128-bit decimal value and the 128-character binary text. On the command\n"
-  "line it converts values given as arguments or every line of standard\n"
-  "input, and shows every form of an address at once.")
+  "Converts IP address texts exactly, at a numbered console menu or on the\n"
+  "command line: IPv4 to and from IPv4-mapped and 6to4 IPv6, decimal, binary\n"
+  "and hex; IPv6 to and from decimal and binary; prefixes, ranges and\n"
+  "netmasks; reverse DNS names; MAC addresses in IPv6 (modified EUI-64).\n"
+  "Given values or a stream of lines, or a field of each line of a table.\n"
+  ".\n"
+  "show tells every form of an address or prefix and what it is: its\n"
+  "registered type, reverse DNS name and the IPv4 address it carries, as\n"
+  "text, JSON, tsv or shell variables.\n"
+  ".\n"
+  "For networks and lists: aggregate (the fewest prefixes), exclude, common,\n"
+  "diff, complement, overlaps and count over lists as sets, split and hosts.\n"
+  "For logs: match selects lines by the networks of their addresses, as grep\n"
+  "does by patterns, and tags them from a list; anonymize cuts every address\n"
+  "to its first bits. enrich, db-networks and show --db read where an\n"
+  "address is (country, AS) from MaxMind DB files.\n"
+  ".\n"
+  "The same library runs as an offline web page, /usr/share/ipconv/ipconv.html.")
 set(CPACK_RESOURCE_FILE_README "${PROJECT_SOURCE_DIR}/README.md")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_STRIP_FILES ON)
@@ -111,6 +127,8 @@ elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # ipconv_<version>_<arch>.deb
   set(CPACK_DEBIAN_PACKAGE_SECTION net)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  # The completion file is read only where bash-completion is installed.
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS bash-completion)
   # Depends on the C and C++ runtime versions the binary was linked against.
   find_program(IPCONV_DPKG_SHLIBDEPS dpkg-shlibdeps)
   if(IPCONV_DPKG_SHLIBDEPS)

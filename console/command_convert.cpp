@@ -8,6 +8,7 @@
 #include "commands.h"
 #include "convert/conversions.h"
 #include "field_layer.h"
+#include "file_hints.h"
 #include "session.h"
 
 namespace ipconv {
@@ -17,11 +18,12 @@ namespace {
 // blank input line gives a blank line; a blank argument is refused.
 class Convert final : public ValueCommand {
  public:
-  Convert(const Conversion& conversion, std::optional<Prefix> prefix)
-      : conversion_(conversion), prefix_(prefix) {}
+  Convert(std::string_view word, const Conversion& conversion, std::optional<Prefix> prefix)
+      : word_(word), conversion_(conversion), prefix_(prefix) {}
 
   std::optional<Refusal> value(Session& session, std::string_view value,
                                std::size_t lineNumber) override {
+    argument_ = lineNumber == 0;
     std::string& text = session.out();
     if (!value.empty() || lineNumber == 0) {
       const auto refusal = prefix_ ? conversion_.prefixOption->convert(value, *prefix_, text)
@@ -34,9 +36,14 @@ class Convert final : public ValueCommand {
     return std::nullopt;
   }
 
-  // An empty line keeps the output aligned with the input.
-  void standInForRefusal(Session& session, std::string_view /*value*/,
+  // An empty line keeps the output aligned with the input. An argument
+  // that names a file was most likely meant as the file's lines.
+  void standInForRefusal(Session& session, std::string_view value,
                          const Refusal& /*refusal*/) override {
+    if (argument_ && namesReadableFile(value)) {
+      session.hint("to convert the lines of a file: ipconv " + shellWord(word_) + " < " +
+                   shellWord(value));
+    }
     session.out() += '\n';
   }
   void standInForTooLong(Session& session, std::size_t /*lineNumber*/) override {
@@ -44,8 +51,10 @@ class Convert final : public ValueCommand {
   }
 
  private:
+  std::string_view word_;  // the conversion as the user named it
   const Conversion& conversion_;
   std::optional<Prefix> prefix_;
+  bool argument_ = false;
 };
 
 }  // namespace
@@ -58,7 +67,7 @@ int runConversion(std::string_view word, const CommandWords& words,
   if (const auto given = words.value("--prefix")) {
     prefix = conversion.prefixOption->read(*given).value();
   }
-  Convert convert(conversion, prefix);
+  Convert convert(word, conversion, prefix);
   return runWithLineOptions(convert, lineOptionsOf(words), words.operands, streams);
 }
 

@@ -16,6 +16,7 @@
 #include "address/write_text.h"
 #include "commands.h"
 #include "diagnostics.h"
+#include "file_hints.h"
 #include "geo/networks.h"
 #include "geo_command.h"
 #include "session.h"
@@ -30,6 +31,7 @@ namespace {
 struct Source {
   bool list;  // a list file (-f), or else PATTERNS
   std::string text;
+  bool operand = false;  // PATTERNS as the first word that is no option
 };
 
 struct MatchOptions {
@@ -94,7 +96,7 @@ std::string readMatchWords(const CommandWords& words, MatchOptions& options) {
     if (options.operands.empty()) {
       return "missing PATTERNS";
     }
-    options.sources.push_back({false, options.operands.front()});
+    options.sources.push_back({false, options.operands.front(), true});
     options.operands.erase(options.operands.begin());
   }
   return {};
@@ -312,6 +314,11 @@ int runMatch(std::string_view word, const CommandWords& words, const CommandLine
       std::string text = quoted(fault->entry) + ": ";
       appendRefusalWithPosition(text, fault->refusal);
       session.fault(text);
+      // A log named first, with the PATTERNS forgotten.
+      if (source.operand && !options.quiet && namesReadableFile(source.text)) {
+        session.hint(quoted(source.text) + " was read as PATTERNS; to match its lines: " +
+                     "ipconv match PATTERNS " + shellWord(source.text));
+      }
     }
   }
   if (!options.database.empty() && !session.faulted()) {

@@ -6,6 +6,7 @@
 
 #include "address/standard_reading.h"
 #include "diagnostics.h"
+#include "file_hints.h"
 #include "sets/range_sets.h"
 #include "text/list_lines.h"
 
@@ -71,6 +72,9 @@ void readListArgument(Session& session, std::string_view list, std::size_t index
       sink.entry(value, range.value(), {index, place});
     } else {
       session.refuse(value, 0, range.refusal());
+      if (namesReadableFile(value)) {
+        session.hint("to read the list in the file " + shellWord(value) + ": @" + shellWord(value));
+      }
     }
     session.flushIfDue();
   });

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The bash completion, run as bash runs it: the words of a command line in
 # COMP_WORDS, the function's answer in COMPREPLY.
-# Usage: completion_test.sh PATH/TO/ipconv.bash-completion
+# Usage: completion_test.sh PATH/TO/ipconv.bash-completion [PATH/TO/ipconv]
+# With the program, every conversion (by name and by menu number) and every
+# command completes exactly the long options that its own --help lists.
 set -u
 # shellcheck source=/dev/null
 source "$1"
+ipconv=${2:+$(realpath "$2")}
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir" || exit 1
@@ -72,4 +75,32 @@ expect "--all " ipconv enrich --db x.mmdb --a
 expect "as_org asn " ipconv enrich --columns as
 expect "mixed.txt " ipconv enrich --db x.mmdb mixe
 expect "" ipconv enrich --null mix
+# After an option that takes a value, no option and no file name.
+expect "" ipconv 5 --field ""
+expect "" ipconv range-to-cidr --delimiter ""
+expect "" ipconv ipv6-to-mac --null mix
+expect "" ipconv mac-to-ipv6 --prefix ""
+
+if [ -n "$ipconv" ]; then
+  conversions=$("$ipconv" --help |
+    sed -n 's/^ *\([0-9]*\) \{1,\}\([a-z0-9]*-to-[a-z0-9]*\) .*$/\2 \1/p')
+  [ -n "$conversions" ] || { echo "no conversion found in ipconv --help"; failed=1; }
+  while read -r name number; do
+    wanted=$("$ipconv" "$name" --help | grep -oE '^  (-[a-zA-Z], |    )--[a-z0-9-]+' |
+      sed 's/.*--/--/' | grep -vx -- --help | sort -u | tr '\n' ' ')
+    [ -n "$wanted" ] || { echo "$name --help lists no option"; failed=1; }
+    expect "$wanted" ipconv "$name" --
+    expect "$wanted" ipconv "$name" 10.0.0.1 -
+    if [ -n "$number" ]; then
+      expect "$wanted" ipconv "$number" --
+    fi
+  done <<<"$conversions"
+  commands=$("$ipconv" --help | sed -n '/^Commands:$/,/^$/s/^  \([a-z][a-z-]*\) .*$/\1/p')
+  [ -n "$commands" ] || { echo "no command found in ipconv --help"; failed=1; }
+  for command in $commands; do
+    wanted=$("$ipconv" "$command" --help | grep -oE '^  (-[a-zA-Z], |    )--[a-z0-9-]+' |
+      sed 's/.*--/--/' | grep -vx -- --help | sort -u | tr '\n' ' ')
+    expect "$wanted" ipconv "$command" --
+  done
+fi
 exit "$failed"

@@ -19,11 +19,15 @@
 //   so the next line continues right after the prompt.
 //   "== errors": the lines of standard error; empty when absent.
 //   "== status": the exit status; 0 when absent.
+//   "== file NAME": the lines of a file NAME, each ending in a newline,
+//   which the run finds in its working directory, a fresh one for the
+//   case; without such a section the run starts where the test does.
 //   In args, input, output and errors \\ \t \r \v \f \0 and \xHH stand
 //   for those bytes.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -54,10 +58,45 @@ std::vector<fs::path> caseFiles() {
   return files;
 }
 
+// A case's files in a directory of its own, which is the working
+// directory while it lasts; the test's own, and the files, come back after.
+class CaseDirectory {
+ public:
+  explicit CaseDirectory(const std::vector<std::pair<std::string, std::string>>& files) {
+    if (files.empty()) {
+      return;
+    }
+    path_ = fs::temp_directory_path() / ("ipconv-case-" + std::to_string(std::random_device()()));
+    fs::create_directories(path_);
+    for (const auto& [name, bytes] : files) {
+      std::ofstream(path_ / name, std::ios::binary) << bytes;
+    }
+    previous_ = fs::current_path();
+    fs::current_path(path_);
+  }
+  CaseDirectory(const CaseDirectory&) = delete;
+  CaseDirectory& operator=(const CaseDirectory&) = delete;
+  CaseDirectory(CaseDirectory&&) = delete;
+  CaseDirectory& operator=(CaseDirectory&&) = delete;
+  ~CaseDirectory() {
+    if (path_.empty()) {
+      return;
+    }
+    std::error_code ignored;
+    fs::current_path(previous_, ignored);
+    fs::remove_all(path_, ignored);
+  }
+
+ private:
+  fs::path path_;
+  fs::path previous_;
+};
+
 class Dialogue : public testing::TestWithParam<fs::path> {};
 
 TEST_P(Dialogue, MatchesTranscript) {
   const ipconv::test::DialogueCase dialogue = ipconv::test::parseDialogueCase(readFile(GetParam()));
+  const CaseDirectory directory(dialogue.files);
   const ipconv::test::ProgramRun run =
       ipconv::test::runProgram(IPCONV_DEFAULT_EXE, dialogue.input, dialogue.args);
   EXPECT_EQ(run.out, dialogue.output);

@@ -78,7 +78,7 @@ DialogueCase parseDialogueCase(const std::string& text) {
   }
   for (const auto& [name, content] : sections) {
     if (name != "args" && name != "input" && name != "output" && name != "errors" &&
-        name != "status") {
+        name != "status" && name.rfind("file ", 0) != 0) {
       throw std::runtime_error("unknown section in dialogue case: == " + name);
     }
   }
@@ -102,6 +102,15 @@ DialogueCase parseDialogueCase(const std::string& text) {
   }
   for (const std::string& line : sections["errors"]) {
     result.errors += unescape(line) + "\n";
+  }
+  for (const auto& [name, content] : sections) {
+    if (name.rfind("file ", 0) == 0) {
+      std::string bytes;
+      for (const std::string& line : content) {
+        bytes += unescape(line) + "\n";
+      }
+      result.files.emplace_back(name.substr(5), bytes);
+    }
   }
   const std::vector<std::string>& status = sections["status"];
   if (status.size() > 1) {

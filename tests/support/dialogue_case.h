@@ -5,6 +5,7 @@
 #define IPCONV_TESTS_SUPPORT_DIALOGUE_CASE_H
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ipconv::test {
@@ -15,6 +16,9 @@ struct DialogueCase {
   std::string output;
   std::string errors;  // standard error
   int status = 0;
+  // Files that the run finds in its working directory: a name and its
+  // bytes. With none, the run is where the test is.
+  std::vector<std::pair<std::string, std::string>> files;
 };
 
 // "@menu" in the output stands for menuAndPrompt() (expected_text.h).
