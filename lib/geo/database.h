@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -104,9 +105,17 @@ class GeoDatabase {
   };
   GeoDatabase(std::string path, std::unique_ptr<MMDB_s, Close> mmdb);
 
+  // The first levels of the search tree below the places look-ups start
+  // from, as tables: built at the first look-up, so that a run that only
+  // opens or walks the database does not pay for them.
+  struct Shortcuts;
+  [[nodiscard]] const Shortcuts& shortcuts() const;
+
   std::string path_;
   std::unique_ptr<MMDB_s, Close> mmdb_;
   GeoMetadata metadata_;
+  mutable std::once_flag shortcutsBuilt_;
+  mutable std::unique_ptr<Shortcuts> shortcuts_;
 };
 
 }  // namespace ipconv
