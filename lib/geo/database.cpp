@@ -80,12 +80,13 @@ constexpr int kStrideBits = 16;
 constexpr std::size_t kStrideSize = std::size_t{1} << kStrideBits;
 
 // Where kStrideBits bits from a node lead: a node, or a record reached
-// after fewer bits.
-struct StrideEntry {
-  std::uint32_t value = 0;
-  std::uint8_t depth = 0;  // the bits taken to reach it
+// after fewer bits, and how many bits that took. Two arrays rather than one
+// of pairs, so that the records' (the one most look-ups stop at) stay in a
+// core's second-level cache: 256 KiB, the depths 64 KiB beside them.
+struct Stride {
+  std::vector<std::uint32_t> values;
+  std::vector<std::uint8_t> depths;
 };
-using Stride = std::vector<StrideEntry>;
 
 // The left (0) or right (1) record of the node at `node`, records being
 // kBytes * 4 bits wide, as libmaxminddb reads them.
@@ -115,7 +116,8 @@ void fillStride(const MMDB_s& mmdb, std::uint32_t value, int depth, std::size_t 
   if (value >= mmdb.metadata.node_count || depth == kStrideBits) {
     const std::size_t width = std::size_t{1} << static_cast<unsigned>(kStrideBits - depth);
     for (std::size_t i = path * width; i < (path + 1) * width; ++i) {
-      stride[i] = StrideEntry{value, static_cast<std::uint8_t>(depth)};
+      stride.values[i] = value;
+      stride.depths[i] = static_cast<std::uint8_t>(depth);
     }
     return;
   }
@@ -126,7 +128,7 @@ void fillStride(const MMDB_s& mmdb, std::uint32_t value, int depth, std::size_t 
 
 template <int kBytes>
 Stride strideFrom(const MMDB_s& mmdb, std::uint32_t value) {
-  Stride stride(kStrideSize);
+  Stride stride{std::vector<std::uint32_t>(kStrideSize), std::vector<std::uint8_t>(kStrideSize)};
   fillStride<kBytes>(mmdb, value, 0, 0, stride);
   return stride;
 }
@@ -233,18 +235,17 @@ struct GeoDatabase::Shortcuts {
     const std::uint32_t nodeCount = mmdb.metadata.node_count;
     while (bit < limit && value < nodeCount) {
       const Stride* stride = nullptr;
-      if (value == ipv4Start && !ipv4.empty()) {
+      if (value == ipv4Start && !ipv4.values.empty()) {
         stride = &ipv4;
-      } else if (value == 0 && !root.empty()) {
+      } else if (value == 0 && !root.values.empty()) {
         stride = &root;
       }
       if (stride != nullptr && bit + kStrideBits <= limit) {
         const auto index =
             static_cast<std::size_t>(key >> static_cast<unsigned>(128 - kStrideBits - bit)) &
             (kStrideSize - 1);
-        const StrideEntry entry = (*stride)[index];
-        value = entry.value;
-        bit += entry.depth;
+        value = stride->values[index];
+        bit += stride->depths[index];
         continue;
       }
       const auto right = static_cast<unsigned>(key >> static_cast<unsigned>(127 - bit)) & 1U;
