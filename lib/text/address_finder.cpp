@@ -599,6 +599,24 @@ Uint128 sift(std::string_view line, std::size_t at, bool digitBefore) {
 std::optional<FoundAddress> AddressFinder::next() {
   const std::string_view line = line_;
   std::size_t at = at_;
+  // Logs and tables mostly begin a line with its address (a web server's
+  // client): the search would try the line's start first, and trying it
+  // before the line is sifted spares the sifting to a caller that wants
+  // only the first address. Where nothing begins there the search goes on
+  // as ever, and tries the start again only if the sifting sends it there.
+  if (at == 0 && !sifted_ && !line.empty() && (classOf(line[0]) & (kHex | kColon)) != 0) {
+    if (auto found = quadFillingRun(line, 0, options_)) {
+      at_ = found->offset + found->length;
+      return found;
+    }
+    const CharRun run = runAt(line, 0);
+    if (run.punctuated) {
+      if (auto found = longestAt(line, 0, run, options_)) {
+        at_ = found->offset + found->length;
+        return found;
+      }
+    }
+  }
   while (at < line.size()) {
     // The look begins where the run of address characters around the
     // next place the sifting let through begins. Every address has its
