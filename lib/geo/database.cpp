@@ -2,6 +2,7 @@
 
 #include <maxminddb.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -79,14 +80,16 @@ std::string checkLayout(const MMDB_s& mmdb) {
 constexpr int kStrideBits = 16;
 constexpr std::size_t kStrideSize = std::size_t{1} << kStrideBits;
 
-// Where kStrideBits bits from a node lead: a node, or a record reached
-// after fewer bits, and how many bits that took. Two arrays rather than one
-// of pairs, so that the records' (the one most look-ups stop at) stay in a
-// core's second-level cache: 256 KiB, the depths 64 KiB beside them.
-struct Stride {
-  std::vector<std::uint32_t> values;
-  std::vector<std::uint8_t> depths;
-};
+// Where kStrideBits bits from a node lead, in 32 bits, so that the table
+// (256 KiB) stays in a core's second-level cache: a node reached after all
+// of them, as it is, or a record reached after 1 to kStrideBits of them,
+// with the count less one in the top 4 bits. A record or node too large for
+// the 28 bits left (in no database of a sane size) is kWalkOn: the look-up
+// walks those levels itself.
+using Stride = std::vector<std::uint32_t>;
+constexpr std::uint32_t kValueBits = 28;
+constexpr std::uint32_t kValueMask = (std::uint32_t{1} << kValueBits) - 1;
+constexpr std::uint32_t kWalkOn = 0xFFFFFFFFU;
 
 // The left (0) or right (1) record of the node at `node`, records being
 // kBytes * 4 bits wide, as libmaxminddb reads them.
@@ -113,12 +116,15 @@ std::uint32_t recordOf(const std::uint8_t* node, unsigned right) {
 template <int kBytes>
 void fillStride(const MMDB_s& mmdb, std::uint32_t value, int depth, std::size_t path,
                 Stride& stride) {
-  if (value >= mmdb.metadata.node_count || depth == kStrideBits) {
-    const std::size_t width = std::size_t{1} << static_cast<unsigned>(kStrideBits - depth);
-    for (std::size_t i = path * width; i < (path + 1) * width; ++i) {
-      stride.values[i] = value;
-      stride.depths[i] = static_cast<std::uint8_t>(depth);
+  const bool record = value >= mmdb.metadata.node_count;
+  if (record || depth == kStrideBits) {
+    std::uint32_t entry = kWalkOn;
+    if (value < kValueMask) {
+      entry = record ? value | static_cast<std::uint32_t>(depth - 1) << kValueBits : value;
     }
+    const std::size_t width = std::size_t{1} << static_cast<unsigned>(kStrideBits - depth);
+    std::fill(stride.begin() + static_cast<std::ptrdiff_t>(path * width),
+              stride.begin() + static_cast<std::ptrdiff_t>((path + 1) * width), entry);
     return;
   }
   const std::uint8_t* node = mmdb.file_content + std::size_t{value} * kBytes;
@@ -128,7 +134,7 @@ void fillStride(const MMDB_s& mmdb, std::uint32_t value, int depth, std::size_t 
 
 template <int kBytes>
 Stride strideFrom(const MMDB_s& mmdb, std::uint32_t value) {
-  Stride stride{std::vector<std::uint32_t>(kStrideSize), std::vector<std::uint8_t>(kStrideSize)};
+  Stride stride(kStrideSize);
   fillStride<kBytes>(mmdb, value, 0, 0, stride);
   return stride;
 }
@@ -235,18 +241,21 @@ struct GeoDatabase::Shortcuts {
     const std::uint32_t nodeCount = mmdb.metadata.node_count;
     while (bit < limit && value < nodeCount) {
       const Stride* stride = nullptr;
-      if (value == ipv4Start && !ipv4.values.empty()) {
+      if (value == ipv4Start && !ipv4.empty()) {
         stride = &ipv4;
-      } else if (value == 0 && !root.values.empty()) {
+      } else if (value == 0 && !root.empty()) {
         stride = &root;
       }
       if (stride != nullptr && bit + kStrideBits <= limit) {
         const auto index =
             static_cast<std::size_t>(key >> static_cast<unsigned>(128 - kStrideBits - bit)) &
             (kStrideSize - 1);
-        value = stride->values[index];
-        bit += stride->depths[index];
-        continue;
+        const std::uint32_t entry = (*stride)[index];
+        if (entry != kWalkOn) {
+          value = entry & kValueMask;
+          bit += value < nodeCount ? kStrideBits : static_cast<int>(entry >> kValueBits) + 1;
+          continue;
+        }
       }
       const auto right = static_cast<unsigned>(key >> static_cast<unsigned>(127 - bit)) & 1U;
       value = recordOf<kBytes>(mmdb.file_content + std::size_t{value} * kBytes, right);
