@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -264,7 +265,12 @@ struct GeoDatabase::Shortcuts {
   }
 };
 
-const GeoDatabase::Shortcuts& GeoDatabase::shortcuts() const {
+// Building the tables reads the tree's top levels once (about a millisecond
+// for a country database), which the tables give back after a few
+// thousand look-ups.
+constexpr std::uint32_t kLookupsBeforeShortcuts = 4096;
+
+void GeoDatabase::prepareLookups() const {
   std::call_once(shortcutsBuilt_, [this] {
     const MMDB_s& mmdb = *mmdb_;
     switch (mmdb.metadata.record_size) {
@@ -278,8 +284,20 @@ const GeoDatabase::Shortcuts& GeoDatabase::shortcuts() const {
         shortcuts_ = std::make_unique<Shortcuts>(Shortcuts::build<8>(mmdb));
         break;
     }
+    shortcutsReady_.store(true, std::memory_order_release);
   });
-  return *shortcuts_;
+}
+
+const GeoDatabase::Shortcuts* GeoDatabase::shortcuts() const {
+  if (shortcutsReady_.load(std::memory_order_acquire)) {
+    return shortcuts_.get();
+  }
+  if (lookupsBefore_.fetch_add(1, std::memory_order_relaxed) < kLookupsBeforeShortcuts) {
+    static const Shortcuts kNone;
+    return &kNone;
+  }
+  prepareLookups();
+  return shortcuts_.get();
 }
 
 GeoRecord GeoDatabase::lookup(const Address& address) const {
@@ -292,7 +310,7 @@ GeoRecord GeoDatabase::lookup(const Address& address) const {
   if (address.is4() && !hasIpv4Subtree(mmdb)) {
     return record;
   }
-  const Shortcuts& tables = shortcuts();
+  const Shortcuts& tables = *shortcuts();
   // The address as the tree reads it: 32 bits in an IPv4 database, else
   // 128, an IPv4 address under ::/96.
   const int limit = ipv4Database ? 32 : 128;

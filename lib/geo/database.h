@@ -10,6 +10,7 @@
 #ifndef IPCONV_GEO_DATABASE_H
 #define IPCONV_GEO_DATABASE_H
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -84,6 +85,11 @@ class GeoDatabase {
 
   [[nodiscard]] GeoRecord lookup(const Address& address) const;
 
+  // Builds now the tables that look-ups take their first levels from,
+  // which are otherwise built once a run has made enough look-ups to be
+  // worth their millisecond.
+  void prepareLookups() const;
+
   // The value at `path` in a found record, in mmdblookup's lookup-path
   // words: map keys, and array indexes (negative ones count from the end).
   [[nodiscard]] GeoValue value(const GeoRecord& record, const std::vector<std::string>& path) const;
@@ -106,16 +112,19 @@ class GeoDatabase {
   GeoDatabase(std::string path, std::unique_ptr<MMDB_s, Close> mmdb);
 
   // The first levels of the search tree below the places look-ups start
-  // from, as tables: built at the first look-up, so that a run that only
-  // opens or walks the database does not pay for them.
+  // from, as tables: built after the first kLookupsBeforeShortcuts
+  // look-ups, so that a run that opens the database for a few addresses,
+  // or only walks it, does not pay for them.
   struct Shortcuts;
-  [[nodiscard]] const Shortcuts& shortcuts() const;
+  [[nodiscard]] const Shortcuts* shortcuts() const;
 
   std::string path_;
   std::unique_ptr<MMDB_s, Close> mmdb_;
   GeoMetadata metadata_;
   mutable std::once_flag shortcutsBuilt_;
   mutable std::unique_ptr<Shortcuts> shortcuts_;
+  mutable std::atomic<bool> shortcutsReady_{false};
+  mutable std::atomic<std::uint32_t> lookupsBefore_{0};
 };
 
 }  // namespace ipconv

@@ -185,8 +185,14 @@ void expectSane(const GeoDatabase& database, const std::string& what) {
                             addressOf("2a02:ff40::1"),
                             addressOf("64:ff9b::1.1.1.1"),
                             addressOf("ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff")};
+  // A few look-ups walk the whole way; a run of many takes the first
+  // levels from tables built from the tree: both held to libmaxminddb.
   for (const Address& address : probes) {
     expectLookupAsLibmaxminddb(database, address, what);
+  }
+  database.prepareLookups();
+  for (const Address& address : probes) {
+    expectLookupAsLibmaxminddb(database, address, what + " (tables)");
     const ipconv::GeoLookup lookup = ipconv::lookupWithCarried(database, address);
     for (const ipconv::GeoAnswer* answer : {&lookup.self, &lookup.ofCarried}) {
       if (answer->status == GeoStatus::kFound) {
