@@ -99,7 +99,10 @@ std::string readEnrichWords(const CommandWords& words, EnrichOptions& options) {
 // and written out once however many lines it serves.
 struct RecordTexts {
   std::vector<std::string> columns;  // one for each column; empty where it has none
-  std::string fault;                 // what is broken in the record, if it is
+  // With one database and no network column: every column, each after its
+  // tab, the null text where the record has no value; what most runs write.
+  std::string row;
+  std::string fault;  // what is broken in the record, if it is
 };
 
 // The records met so far, by their place in the data section: open
@@ -203,7 +206,12 @@ std::string columnText(const GeoFields& fields, Column column) {
 class Enrich final : public FileLineHandler {
  public:
   Enrich(const EnrichOptions& options, std::vector<Source>& sources)
-      : options_(options), sources_(sources), answers_(sources.size()) {}
+      : options_(options), sources_(sources), answers_(sources.size()) {
+    wholeRows_ = sources.size() == 1;
+    for (const Column column : options.columns) {
+      wholeRows_ = wholeRows_ && column != Column::kNetwork;
+    }
+  }
 
   bool fileLine(Session& session, std::string_view line, std::size_t number) override {
     const bool carriageReturn = !line.empty() && line.back() == '\r';
@@ -298,6 +306,8 @@ class Enrich final : public FileLineHandler {
     }
     for (const Column column : options_.columns) {
       texts.columns.push_back(columnText(answer.fields, column));
+      texts.row += '\t';
+      texts.row += texts.columns.back().empty() ? options_.nulls : texts.columns.back();
     }
     return texts;
   }
@@ -319,6 +329,10 @@ class Enrich final : public FileLineHandler {
       }
     }
     std::string& out = session.out();
+    if (wholeRows_ && answers_[0].texts != nullptr) {
+      out += answers_[0].texts->row;
+      return;
+    }
     for (std::size_t c = 0; c < options_.columns.size(); ++c) {
       out += '\t';
       const std::size_t before = out.size();
@@ -345,6 +359,7 @@ class Enrich final : public FileLineHandler {
   const EnrichOptions& options_;
   std::vector<Source>& sources_;
   std::vector<SourceAnswer> answers_;
+  bool wholeRows_ = false;
 };
 
 }  // namespace
