@@ -1,5 +1,7 @@
 // A MaxMind DB file (.mmdb): geolocation and AS databases in the one format
-// they all ship in, read through MaxMind's own libmaxminddb.
+// they all ship in, read through MaxMind's own libmaxminddb. Look-ups walk
+// the search tree here, as libmaxminddb does but with the tree's first
+// levels read ahead into tables: a run over a log makes millions of them.
 //
 // A database is opened once per run, memory-mapped, and checked before any
 // input is read: a file that is missing, not a MaxMind DB, truncated, or
@@ -83,6 +85,8 @@ class GeoDatabase {
   [[nodiscard]] const std::string& path() const { return path_; }
   [[nodiscard]] const GeoMetadata& metadata() const { return metadata_; }
 
+  // The record of the address, and its network, as MMDB_lookup_sockaddr
+  // finds them; safe to call from several threads at once.
   [[nodiscard]] GeoRecord lookup(const Address& address) const;
 
   // Builds now the tables that look-ups take their first levels from,
