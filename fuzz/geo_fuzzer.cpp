@@ -1,13 +1,16 @@
 // Any bytes opened as a MaxMind DB file: refused with a message that names
 // the file, or opened and then looked up, walked and read without a crash,
-// a hang or a value outside what was asked. Under ASan and UBSan (make fuzz,
-// with the library compiled from source) a read outside the file stops it.
+// a hang or a value outside what was asked; each look-up the same after the
+// tables of the tree's first levels are built as before, faults included. Under ASan and UBSan
+// (make fuzz, with the library compiled from source) a read outside the file stops it.
 #include <unistd.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "address/address.h"
@@ -58,6 +61,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
       }
       (void)database.value(database.lookup(address), {});
+    }
+    std::array<ipconv::GeoRecord, std::size(addresses)> walked;
+    for (std::size_t i = 0; i < std::size(addresses); ++i) {
+      walked[i] = database.lookup(addresses[i]);
+    }
+    database.prepareLookups();
+    for (std::size_t i = 0; i < std::size(addresses); ++i) {
+      const ipconv::GeoRecord record = database.lookup(addresses[i]);
+      if (record.status != walked[i].status || !(record.network == walked[i].network) ||
+          record.offset != walked[i].offset || record.fault != walked[i].fault) {
+        std::fprintf(stderr, "look-up %zu: the tables give another answer: %s / %s\n", i,
+                     record.fault.c_str(), walked[i].fault.c_str());
+        std::abort();
+      }
     }
     std::size_t networks = 0;
     (void)database.forEachNetwork(
