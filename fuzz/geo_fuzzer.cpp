@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <iterator>
 #include <string>
 
 #include "address/address.h"
@@ -23,6 +22,26 @@ namespace {
 bool contains(const ipconv::Prefix& network, const ipconv::Address& address) {
   return network.address.family == address.family &&
          (address.bits & ~network.hostBits()) == network.network().bits;
+}
+
+// Each look-up of the addresses the same after the tables are built as
+// before them, when it walked the whole way.
+template <std::size_t N>
+void sameWithTables(const ipconv::GeoDatabase& database, const ipconv::Address (&addresses)[N]) {
+  std::array<ipconv::GeoRecord, N> walked;
+  for (std::size_t i = 0; i < N; ++i) {
+    walked[i] = database.lookup(addresses[i]);
+  }
+  database.prepareLookups();
+  for (std::size_t i = 0; i < N; ++i) {
+    const ipconv::GeoRecord record = database.lookup(addresses[i]);
+    if (record.status != walked[i].status || !(record.network == walked[i].network) ||
+        record.offset != walked[i].offset || record.fault != walked[i].fault) {
+      std::fprintf(stderr, "look-up %zu: the tables give another answer: %s / %s\n", i,
+                   record.fault.c_str(), walked[i].fault.c_str());
+      std::abort();
+    }
+  }
 }
 
 }  // namespace
@@ -62,20 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       (void)database.value(database.lookup(address), {});
     }
-    std::array<ipconv::GeoRecord, std::size(addresses)> walked;
-    for (std::size_t i = 0; i < std::size(addresses); ++i) {
-      walked[i] = database.lookup(addresses[i]);
-    }
-    database.prepareLookups();
-    for (std::size_t i = 0; i < std::size(addresses); ++i) {
-      const ipconv::GeoRecord record = database.lookup(addresses[i]);
-      if (record.status != walked[i].status || !(record.network == walked[i].network) ||
-          record.offset != walked[i].offset || record.fault != walked[i].fault) {
-        std::fprintf(stderr, "look-up %zu: the tables give another answer: %s / %s\n", i,
-                     record.fault.c_str(), walked[i].fault.c_str());
-        std::abort();
-      }
-    }
+    sameWithTables(database, addresses);
     std::size_t networks = 0;
     (void)database.forEachNetwork(
         [&](const ipconv::Prefix& network, const ipconv::GeoRecord& record) {
