@@ -128,9 +128,11 @@ void fillStride(const MMDB_s& mmdb, std::uint32_t value, int depth, std::size_t 
               stride.begin() + static_cast<std::ptrdiff_t>((path + 1) * width), entry);
     return;
   }
-  const std::uint8_t* node = mmdb.file_content + std::size_t{value} * kBytes;
-  fillStride<kBytes>(mmdb, recordOf<kBytes>(node, 0), depth + 1, path * 2, stride);
-  fillStride<kBytes>(mmdb, recordOf<kBytes>(node, 1), depth + 1, path * 2 + 1, stride);
+  const std::size_t node = std::size_t{value} * kBytes;
+  fillStride<kBytes>(mmdb, recordOf<kBytes>(mmdb.file_content + node, 0), depth + 1, path * 2,
+                     stride);
+  fillStride<kBytes>(mmdb, recordOf<kBytes>(mmdb.file_content + node, 1), depth + 1, path * 2 + 1,
+                     stride);
 }
 
 template <int kBytes>
@@ -316,40 +318,40 @@ GeoRecord GeoDatabase::lookup(const Address& address) const {
   const int limit = ipv4Database ? 32 : 128;
   const Uint128 key = ipv4Database ? address.bits << 96U : address.bits;
   int bit = 0;
-  std::uint32_t value = 0;
+  std::uint32_t reached = 0;
   if (address.is4() && !ipv4Database) {
     bit = 96;
-    value = mmdb.ipv4_start_node.node_value;
+    reached = mmdb.ipv4_start_node.node_value;
   }
   switch (mmdb.metadata.record_size) {
     case 24:
-      tables.walk<6>(mmdb, key, limit, bit, value);
+      tables.walk<6>(mmdb, key, limit, bit, reached);
       break;
     case 28:
-      tables.walk<7>(mmdb, key, limit, bit, value);
+      tables.walk<7>(mmdb, key, limit, bit, reached);
       break;
     default:
-      tables.walk<8>(mmdb, key, limit, bit, value);
+      tables.walk<8>(mmdb, key, limit, bit, reached);
       break;
   }
   const std::uint32_t nodeCount = mmdb.metadata.node_count;
   // A record past the data section, or into the separator before it.
-  if (std::uint64_t{value} >= std::uint64_t{nodeCount} + mmdb.data_section_size ||
-      (value > nodeCount && value < nodeCount + kDataSectionSeparator)) {
+  if (std::uint64_t{reached} >= std::uint64_t{nodeCount} + mmdb.data_section_size ||
+      (reached > nodeCount && reached < nodeCount + kDataSectionSeparator)) {
     record.status = GeoStatus::kFault;
     record.fault = MMDB_strerror(MMDB_CORRUPT_SEARCH_TREE_ERROR);
     return record;
   }
   const int length = address.is4() && !ipv4Database ? bit - 96 : bit;
-  if (value < nodeCount || length < 0 || length > address.width()) {
+  if (reached < nodeCount || length < 0 || length > address.width()) {
     record.status = GeoStatus::kFault;
     record.fault = "the search tree is deeper than an address";
     return record;
   }
   record.network = networkOf(address, length);
-  if (value > nodeCount) {
+  if (reached > nodeCount) {
     record.status = GeoStatus::kFound;
-    record.offset = value - nodeCount - static_cast<std::uint32_t>(kDataSectionSeparator);
+    record.offset = reached - nodeCount - static_cast<std::uint32_t>(kDataSectionSeparator);
   }
   return record;
 }
