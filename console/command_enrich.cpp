@@ -5,12 +5,12 @@
 // ClickHouse's executable tables) can use it.
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "address/carried_ipv4.h"
@@ -94,18 +94,124 @@ std::string readEnrichWords(const CommandWords& words, EnrichOptions& options) {
   return options.databases.empty() ? "missing --db FILE" : std::string();
 }
 
-// A database and what its records gave: most addresses of a log fall in a
-// few thousand records, each read once.
+// What a record gives each column, written once as the text a row holds:
+// a log's addresses fall in a few hundred or thousand records, each read
+// and written out once however many lines it serves.
+struct RecordTexts {
+  std::vector<std::string> columns;  // one for each column; empty where it has none
+  // With one database and no network column: every column, each after its
+  // tab, the null text where the record has no value; what most runs write.
+  std::string row;
+  std::string fault;  // what is broken in the record, if it is
+};
+
+// The records met so far, by their place in the data section: open
+// addressing in a table of a power of two, at most half full.
+class RecordCache {
+ public:
+  // The texts of the record at `offset`, or nullptr before they are put.
+  [[nodiscard]] const RecordTexts* find(std::uint32_t offset) const {
+    for (std::size_t i = slotOf(offset);; i = (i + 1) & (slots_.size() - 1)) {
+      const Slot& slot = slots_[i];
+      if (slot.index == 0) {
+        return nullptr;
+      }
+      if (slot.offset == offset) {
+        return &records_[slot.index - 1];
+      }
+    }
+  }
+
+  const RecordTexts& put(std::uint32_t offset, RecordTexts texts) {
+    if ((records_.size() + 1) * 2 > slots_.size()) {
+      grow();
+    }
+    records_.push_back(std::move(texts));
+    place(offset, static_cast<std::uint32_t>(records_.size()));
+    return records_.back();
+  }
+
+ private:
+  struct Slot {
+    std::uint32_t offset = 0;
+    std::uint32_t index = 0;  // into records_, from 1; 0: an empty slot
+  };
+
+  [[nodiscard]] std::size_t slotOf(std::uint32_t offset) const {
+    // Fibonacci hashing: the offsets of a data section are close together.
+    return static_cast<std::size_t>((std::uint64_t{offset} * 0x9E3779B97F4A7C15U) >> 32U) &
+           (slots_.size() - 1);
+  }
+
+  void place(std::uint32_t offset, std::uint32_t index) {
+    std::size_t i = slotOf(offset);
+    while (slots_[i].index != 0) {
+      i = (i + 1) & (slots_.size() - 1);
+    }
+    slots_[i] = Slot{offset, index};
+  }
+
+  void grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.size() * 2, Slot{});
+    for (const Slot& slot : old) {
+      if (slot.index != 0) {
+        place(slot.offset, slot.index);
+      }
+    }
+  }
+
+  std::vector<Slot> slots_ = std::vector<Slot>(64);
+  // A deque, so that a record's texts stay where they are as others come.
+  std::deque<RecordTexts> records_;
+};
+
+// A database and what its records gave.
 struct Source {
   std::unique_ptr<GeoDatabase> database;
   std::string label;
-  std::unordered_map<std::uint32_t, GeoAnswer> records;
+  RecordCache records;
 };
+
+// One database's answer for an address: its record's texts, and the
+// look-up's network (records are shared by many networks).
+struct SourceAnswer {
+  const RecordTexts* texts = nullptr;
+  Prefix network;
+};
+
+// The column's value in a record's fields, or empty.
+std::string columnText(const GeoFields& fields, Column column) {
+  switch (column) {
+    case Column::kCountry:
+      return fields.countryCode;
+    case Column::kCountryName:
+      return fields.countryName;
+    case Column::kContinent:
+      return fields.continentCode;
+    case Column::kCity:
+      return fields.city;
+    case Column::kRegion:
+      return fields.region;
+    case Column::kAsOrg:
+      return fields.asOrganization;
+    case Column::kAsn:
+      return fields.asNumber ? std::to_string(*fields.asNumber) : std::string();
+    case Column::kNetwork:
+      return {};  // the look-up's, not the record's
+  }
+  return {};
+}
 
 class Enrich final : public FileLineHandler {
  public:
   Enrich(const EnrichOptions& options, std::vector<Source>& sources)
-      : options_(options), sources_(sources), answers_(sources.size()) {}
+      : options_(options), sources_(sources), answers_(sources.size()) {
+    wholeRows_ = sources.size() == 1;
+    for (const Column column : options.columns) {
+      wholeRows_ = wholeRows_ && column != Column::kNetwork;
+    }
+  }
 
   bool fileLine(Session& session, std::string_view line, std::size_t number) override {
     const bool carriageReturn = !line.empty() && line.back() == '\r';
@@ -156,15 +262,15 @@ class Enrich final : public FileLineHandler {
   // The answer of one database for the address; for an IPv4-mapped or
   // NAT64 one, that of the IPv4 address it carries where the database holds
   // that, so that a carrier does not hide where its address is.
-  static const GeoAnswer* answerOf(Source& source, const Address& address, std::string& fault) {
+  SourceAnswer answerOf(Source& source, const Address& address, std::string& fault) const {
     if (!address.is4()) {
       std::optional<Ipv4> carried = mappedIpv4(address.v6());
       if (!carried) {
         carried = nat64Ipv4(address.v6());
       }
       if (carried) {
-        const GeoAnswer* answer = recordAnswer(source, Address{*carried}, fault);
-        if (answer != nullptr && answer->status == GeoStatus::kFound) {
+        const SourceAnswer answer = recordAnswer(source, Address{*carried}, fault);
+        if (answer.texts != nullptr) {
           return answer;
         }
       }
@@ -172,43 +278,75 @@ class Enrich final : public FileLineHandler {
     return recordAnswer(source, address, fault);
   }
 
-  static const GeoAnswer* recordAnswer(Source& source, const Address& address, std::string& fault) {
+  SourceAnswer recordAnswer(Source& source, const Address& address, std::string& fault) const {
     const GeoRecord record = source.database->lookup(address);
-    if (record.status == GeoStatus::kFault) {
-      fault = record.fault;
-      return nullptr;
-    }
     if (record.status != GeoStatus::kFound) {
-      return nullptr;
+      if (record.status == GeoStatus::kFault) {
+        fault = record.fault;
+      }
+      return {};
     }
-    auto [place, isNew] = source.records.try_emplace(record.offset);
-    if (isNew) {
-      place->second = readFields(*source.database, record);
+    const RecordTexts* texts = source.records.find(record.offset);
+    if (texts == nullptr) {
+      texts = &source.records.put(record.offset, textsOf(*source.database, record));
     }
-    if (place->second.status == GeoStatus::kFault) {
-      fault = place->second.fault;
-      return nullptr;
+    if (!texts->fault.empty()) {
+      fault = texts->fault;
+      return {};
     }
-    // The network is the look-up's: records are shared by many networks.
-    place->second.network = record.network;
-    return &place->second;
+    return SourceAnswer{texts, record.network};
   }
 
+  [[nodiscard]] RecordTexts textsOf(const GeoDatabase& database, const GeoRecord& record) const {
+    RecordTexts texts;
+    const GeoAnswer answer = readFields(database, record);
+    if (answer.status == GeoStatus::kFault) {
+      texts.fault = answer.fault;
+      return texts;
+    }
+    for (const Column column : options_.columns) {
+      texts.columns.push_back(columnText(answer.fields, column));
+      texts.row += '\t';
+      texts.row += texts.columns.back().empty() ? options_.nulls : texts.columns.back();
+    }
+    return texts;
+  }
+
+  // A database broken where the look-up went is trouble, as a file that
+  // cannot be read is, and no refusal of the address: the line keeps its
+  // row, without that database's values.
   void columns(Session& session, const Address& address, std::string_view text,
                std::size_t number) {
     for (std::size_t i = 0; i < sources_.size(); ++i) {
       std::string fault;
       answers_[i] = answerOf(sources_[i], address, fault);
       if (!fault.empty()) {
-        session.refuse(text, number, sources_[i].label + ": " + fault);
+        std::string diagnostic = sources_[i].label + ": line " + std::to_string(number) + ": ";
+        appendQuoted(diagnostic, text);
+        diagnostic += ": ";
+        diagnostic += fault;
+        session.fault(diagnostic);
       }
     }
     std::string& out = session.out();
-    for (const Column column : options_.columns) {
+    if (wholeRows_ && answers_[0].texts != nullptr) {
+      out += answers_[0].texts->row;
+      return;
+    }
+    for (std::size_t c = 0; c < options_.columns.size(); ++c) {
       out += '\t';
       const std::size_t before = out.size();
-      for (const GeoAnswer* answer : answers_) {
-        if (answer != nullptr && append(out, *answer, column)) {
+      for (const SourceAnswer& answer : answers_) {
+        if (answer.texts == nullptr) {
+          continue;
+        }
+        if (options_.columns[c] == Column::kNetwork) {
+          appendPrefix(out, answer.network);
+          break;
+        }
+        const std::string& value = answer.texts->columns[c];
+        if (!value.empty()) {
+          out += value;
           break;
         }
       }
@@ -218,49 +356,10 @@ class Enrich final : public FileLineHandler {
     }
   }
 
-  // The column's value, if the answer has it.
-  static bool append(std::string& out, const GeoAnswer& answer, Column column) {
-    const GeoFields& fields = answer.fields;
-    const std::string* text = nullptr;
-    switch (column) {
-      case Column::kCountry:
-        text = &fields.countryCode;
-        break;
-      case Column::kCountryName:
-        text = &fields.countryName;
-        break;
-      case Column::kContinent:
-        text = &fields.continentCode;
-        break;
-      case Column::kCity:
-        text = &fields.city;
-        break;
-      case Column::kRegion:
-        text = &fields.region;
-        break;
-      case Column::kAsOrg:
-        text = &fields.asOrganization;
-        break;
-      case Column::kAsn:
-        if (!fields.asNumber) {
-          return false;
-        }
-        out += std::to_string(*fields.asNumber);
-        return true;
-      case Column::kNetwork:
-        appendPrefix(out, answer.network);
-        return true;
-    }
-    if (text == nullptr || text->empty()) {
-      return false;
-    }
-    out += *text;
-    return true;
-  }
-
   const EnrichOptions& options_;
   std::vector<Source>& sources_;
-  std::vector<const GeoAnswer*> answers_;
+  std::vector<SourceAnswer> answers_;
+  bool wholeRows_ = false;
 };
 
 }  // namespace

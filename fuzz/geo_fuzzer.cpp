@@ -1,9 +1,11 @@
 // Any bytes opened as a MaxMind DB file: refused with a message that names
 // the file, or opened and then looked up, walked and read without a crash,
-// a hang or a value outside what was asked. Under ASan and UBSan (make fuzz,
-// with the library compiled from source) a read outside the file stops it.
+// a hang or a value outside what was asked; each look-up the same after the
+// tables of the tree's first levels are built as before, faults included. Under ASan and UBSan
+// (make fuzz, with the library compiled from source) a read outside the file stops it.
 #include <unistd.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +22,26 @@ namespace {
 bool contains(const ipconv::Prefix& network, const ipconv::Address& address) {
   return network.address.family == address.family &&
          (address.bits & ~network.hostBits()) == network.network().bits;
+}
+
+// Each look-up of the addresses the same after the tables are built as
+// before them, when it walked the whole way.
+template <std::size_t N>
+void sameWithTables(const ipconv::GeoDatabase& database, const ipconv::Address (&addresses)[N]) {
+  std::array<ipconv::GeoRecord, N> walked;
+  for (std::size_t i = 0; i < N; ++i) {
+    walked[i] = database.lookup(addresses[i]);
+  }
+  database.prepareLookups();
+  for (std::size_t i = 0; i < N; ++i) {
+    const ipconv::GeoRecord record = database.lookup(addresses[i]);
+    if (record.status != walked[i].status || !(record.network == walked[i].network) ||
+        record.offset != walked[i].offset || record.fault != walked[i].fault) {
+      std::fprintf(stderr, "look-up %zu: the tables give another answer: %s / %s\n", i,
+                   record.fault.c_str(), walked[i].fault.c_str());
+      std::abort();
+    }
+  }
 }
 
 }  // namespace
@@ -59,6 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       (void)database.value(database.lookup(address), {});
     }
+    sameWithTables(database, addresses);
     std::size_t networks = 0;
     (void)database.forEachNetwork(
         [&](const ipconv::Prefix& network, const ipconv::GeoRecord& record) {

@@ -183,6 +183,60 @@ TEST(AddressFinder, StopsWhereTheCallerStops) {
   EXPECT_FALSE(finder.next().has_value());
 }
 
+// A line that begins with an address is tried at its start before it is
+// sifted: lines that begin with one, or with what only looks like one,
+// found as the slow reference finds them, with and without ports after a
+// dot, whether the caller takes every address or stops at the first.
+TEST(AddressFinder, LinesThatBeginWithAnAddressOrANearMiss) {
+  for (const std::string_view line :
+       {"124.49.64.86 - - [15/Dec/2026:10:00:00 +0000] \"GET / HTTP/1.1\" 200",
+        "1.2.3.4.80 x",
+        "1.2.3.4.5 x 6.7.8.9",
+        "1.2.3.4.65536 x",
+        "1.2.3.4:80 x",
+        "1.2.3.4/24 x",
+        "1.2.3.4-1.2.3.9",
+        "1.2.3.4.",
+        "1.2.3.4.x 5.6.7.8",
+        "1.2.3.4.in-addr.arpa 5.6.7.8",
+        "10.0.0.256 1.2.3.4",
+        "0010.0.0.1 2.2.2.2",
+        "010.0.0.1 x",
+        "1.2.3 4.5.6.7",
+        "1.2.3.4a 5.6.7.8",
+        "2001:db8::1 x",
+        "::1 x",
+        "::ffff:1.2.3.4:80 x",
+        "::ffff:1.2.3.4.5 x",
+        "1:2:3:4:5:6:7:8 x",
+        "1:2:3:4:5:6:7:8:9 1.1.1.1",
+        ":::1 2.2.2.2",
+        "12:34:56 3.3.3.3",
+        "00:11:22:33:44:55 1.2.3.4",
+        "cafe::1x 1.2.3.4",
+        "fe80::1%eth0 x",
+        "f 1.2.3.4",
+        "dead:beef::1.2.3.4.5 x",
+        "0:0:0:0:0:ffff:10.0.0.1",
+        "a",
+        "1",
+        ":",
+        "::"}) {
+    SCOPED_TRACE("'" + std::string(line) + "'");
+    for (const bool portAfterDot : {false, true}) {
+      const ipconv::FinderOptions options{portAfterDot};
+      const std::vector<FoundAddress> want = ipconv::test::referenceAddresses(line, options);
+      EXPECT_EQ(ipconv::findAddresses(line, options), want) << portAfterDot;
+      ipconv::AddressFinder finder(line, options);
+      const std::optional<FoundAddress> first = finder.next();
+      EXPECT_EQ(first.has_value(), !want.empty()) << portAfterDot;
+      if (first && !want.empty()) {
+        EXPECT_EQ(*first, want.front()) << portAfterDot;
+      }
+    }
+  }
+}
+
 // Random lines made of what addresses are made of, their neighbours and a
 // few real addresses, so that near misses are common.
 std::string randomLine(std::mt19937_64& random) {

@@ -2,13 +2,17 @@
 
 #include <maxminddb.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "geo/text.h"
 
@@ -70,31 +74,72 @@ std::string checkLayout(const MMDB_s& mmdb) {
   return {};
 }
 
-// The address as the socket address libmaxminddb looks up.
-union SocketAddress {
-  sockaddr base;
-  sockaddr_in v4;
-  sockaddr_in6 v6;
-};
+// A look-up follows one record a bit of the address down the search tree,
+// each read depending on the one before; the first levels, the same for
+// every look-up of a run, are read ahead into a table indexed by the next
+// kStrideBits bits, which replaces them with one read.
+constexpr int kStrideBits = 16;
+constexpr std::size_t kStrideSize = std::size_t{1} << kStrideBits;
 
-SocketAddress socketAddressOf(const Address& address) {
-  SocketAddress out{};
-  if (address.is4()) {
-    out.v4.sin_family = AF_INET;
-    const std::uint32_t bits = address.v4().bits;
-    const std::array<std::uint8_t, 4> bytes{
-        static_cast<std::uint8_t>(bits >> 24U), static_cast<std::uint8_t>(bits >> 16U),
-        static_cast<std::uint8_t>(bits >> 8U), static_cast<std::uint8_t>(bits)};
-    std::memcpy(&out.v4.sin_addr, bytes.data(), bytes.size());
-  } else {
-    out.v6.sin6_family = AF_INET6;
-    std::array<std::uint8_t, 16> bytes{};
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-      bytes[i] = static_cast<std::uint8_t>(address.bits >> (120U - 8U * i));
+// Where kStrideBits bits from a node lead, in 32 bits, so that the table
+// (256 KiB) stays in a core's second-level cache: a node reached after all
+// of them, as it is, or a record reached after 1 to kStrideBits of them,
+// with the count less one in the top 4 bits. A record or node too large for
+// the 28 bits left (in no database of a sane size) is kWalkOn: the look-up
+// walks those levels itself.
+using Stride = std::vector<std::uint32_t>;
+constexpr std::uint32_t kValueBits = 28;
+constexpr std::uint32_t kValueMask = (std::uint32_t{1} << kValueBits) - 1;
+constexpr std::uint32_t kWalkOn = 0xFFFFFFFFU;
+
+// The left (0) or right (1) record of the node at `node`, records being
+// kBytes * 4 bits wide, as libmaxminddb reads them.
+template <int kBytes>
+std::uint32_t recordOf(const std::uint8_t* node, unsigned right) {
+  const auto byte = [node](int i) { return std::uint32_t{node[i]}; };
+  if constexpr (kBytes == 6) {
+    const int at = right != 0U ? 3 : 0;
+    return byte(at) << 16U | byte(at + 1) << 8U | byte(at + 2);
+  } else if constexpr (kBytes == 7) {
+    if (right != 0U) {
+      return (byte(3) & 0x0FU) << 24U | byte(4) << 16U | byte(5) << 8U | byte(6);
     }
-    std::memcpy(&out.v6.sin6_addr, bytes.data(), bytes.size());
+    return (byte(3) & 0xF0U) << 20U | byte(0) << 16U | byte(1) << 8U | byte(2);
+  } else {
+    const int at = right != 0U ? 4 : 0;
+    return byte(at) << 24U | byte(at + 1) << 16U | byte(at + 2) << 8U | byte(at + 3);
   }
-  return out;
+}
+
+// Fills the entries of `stride` under the first `depth` bits `path` from
+// `value`. The depth is bounded, so a broken tree whose records loop ends
+// too: its look-ups meet the loop below the table, as they would without it.
+template <int kBytes>
+void fillStride(const MMDB_s& mmdb, std::uint32_t value, int depth, std::size_t path,
+                Stride& stride) {
+  const bool record = value >= mmdb.metadata.node_count;
+  if (record || depth == kStrideBits) {
+    std::uint32_t entry = kWalkOn;
+    if (value < kValueMask) {
+      entry = record ? value | static_cast<std::uint32_t>(depth - 1) << kValueBits : value;
+    }
+    const std::size_t width = std::size_t{1} << static_cast<unsigned>(kStrideBits - depth);
+    std::fill(stride.begin() + static_cast<std::ptrdiff_t>(path * width),
+              stride.begin() + static_cast<std::ptrdiff_t>((path + 1) * width), entry);
+    return;
+  }
+  const std::size_t node = std::size_t{value} * kBytes;
+  fillStride<kBytes>(mmdb, recordOf<kBytes>(mmdb.file_content + node, 0), depth + 1, path * 2,
+                     stride);
+  fillStride<kBytes>(mmdb, recordOf<kBytes>(mmdb.file_content + node, 1), depth + 1, path * 2 + 1,
+                     stride);
+}
+
+template <int kBytes>
+Stride strideFrom(const MMDB_s& mmdb, std::uint32_t value) {
+  Stride stride(kStrideSize);
+  fillStride<kBytes>(mmdb, value, 0, 0, stride);
+  return stride;
 }
 
 Prefix networkOf(const Address& address, int length) {
@@ -168,36 +213,145 @@ GeoOpened GeoDatabase::open(const std::string& path) {
   return opened;
 }
 
+struct GeoDatabase::Shortcuts {
+  std::uint32_t ipv4Start = 0;  // the node of ::/96, or the root of an IPv4 database
+  Stride ipv4;                  // from ipv4Start, where that is a node
+  Stride root;                  // an IPv6 database's, from its root
+
+  template <int kBytes>
+  static Shortcuts build(const MMDB_s& mmdb) {
+    Shortcuts built;
+    const std::uint32_t nodeCount = mmdb.metadata.node_count;
+    if (mmdb.metadata.ip_version == 4) {
+      built.ipv4 = strideFrom<kBytes>(mmdb, 0);
+      return built;
+    }
+    built.root = strideFrom<kBytes>(mmdb, 0);
+    if (hasIpv4Subtree(mmdb) && mmdb.ipv4_start_node.node_value < nodeCount) {
+      built.ipv4Start = mmdb.ipv4_start_node.node_value;
+      built.ipv4 = strideFrom<kBytes>(mmdb, built.ipv4Start);
+    }
+    return built;
+  }
+
+  // Follows the bits of `key` (the address in the tree's width, from its
+  // top bit) from `bit` and the record `value` on, as libmaxminddb does:
+  // until a record that is not a node, or the end of the address. The
+  // IPv4 subtree is taken by its table wherever the tree reaches it, as
+  // the IPv6 aliases of IPv4 (::ffff:0:0/96, 2002::/16) do.
+  template <int kBytes>
+  void walk(const MMDB_s& mmdb, Uint128 key, int limit, int& bit, std::uint32_t& value) const {
+    const std::uint32_t nodeCount = mmdb.metadata.node_count;
+    while (bit < limit && value < nodeCount) {
+      const Stride* stride = nullptr;
+      if (value == ipv4Start && !ipv4.empty()) {
+        stride = &ipv4;
+      } else if (value == 0 && !root.empty()) {
+        stride = &root;
+      }
+      if (stride != nullptr && bit + kStrideBits <= limit) {
+        const auto index =
+            static_cast<std::size_t>(key >> static_cast<unsigned>(128 - kStrideBits - bit)) &
+            (kStrideSize - 1);
+        const std::uint32_t entry = (*stride)[index];
+        if (entry != kWalkOn) {
+          value = entry & kValueMask;
+          bit += value < nodeCount ? kStrideBits : static_cast<int>(entry >> kValueBits) + 1;
+          continue;
+        }
+      }
+      const auto right = static_cast<unsigned>(key >> static_cast<unsigned>(127 - bit)) & 1U;
+      value = recordOf<kBytes>(mmdb.file_content + std::size_t{value} * kBytes, right);
+      ++bit;
+    }
+  }
+};
+
+// Building the tables reads the tree's top levels once (about a millisecond
+// for a country database), which the tables give back after a few
+// thousand look-ups.
+constexpr std::uint32_t kLookupsBeforeShortcuts = 4096;
+
+void GeoDatabase::prepareLookups() const {
+  std::call_once(shortcutsBuilt_, [this] {
+    const MMDB_s& mmdb = *mmdb_;
+    switch (mmdb.metadata.record_size) {
+      case 24:
+        shortcuts_ = std::make_unique<Shortcuts>(Shortcuts::build<6>(mmdb));
+        break;
+      case 28:
+        shortcuts_ = std::make_unique<Shortcuts>(Shortcuts::build<7>(mmdb));
+        break;
+      default:
+        shortcuts_ = std::make_unique<Shortcuts>(Shortcuts::build<8>(mmdb));
+        break;
+    }
+    shortcutsReady_.store(true, std::memory_order_release);
+  });
+}
+
+const GeoDatabase::Shortcuts* GeoDatabase::shortcuts() const {
+  if (shortcutsReady_.load(std::memory_order_acquire)) {
+    return shortcuts_.get();
+  }
+  if (lookupsBefore_.fetch_add(1, std::memory_order_relaxed) < kLookupsBeforeShortcuts) {
+    static const Shortcuts kNone;
+    return &kNone;
+  }
+  prepareLookups();
+  return shortcuts_.get();
+}
+
 GeoRecord GeoDatabase::lookup(const Address& address) const {
   GeoRecord record;
-  const bool ipv4InIpv6 = address.is4() && mmdb_->metadata.ip_version == 6;
-  if (address.is4() && !hasIpv4Subtree(*mmdb_)) {
+  const MMDB_s& mmdb = *mmdb_;
+  const bool ipv4Database = mmdb.metadata.ip_version == 4;
+  if (ipv4Database && !address.is4()) {
     return record;
   }
-  const SocketAddress socket = socketAddressOf(address);
-  int error = MMDB_SUCCESS;
-  const MMDB_lookup_result_s result = MMDB_lookup_sockaddr(mmdb_.get(), &socket.base, &error);
-  if (error == MMDB_IPV6_LOOKUP_IN_IPV4_DATABASE_ERROR) {
+  if (address.is4() && !hasIpv4Subtree(mmdb)) {
     return record;
   }
-  if (error != MMDB_SUCCESS) {
+  const Shortcuts& tables = *shortcuts();
+  // The address as the tree reads it: 32 bits in an IPv4 database, else
+  // 128, an IPv4 address under ::/96.
+  const int limit = ipv4Database ? 32 : 128;
+  const Uint128 key = ipv4Database ? address.bits << 96U : address.bits;
+  int bit = 0;
+  std::uint32_t reached = 0;
+  if (address.is4() && !ipv4Database) {
+    bit = 96;
+    reached = mmdb.ipv4_start_node.node_value;
+  }
+  switch (mmdb.metadata.record_size) {
+    case 24:
+      tables.walk<6>(mmdb, key, limit, bit, reached);
+      break;
+    case 28:
+      tables.walk<7>(mmdb, key, limit, bit, reached);
+      break;
+    default:
+      tables.walk<8>(mmdb, key, limit, bit, reached);
+      break;
+  }
+  const std::uint32_t nodeCount = mmdb.metadata.node_count;
+  // A record past the data section, or into the separator before it.
+  if (std::uint64_t{reached} >= std::uint64_t{nodeCount} + mmdb.data_section_size ||
+      (reached > nodeCount && reached < nodeCount + kDataSectionSeparator)) {
     record.status = GeoStatus::kFault;
-    record.fault = MMDB_strerror(error);
+    record.fault = MMDB_strerror(MMDB_CORRUPT_SEARCH_TREE_ERROR);
     return record;
   }
-  int length = result.netmask;
-  if (ipv4InIpv6) {
-    length = length >= 96 ? length - 96 : 0;
-  }
-  if (length < 0 || length > address.width()) {
+  const int length = address.is4() && !ipv4Database ? bit - 96 : bit;
+  if (reached < nodeCount || length < 0 || length > address.width()) {
     record.status = GeoStatus::kFault;
     record.fault = "the search tree is deeper than an address";
     return record;
   }
   record.network = networkOf(address, length);
-  if (result.found_entry) {
+  if (reached > nodeCount) {
     record.status = GeoStatus::kFound;
-    record.offset = result.entry.offset;
+    record.offset = reached - nodeCount - static_cast<std::uint32_t>(kDataSectionSeparator);
   }
   return record;
 }

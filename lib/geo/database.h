@@ -1,5 +1,7 @@
 // A MaxMind DB file (.mmdb): geolocation and AS databases in the one format
-// they all ship in, read through MaxMind's own libmaxminddb.
+// they all ship in, read through MaxMind's own libmaxminddb. Look-ups walk
+// the search tree here, as libmaxminddb does but with the tree's first
+// levels read ahead into tables: a run over a log makes millions of them.
 //
 // A database is opened once per run, memory-mapped, and checked before any
 // input is read: a file that is missing, not a MaxMind DB, truncated, or
@@ -10,9 +12,11 @@
 #ifndef IPCONV_GEO_DATABASE_H
 #define IPCONV_GEO_DATABASE_H
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -81,7 +85,14 @@ class GeoDatabase {
   [[nodiscard]] const std::string& path() const { return path_; }
   [[nodiscard]] const GeoMetadata& metadata() const { return metadata_; }
 
+  // The record of the address, and its network, as MMDB_lookup_sockaddr
+  // finds them; safe to call from several threads at once.
   [[nodiscard]] GeoRecord lookup(const Address& address) const;
+
+  // Builds now the tables that look-ups take their first levels from,
+  // which are otherwise built once a run has made enough look-ups to be
+  // worth their millisecond.
+  void prepareLookups() const;
 
   // The value at `path` in a found record, in mmdblookup's lookup-path
   // words: map keys, and array indexes (negative ones count from the end).
@@ -104,9 +115,20 @@ class GeoDatabase {
   };
   GeoDatabase(std::string path, std::unique_ptr<MMDB_s, Close> mmdb);
 
+  // The first levels of the search tree below the places look-ups start
+  // from, as tables: built after the first kLookupsBeforeShortcuts
+  // look-ups, so that a run that opens the database for a few addresses,
+  // or only walks it, does not pay for them.
+  struct Shortcuts;
+  [[nodiscard]] const Shortcuts* shortcuts() const;
+
   std::string path_;
   std::unique_ptr<MMDB_s, Close> mmdb_;
   GeoMetadata metadata_;
+  mutable std::once_flag shortcutsBuilt_;
+  mutable std::unique_ptr<Shortcuts> shortcuts_;
+  mutable std::atomic<bool> shortcutsReady_{false};
+  mutable std::atomic<std::uint32_t> lookupsBefore_{0};
 };
 
 }  // namespace ipconv

@@ -594,9 +594,45 @@ Uint128 sift(std::string_view line, std::size_t at, bool digitBefore) {
   return candidates | (colons & past(kLongest - 1));
 }
 
+// The address that begins the line, as the search's first try there
+// finds it.
+std::optional<FoundAddress> addressAtStart(std::string_view line, FinderOptions options) {
+  if (line.empty() || (classOf(line[0]) & (kHex | kColon)) == 0) {
+    return std::nullopt;
+  }
+  if (auto found = quadFillingRun(line, 0, options)) {
+    return found;
+  }
+  const CharRun run = runAt(line, 0);
+  return run.punctuated ? longestAt(line, 0, run, options) : std::nullopt;
+}
+
 }  // namespace
 
 std::optional<FoundAddress> AddressFinder::next() {
+  if (auto found = atStart()) {
+    return found;
+  }
+  return search();
+}
+
+// Logs and tables mostly begin a line with its address (a web server's
+// client): the search would try the line's start first, and trying it
+// before the line is sifted spares the sifting to a caller that wants only
+// the first address. Where nothing begins there the search goes on as
+// ever, and tries the start again only if the sifting sends it there.
+std::optional<FoundAddress> AddressFinder::atStart() {
+  if (at_ != 0 || sifted_) {
+    return std::nullopt;
+  }
+  auto found = addressAtStart(line_, options_);
+  if (found) {
+    at_ = found->offset + found->length;
+  }
+  return found;
+}
+
+std::optional<FoundAddress> AddressFinder::search() {
   const std::string_view line = line_;
   std::size_t at = at_;
   while (at < line.size()) {

@@ -92,6 +92,11 @@ class AddressFinder {
   std::optional<FoundAddress> next();
 
  private:
+  // The address at the line's start, before the line is sifted; the
+  // search of the rest of the line.
+  std::optional<FoundAddress> atStart();
+  std::optional<FoundAddress> search();
+
   // The first place from `from` on where an address may have its first
   // '.' or ':', or the line's size when there is none.
   std::size_t nextCandidate(std::size_t from);

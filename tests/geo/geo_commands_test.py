@@ -184,14 +184,64 @@ def test_faults(ipconv, data):
             check(got.returncode == 2 and got.stdout == "" and
                   f"{name}: the search tree is broken" in got.stderr,
                   f"{command} {name}: {got.returncode} {got.stdout!r} {got.stderr!r}")
-    # A broken record costs its line's columns, with a diagnostic and status 1.
+    # A database broken where a look-up goes is one fault, status 2, for
+    # every command that looks addresses up: the address keeps its row (or
+    # its block) without that database's values, the others are answered,
+    # and the message names the database, the line where there is one, and
+    # the address. 1.1.1.16's record is broken, 1.1.1.32's pointer leaves
+    # the tree; 1.1.1.1 is answered, 1.1.1.33 is in no network.
     broken = f"{data}/MaxMind-DB-test-broken-pointers-24.mmdb"
-    got = run(ipconv, "enrich", "--db", broken, "--columns", "network", "--null", "-",
-              stdin="a 1.1.1.1\nb 1.1.1.16\nc 1.1.1.32\nd 1.1.1.33\n")
-    check(got.stdout == "a 1.1.1.1\t1.1.1.1/32\nb 1.1.1.16\t-\nc 1.1.1.32\t-\nd 1.1.1.33\t-\n",
-          f"enrich broken: {got.stdout!r}")
-    check(got.returncode == 1 and got.stderr.count("\n") == 2 and "line 2: '1.1.1.16': " in got.stderr
-          and "line 3: '1.1.1.32': " in got.stderr, f"enrich broken: {got.returncode} {got.stderr!r}")
+    name = os.path.basename(broken)
+    good = f"{data}/MaxMind-DB-test-ipv4-24.mmdb"
+    log = "a 1.1.1.1\nb 1.1.1.16\nc 1.1.1.32\nd 1.1.1.33\n"
+    addresses = ["1.1.1.1", "1.1.1.16", "1.1.1.32", "1.1.1.33"]
+    on_lines = [("line 2: '1.1.1.16'", "the record at data offset"),
+                ("line 3: '1.1.1.32'", "search tree is corrupt")]
+    as_arguments = [("'1.1.1.16'", "the record at data offset"),
+                    ("'1.1.1.32'", "search tree is corrupt")]
+    with tempfile.TemporaryDirectory() as scratch:
+        log_file = os.path.join(scratch, "access.log")
+        with open(log_file, "w") as f:
+            f.write(log)
+        lookups = [
+            # args, standard input, the rows wanted (None: each address's own
+            # block, checked by its presence), the faults' places
+            (["enrich", "--db", broken, "--columns", "network", "--null", "-"], log,
+             "a 1.1.1.1\t1.1.1.1/32\nb 1.1.1.16\t-\nc 1.1.1.32\t-\nd 1.1.1.33\t-\n", on_lines),
+            (["enrich", "--db", broken, "--columns", "network", "--null", "-", log_file], "",
+             "a 1.1.1.1\t1.1.1.1/32\nb 1.1.1.16\t-\nc 1.1.1.32\t-\nd 1.1.1.33\t-\n", on_lines),
+            (["enrich", "--db", broken, "--columns", "network", "--field", "2", "-d", " "], log,
+             "a 1.1.1.1\t1.1.1.1/32\nb 1.1.1.16\t\nc 1.1.1.32\t\nd 1.1.1.33\t\n", on_lines),
+            (["enrich", "--db", broken, "--columns", "network", "--all"], log,
+             "a 1.1.1.1\t1.1.1.1/32\nb 1.1.1.16\t\nc 1.1.1.32\t\nd 1.1.1.33\t\n", on_lines),
+            # A second database still gives its values where the first is broken.
+            (["enrich", "--db", broken, "--db", good, "--columns", "network"], log,
+             "a 1.1.1.1\t1.1.1.1/32\nb 1.1.1.16\t1.1.1.16/28\nc 1.1.1.32\t1.1.1.32/32\n"
+             "d 1.1.1.33\t\n", on_lines),
+            (["show", "--db", broken, *addresses], "", None, as_arguments),
+            (["show", "--db", broken], "\n".join(addresses) + "\n", None, on_lines),
+            (["show", "--db", broken, "--json", *addresses], "", None, as_arguments),
+            (["show", "--db", broken, "--format", "tsv", "--field", "2", "-d", " "], log, None,
+             on_lines),
+        ]
+        for args, stdin, rows, faults in lookups:
+            got = run(ipconv, *args, stdin=stdin)
+            what = f"{args[:1] + args[3:]}: {got.returncode} {got.stdout!r} {got.stderr!r}"
+            check(got.returncode == 2, f"status: {what}")
+            if rows is not None:
+                check(got.stdout == rows, f"rows: {what}")
+            else:
+                check(all(address in got.stdout for address in addresses), f"rows: {what}")
+            messages = got.stderr.splitlines()
+            check(len(messages) == len(faults) and all(
+                message.startswith("ipconv: ") and f"{name}: {place}: " in message and reason in message
+                for message, (place, reason) in zip(messages, faults)), f"messages: {what}")
+    # The walks give no part of a list (above), with the same status.
+    for args in (["db-networks", "--db", broken, "--asn", "1"],
+                 ["match", "--db", broken, "--asn", "1"]):
+        got = run(ipconv, *args, stdin=log)
+        check(got.returncode == 2 and got.stdout == "" and f"{name}: " in got.stderr,
+              f"{args[:1]}: {got.returncode} {got.stdout!r} {got.stderr!r}")
     usage = [
         ["db-networks", "--country", "DE"],
         ["db-networks", "--db", broken],

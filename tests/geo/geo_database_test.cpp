@@ -3,7 +3,10 @@
 // meets it. MaxMind's broken test databases, files made here, and every cut
 // and damaged copy of a small good one, which run under ASan in
 // `make sanitize` to show that no look-up, walk or read leaves the file.
+// Every look-up is also held to libmaxminddb's own (MMDB_lookup_sockaddr),
+// which the layer's walk of the search tree stands in for.
 #include <gtest/gtest.h>
+#include <maxminddb.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -11,11 +14,13 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "address/address.h"
 #include "address/standard_reading.h"
+#include "address/write_text.h"
 #include "geo/database.h"
 #include "geo/fields.h"
 #include "geo/networks.h"
@@ -104,6 +109,65 @@ bool cleanFields(const ipconv::GeoFields& fields) {
                      [](const std::string* text) { return cleanText(*text); });
 }
 
+// The database's look-up of the address against libmaxminddb's: the same
+// record and network, nothing where it finds nothing, and a fault where it
+// fails or gives an entry outside the data section (a tree deeper than an
+// address, a record into the separator), which it does not check.
+void expectLookupAsLibmaxminddb(const GeoDatabase& database, const Address& address,
+                                const std::string& what) {
+  std::string where = what + ": ";
+  ipconv::appendAddress(where, address);
+  const ipconv::GeoRecord record = database.lookup(address);
+  const MMDB_s& mmdb = database.handle();
+  const bool ipv6Database = mmdb.metadata.ip_version == 6;
+  if (address.is4() && ipv6Database && mmdb.ipv4_start_node.netmask != 96) {
+    // No IPv4 subtree: libmaxminddb answers with whatever holds ::/96.
+    EXPECT_EQ(record.status, GeoStatus::kNotHeld) << where;
+    return;
+  }
+  sockaddr_in v4{};
+  sockaddr_in6 v6{};
+  const sockaddr* socket = nullptr;
+  if (address.is4()) {
+    v4.sin_family = AF_INET;
+    auto* bytes = reinterpret_cast<std::uint8_t*>(&v4.sin_addr);
+    for (int i = 0; i < 4; ++i) {
+      bytes[i] = static_cast<std::uint8_t>(address.bits >> (24U - 8U * static_cast<unsigned>(i)));
+    }
+    socket = reinterpret_cast<const sockaddr*>(&v4);
+  } else {
+    v6.sin6_family = AF_INET6;
+    auto* bytes = reinterpret_cast<std::uint8_t*>(&v6.sin6_addr);
+    for (int i = 0; i < 16; ++i) {
+      bytes[i] = static_cast<std::uint8_t>(address.bits >> (120U - 8U * static_cast<unsigned>(i)));
+    }
+    socket = reinterpret_cast<const sockaddr*>(&v6);
+  }
+  int error = MMDB_SUCCESS;
+  const MMDB_lookup_result_s result = MMDB_lookup_sockaddr(&mmdb, socket, &error);
+  if (error == MMDB_IPV6_LOOKUP_IN_IPV4_DATABASE_ERROR) {
+    EXPECT_EQ(record.status, GeoStatus::kNotHeld) << where;
+    return;
+  }
+  if (error != MMDB_SUCCESS) {
+    EXPECT_EQ(record.status, GeoStatus::kFault) << where;
+    EXPECT_EQ(record.fault, MMDB_strerror(error)) << where;
+    return;
+  }
+  if (result.found_entry && result.entry.offset >= mmdb.data_section_size) {
+    EXPECT_EQ(record.status, GeoStatus::kFault) << where;
+    return;
+  }
+  ASSERT_NE(record.status, GeoStatus::kFault) << where << ": " << record.fault;
+  EXPECT_EQ(record.status, result.found_entry ? GeoStatus::kFound : GeoStatus::kNotHeld) << where;
+  EXPECT_EQ(record.network.length, result.netmask - (address.is4() && ipv6Database ? 96 : 0))
+      << where;
+  EXPECT_TRUE(contains(record.network, address)) << where;
+  if (result.found_entry) {
+    EXPECT_EQ(record.offset, result.entry.offset) << where;
+  }
+}
+
 // What any database that opened must bear: every look-up gives a network
 // holding the address or says nothing, no fault is silent, and the walk
 // and the selection end, with their networks each one a look-up confirms.
@@ -121,7 +185,14 @@ void expectSane(const GeoDatabase& database, const std::string& what) {
                             addressOf("2a02:ff40::1"),
                             addressOf("64:ff9b::1.1.1.1"),
                             addressOf("ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff")};
+  // A few look-ups walk the whole way; a run of many takes the first
+  // levels from tables built from the tree: both held to libmaxminddb.
   for (const Address& address : probes) {
+    expectLookupAsLibmaxminddb(database, address, what);
+  }
+  database.prepareLookups();
+  for (const Address& address : probes) {
+    expectLookupAsLibmaxminddb(database, address, what + " (tables)");
     const ipconv::GeoLookup lookup = ipconv::lookupWithCarried(database, address);
     for (const ipconv::GeoAnswer* answer : {&lookup.self, &lookup.ofCarried}) {
       if (answer->status == GeoStatus::kFound) {
@@ -305,6 +376,62 @@ TEST_F(ScratchFiles, EveryCutAndDamagedCopy) {
   }
   EXPECT_GT(opened, 0U);
   EXPECT_GT(refused, 0U);
+}
+
+// Every test database, good and broken: seeded random addresses of both
+// families, anywhere and under the places where an IPv6 tree holds IPv4
+// (::/96, ::ffff:0:0/96, 2001::/32, 2002::/16), and each walked network's
+// first and last address and the ones just outside it.
+TEST(GeoLookupOracle, EveryTestDatabaseAsLibmaxminddb) {
+  std::size_t databases = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(kData)) {
+    if (entry.path().extension() != ".mmdb") {
+      continue;
+    }
+    const GeoOpened opened = GeoDatabase::open(entry.path().string());
+    if (!opened.database) {
+      continue;
+    }
+    ++databases;
+    const GeoDatabase& database = *opened.database;
+    const std::string what = entry.path().filename().string();
+    std::mt19937_64 random(20261218);
+    const auto bits128 = [&random] {
+      return (ipconv::Uint128{random()} << 64U) | ipconv::Uint128{random()};
+    };
+    const ipconv::Uint128 carriers[] = {0, ipconv::Uint128{0xFFFF} << 32U,
+                                        ipconv::Uint128{0x20010000} << 96U,
+                                        ipconv::Uint128{0x2002} << 112U};
+    for (int i = 0; i < 4000; ++i) {
+      expectLookupAsLibmaxminddb(database,
+                                 Address{ipconv::Ipv4{static_cast<std::uint32_t>(random())}}, what);
+      expectLookupAsLibmaxminddb(database, Address{ipconv::Ipv6{bits128()}}, what);
+      const ipconv::Uint128 carrier = carriers[i % 4];
+      const ipconv::Uint128 below =
+          i % 4 == 2 ? ipconv::hostMask(128, 32) : ipconv::hostMask(128, 96);
+      expectLookupAsLibmaxminddb(database, Address{ipconv::Ipv6{carrier | (bits128() & below)}},
+                                 what);
+    }
+    std::size_t networks = 0;
+    (void)database.forEachNetwork([&](const ipconv::Prefix& network, const ipconv::GeoRecord&) {
+      if (++networks > 5000) {
+        return;
+      }
+      const Address first = network.network();
+      const Address last = network.last();
+      for (const Address& address : {first, last}) {
+        expectLookupAsLibmaxminddb(database, address, what);
+      }
+      const ipconv::Uint128 top = ipconv::hostMask(first.width(), 0);
+      if (first.bits > 0) {
+        expectLookupAsLibmaxminddb(database, Address{first.family, first.bits - 1}, what);
+      }
+      if (last.bits < top) {
+        expectLookupAsLibmaxminddb(database, Address{last.family, last.bits + 1}, what);
+      }
+    });
+  }
+  EXPECT_GT(databases, 20U);
 }
 
 }  // namespace
