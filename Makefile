@@ -115,6 +115,7 @@ FUZZ_DIR ?= build-fuzz
 TIDY_DIR ?= build-tidy
 FUZZ_SECONDS ?= 90
 FUZZ_TARGETS = conversions dialogue command_line aggregate finder sets anonymize geo
+.PHONY: $(addprefix fuzz-run-,$(FUZZ_TARGETS))
 
 # A sanitizer report makes the process fail: in a unit test through its
 # exit status, in the executable also through the dialogue runner, which
@@ -130,7 +131,8 @@ sanitize:
 
 # New inputs go to $(FUZZ_DIR)/corpus, never into the seeds under fuzz/.
 # A run that finds a fault stops, saves the input under
-# $(FUZZ_DIR)/artifacts and fails, showing the end of its log.
+# $(FUZZ_DIR)/artifacts and fails, showing the end of its log; the runs
+# already going finish, and no other starts.
 # libmaxminddb is compiled from source here, with clang, so that the
 # sanitizers see inside it; the geo target starts from MaxMind's test
 # databases in that source as well as its own seeds. The one leak that
@@ -142,20 +144,23 @@ fuzz:
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DIPCONV_WERROR=ON -DIPCONV_TESTS=OFF -DIPCONV_FUZZ=ON \
 	  -DIPCONV_SANITIZE=ON -DIPCONV_MAXMINDDB_FROM_SOURCE=ON >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(addsuffix _fuzzer,$(FUZZ_TARGETS))
-	@for target in $(FUZZ_TARGETS); do \
-	  mkdir -p $(FUZZ_DIR)/corpus/$$target $(FUZZ_DIR)/artifacts/$$target; \
-	  log=$(FUZZ_DIR)/$$target.log; \
-	  echo "fuzz: $$target for $(FUZZ_SECONDS) s"; \
-	  if ! LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan-suppressions.txt \
-	      $(FUZZ_DIR)/fuzz/$${target}_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
-	      -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-	      -artifact_prefix=$(FUZZ_DIR)/artifacts/$$target/ \
-	      $(FUZZ_DIR)/corpus/$$target fuzz/corpus/$$target \
-	      $$(if [ $$target = geo ]; then echo $(FUZZ_GEO_SEEDS); fi) >$$log 2>&1; then \
-	    tail -n 60 $$log; echo "fuzz: $$target FAILED, log in $$log"; exit 1; \
-	  fi; \
-	  grep -E '^(#[0-9]+[[:space:]]+DONE|stat::)' $$log; \
-	done
+	@$(MAKE) -j $(JOBS) --output-sync=target $(addprefix fuzz-run-,$(FUZZ_TARGETS))
+
+# One target's run. A fuzzer keeps one core busy, so `make fuzz` runs as
+# many at once as there are cores, each for its own FUZZ_SECONDS, with its
+# report printed whole when it ends.
+$(addprefix fuzz-run-,$(FUZZ_TARGETS)): fuzz-run-%:
+	@mkdir -p $(FUZZ_DIR)/corpus/$* $(FUZZ_DIR)/artifacts/$*
+	@echo "fuzz: $* for $(FUZZ_SECONDS) s"
+	@if ! LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan-suppressions.txt \
+	    $(FUZZ_DIR)/fuzz/$*_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
+	    -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+	    -artifact_prefix=$(FUZZ_DIR)/artifacts/$*/ \
+	    $(FUZZ_DIR)/corpus/$* fuzz/corpus/$* \
+	    $(if $(filter geo,$*),$(FUZZ_GEO_SEEDS)) >$(FUZZ_DIR)/$*.log 2>&1; then \
+	  tail -n 60 $(FUZZ_DIR)/$*.log; echo "fuzz: $* FAILED, log in $(FUZZ_DIR)/$*.log"; exit 1; \
+	fi
+	@grep -E '^(#[0-9]+[[:space:]]+DONE|stat::)' $(FUZZ_DIR)/$*.log
 
 # clang-tidy (.clang-tidy) and cppcheck read the compile commands of a
 # clang configuration, so every source of ours that any build compiles is
