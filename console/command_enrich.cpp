@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "address/carried_ipv4.h"
@@ -19,6 +20,7 @@
 #include "commands.h"
 #include "diagnostics.h"
 #include "exit_status.h"
+#include "field_layer.h"
 #include "geo/fields.h"
 #include "geo_command.h"
 #include "options.h"
@@ -97,7 +99,7 @@ std::string readEnrichWords(const CommandWords& words, EnrichOptions& options) {
 // A database and what its records gave: most addresses of a log fall in a
 // few thousand records, each read once.
 struct Source {
-  std::unique_ptr<GeoDatabase> database;
+  std::shared_ptr<GeoDatabase> database;  // shared by the parts of -j
   std::string label;
   std::unordered_map<std::uint32_t, GeoAnswer> records;
 };
@@ -106,6 +108,13 @@ class Enrich final : public FileLineHandler {
  public:
   Enrich(const EnrichOptions& options, std::vector<Source>& sources)
       : options_(options), sources_(sources), answers_(sources.size()) {}
+  // A part's: the same databases, the records it reads its own.
+  Enrich(const EnrichOptions& options, const std::vector<Source>& run)
+      : options_(options), own_(partSources(run)), sources_(own_), answers_(run.size()) {}
+
+  [[nodiscard]] std::unique_ptr<FileLineHandler> part() const override {
+    return std::make_unique<Enrich>(options_, std::as_const(sources_));
+  }
 
   bool fileLine(Session& session, std::string_view line, std::size_t number) override {
     const bool carriageReturn = !line.empty() && line.back() == '\r';
@@ -258,7 +267,16 @@ class Enrich final : public FileLineHandler {
     return true;
   }
 
+  static std::vector<Source> partSources(const std::vector<Source>& run) {
+    std::vector<Source> sources;
+    for (const Source& source : run) {
+      sources.push_back(Source{source.database, source.label, {}});
+    }
+    return sources;
+  }
+
   const EnrichOptions& options_;
+  std::vector<Source> own_;  // a part's
   std::vector<Source>& sources_;
   std::vector<const GeoAnswer*> answers_;
 };
@@ -285,6 +303,7 @@ int runEnrich(std::string_view word, const CommandWords& words, const CommandLin
     files.emplace_back("-");
   }
   Session session(streams);
+  session.setJobs(jobsOf(words));
   Enrich enrich(options, sources);
   for (const std::string& file : files) {
     if (session.feedFile(enrich, file) == Session::InputEnd::kStopped) {

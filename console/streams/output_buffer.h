@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace ipconv {
 
@@ -24,10 +25,15 @@ class OutputBuffer {
   // Whether what text() holds should be written now: its reader waits for
   // each line, or a block is full.
   [[nodiscard]] bool due() const { return lineByLine_ || text_.size() >= kBlock; }
+  // Whether it would be, with `more` bytes appended.
+  [[nodiscard]] bool dueWith(std::size_t more) const {
+    return lineByLine_ || text_.size() + more >= kBlock;
+  }
 
-  // Writes what text() holds, then has the stream buffer pass on what it
-  // keeps. False once any write has failed.
-  bool write();
+  // Writes what text() holds, and then `more` as if it had been appended
+  // to it, then has the stream buffer pass on what it keeps. False once
+  // any write has failed.
+  bool write(std::string_view more = {});
 
   // Drops what text() holds, unwritten.
   void discard() { text_.clear(); }
