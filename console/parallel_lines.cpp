@@ -32,135 +32,6 @@
 namespace ipconv {
 namespace {
 
-// One read(2), again after a signal. The bytes read, 0 at the end, or -1.
-long long readSome(int descriptor, char* into, std::size_t count) {
-  for (;;) {
-#ifdef _WIN32
-    const int got =
-        _read(descriptor, into, static_cast<unsigned>(std::min<std::size_t>(count, 1U << 30U)));
-#else
-    const ssize_t got = ::read(descriptor, into, count);
-#endif
-    if (got >= 0 || errno != EINTR) {
-      return static_cast<long long>(got);
-    }
-  }
-}
-
-// Bytes read into memory that nothing else writes first: a block's
-// buffer is filled by read(2) alone.
-class Buffer {
- public:
-  [[nodiscard]] std::string_view view() const { return {data_.get(), size_}; }
-  [[nodiscard]] std::size_t size() const { return size_; }
-  [[nodiscard]] char* end() { return data_.get() + size_; }
-  // Room for `more` bytes after the ones held.
-  void reserveMore(std::size_t more) {
-    if (size_ + more <= capacity_) {
-      return;
-    }
-    const std::size_t capacity = std::max(size_ + more, capacity_ + capacity_ / 2);
-    std::unique_ptr<char[]> data(new char[capacity]);  // NOLINT(cppcoreguidelines-avoid-c-arrays)
-    std::memcpy(data.get(), data_.get(), size_);
-    data_ = std::move(data);
-    capacity_ = capacity;
-  }
-  void grow(std::size_t more) { size_ += more; }
-  void resize(std::size_t size) {
-    reserveMore(size > size_ ? size - size_ : 0);
-    size_ = size;
-  }
-  void assign(std::string_view text) {
-    size_ = 0;
-    reserveMore(text.size());
-    std::memcpy(data_.get(), text.data(), text.size());
-    size_ = text.size();
-  }
-  // Drops the first `count` bytes.
-  void dropFront(std::size_t count) {
-    std::memmove(data_.get(), data_.get() + count, size_ - count);
-    size_ -= count;
-  }
-
- private:
-  std::unique_ptr<char[]> data_;  // NOLINT(cppcoreguidelines-avoid-c-arrays)
-  std::size_t size_ = 0;
-  std::size_t capacity_ = 0;
-};
-
-// Cuts a file into blocks of whole lines as it reads it. A line with no
-// end in sight is not held whole: once it is longer than any line that
-// is read, a stand-in of that length takes its place and the rest of it
-// is read past.
-class Cutter {
- public:
-  Cutter(int descriptor, std::size_t blockSize) : descriptor_(descriptor), blockSize_(blockSize) {}
-
-  // The next block into `block`; false when there is none.
-  bool next(Buffer& block) {
-    block.assign(rest_);
-    rest_.clear();
-    for (;;) {
-      const std::string_view held = block.view();
-      const std::size_t newline = held.rfind('\n');
-      if (newline != std::string_view::npos) {
-        rest_.assign(held.substr(newline + 1));
-        block.resize(newline + 1);
-        return true;
-      }
-      if (held.size() > LineReader::kLongestLine) {
-        // The stand-in: as long, and no line of the input.
-        block.resize(LineReader::kLongestLine + 2);
-        std::memset(block.end() - block.size(), 'x', block.size() - 1);
-        *(block.end() - 1) = '\n';
-        skipping_ = true;
-        return true;
-      }
-      if (ended_ || failed_) {
-        // The input's last line, without a newline; a line that a failed
-        // read cut short is no line.
-        if (failed_) {
-          block.resize(0);
-        }
-        return block.size() > 0;
-      }
-      readMore(block);
-    }
-  }
-
-  [[nodiscard]] bool failed() const { return failed_; }
-  [[nodiscard]] int error() const { return error_; }
-
- private:
-  void readMore(Buffer& block) {
-    const std::size_t held = block.size();
-    block.reserveMore(blockSize_);
-    errno = 0;
-    const long long got = readSome(descriptor_, block.end(), blockSize_);
-    if (got <= 0) {
-      ended_ = got == 0;
-      failed_ = got < 0;
-      error_ = errno;
-      return;
-    }
-    block.grow(static_cast<std::size_t>(got));
-    if (skipping_) {
-      // The rest of a line too long, up to its newline.
-      const std::size_t newline = block.view().find('\n', held);
-      block.dropFront(newline == std::string_view::npos ? block.size() : newline + 1);
-      skipping_ = newline == std::string_view::npos;
-    }
-  }
-
-  int descriptor_;
-  std::size_t blockSize_;
-  std::string rest_;  // the start of a line that the last block left
-  bool skipping_ = false;
-  bool ended_ = false;
-  bool failed_ = false;
-  int error_ = 0;
-};
-
 // The newlines of `text`, counted in byte lanes that the compiler makes
 // vector instructions of: a count a block costs little beside the work.
 std::size_t newlinesIn(std::string_view text) {
@@ -189,15 +60,166 @@ std::size_t newlinesIn(std::string_view text) {
   return total;
 }
 
+// A block of the file: the bytes [begin, end) of it, of which the
+// lines that start there are its own, each read to its end, or as far as
+// shows it too long, past `end`. The last block reads on to the file's
+// end, wherever that is by then.
+// Bytes that read(2) fills, and nothing before it: no zeros written first.
+class Buffer {
+ public:
+  [[nodiscard]] std::string_view view() const { return {data_.get(), size_}; }
+  [[nodiscard]] std::size_t size() const { return size_; }
+  void clear() { size_ = 0; }
+  // Room for `more` bytes after those held.
+  char* room(std::size_t more) {
+    if (size_ + more > capacity_) {
+      const std::size_t capacity = std::max(size_ + more, capacity_ + capacity_ / 2);
+      std::unique_ptr<char[]> data(new char[capacity]);  // NOLINT(*-avoid-c-arrays)
+      if (size_ > 0) {
+        std::memcpy(data.get(), data_.get(), size_);
+      }
+      data_ = std::move(data);
+      capacity_ = capacity;
+    }
+    return data_.get() + size_;
+  }
+  void grow(std::size_t more) { size_ += more; }
+
+ private:
+  std::unique_ptr<char[]> data_;  // NOLINT(*-avoid-c-arrays)
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
 struct Slot {
-  Buffer lines;
-  std::size_t sequence = 0;  // the block's place in the input
-  std::size_t newlines = 0;
+  Buffer bytes;              // from the byte before `begin`, when there is one
+  bool atStart = false;      // the first block, which has no byte before it
+  std::size_t linesAt = 0;   // where in `bytes` its first line starts
+  std::size_t linesEnd = 0;  // and where its last one ends
+  std::uint64_t begin = 0;
+  std::uint64_t end = 0;
+  bool last = false;
+  bool failed = false;
+  int error = 0;
+  std::size_t sequence = 0;    // the block's place in the input
+  std::size_t newlines = 0;    // of [begin, end)
+  bool skipsPartLine = false;  // begins inside a line that an earlier block has
   bool counted = false;
   bool numbered = false;
   std::size_t firstNumber = 1;
   bool done = false;
 };
+
+// pread(2), again after a signal: the bytes read, 0 at the end, or -1.
+// Windows has no pread: a seek and a read, one thread at a time.
+long long readAt(int descriptor, char* into, std::size_t count, std::uint64_t offset) {
+#ifdef _WIN32
+  static std::mutex seeking;
+  const std::lock_guard<std::mutex> lock(seeking);
+  if (_lseeki64(descriptor, static_cast<long long>(offset), SEEK_SET) < 0) {
+    return -1;
+  }
+  return _read(descriptor, into, static_cast<unsigned>(std::min<std::size_t>(count, 1U << 30U)));
+#else
+  for (;;) {
+    const ssize_t got = ::pread(descriptor, into, count, static_cast<off_t>(offset));
+    if (got >= 0 || errno != EINTR) {
+      return static_cast<long long>(got);
+    }
+  }
+#endif
+}
+
+// Appends up to `count` bytes from `offset`; false after a failed read,
+// with the slot's error set. `got` is what came, 0 at the file's end.
+bool appendAt(int descriptor, Slot& slot, std::size_t count, std::uint64_t offset,
+              std::size_t& got) {
+  errno = 0;
+  const long long read = readAt(descriptor, slot.bytes.room(count), count, offset);
+  if (read < 0) {
+    slot.failed = true;
+    slot.error = errno;
+    return false;
+  }
+  got = static_cast<std::size_t>(read);
+  slot.bytes.grow(got);
+  return true;
+}
+
+// Reads the slot's block, and finds its lines in what came: after the end
+// of the line that runs into it from before, to the end of the last line
+// that starts in it, which may take reads past its end. A line that goes
+// on past the longest that is read stops there: it is too long whatever
+// follows, and the next block begins inside it.
+void readBlock(int descriptor, Slot& slot, std::size_t readSize) {
+  slot.bytes.clear();
+  slot.failed = false;
+  const std::uint64_t from = slot.atStart ? slot.begin : slot.begin - 1;
+  std::uint64_t at = from;
+  std::size_t got = 0;
+  // The block itself, and for the last block all that follows.
+  while (slot.last || at < slot.end) {
+    const std::size_t want =
+        slot.last ? readSize
+                  : static_cast<std::size_t>(std::min<std::uint64_t>(readSize, slot.end - at));
+    if (!appendAt(descriptor, slot, want, at, got)) {
+      return;
+    }
+    if (got == 0) {
+      break;
+    }
+    at += got;
+  }
+  if (slot.last) {
+    slot.end = at;
+  }
+  const std::size_t own = static_cast<std::size_t>(slot.begin - from);  // 1, or 0 at the start
+  const std::size_t ownEnd = std::min(slot.bytes.size(), static_cast<std::size_t>(slot.end - from));
+  const std::string_view held = slot.bytes.view();
+  slot.skipsPartLine = own == 1 && held[0] != '\n';
+  std::size_t first = own;
+  if (slot.skipsPartLine) {
+    const std::size_t newline = held.find('\n', own);
+    first = newline == std::string_view::npos ? held.size() : newline + 1;
+  }
+  slot.newlines = newlinesIn(held.substr(own, ownEnd - own));
+  slot.linesAt = std::min(first, ownEnd);
+  slot.linesEnd = slot.linesAt;
+  if (slot.linesAt >= ownEnd) {
+    return;  // no line starts here
+  }
+  // The last line that starts in the block, read on to its newline.
+  const std::size_t lastNewline = held.rfind('\n', ownEnd - 1);
+  const std::size_t lastStart = lastNewline == std::string_view::npos || lastNewline < slot.linesAt
+                                    ? slot.linesAt
+                                    : lastNewline + 1;
+  if (lastStart == ownEnd) {
+    slot.linesEnd = ownEnd;
+    return;
+  }
+  std::size_t searched = ownEnd;
+  for (;;) {
+    const std::size_t newline = slot.bytes.view().find('\n', searched);
+    if (newline != std::string_view::npos) {
+      slot.linesEnd = newline + 1;
+      return;
+    }
+    searched = slot.bytes.size();
+    if (searched - lastStart > LineReader::kLongestLine || slot.last) {
+      // Too long, or the input's last line without a newline.
+      slot.linesEnd = searched;
+      return;
+    }
+    if (!appendAt(descriptor, slot, readSize, at, got)) {
+      return;
+    }
+    if (got == 0) {
+      slot.linesEnd = slot.bytes.size();
+      return;
+    }
+    at += got;
+  }
+}
 
 }  // namespace
 
@@ -237,6 +259,24 @@ bool isRegularFile(int descriptor) {
 
 BlocksEnd workBlocks(int descriptor, unsigned threads, std::size_t slots, std::size_t blockSize,
                      BlockWork& work) {
+  BlocksEnd end;
+  // Where standard input stands in its file, which need not be its start;
+  // it is left at the end, as a reader that reads on to the end leaves it.
+#ifdef _WIN32
+  const long long start = _lseeki64(descriptor, 0, SEEK_CUR);
+#else
+  const off_t start = ::lseek(descriptor, 0, SEEK_CUR);
+#endif
+  struct stat status {};
+  if (start < 0 || fstat(descriptor, &status) != 0) {
+    end.failed = true;
+    end.error = errno;
+    return end;
+  }
+  const auto size = static_cast<std::uint64_t>(status.st_size);
+  std::uint64_t next = static_cast<std::uint64_t>(start);
+  std::uint64_t fileEnd = next;
+
   std::vector<Slot> slot(slots);
   std::mutex mutex;
   std::condition_variable queued;
@@ -247,25 +287,20 @@ BlocksEnd workBlocks(int descriptor, unsigned threads, std::size_t slots, std::s
   // The blocks before this one have their first line's number.
   std::size_t toNumber = 0;
   std::size_t number = 1;
-
-  // Each thread counts its block's lines, and numbers the blocks whose
-  // turn that makes; the blocks before its own were taken from the queue
-  // before it, and are counted without waiting for anything.
+  // A block's first line is numbered after every newline before it; the
+  // blocks before a thread's own were taken from the queue before it, and
+  // are counted without waiting for anything.
   const auto numberBlock = [&](std::unique_lock<std::mutex>& lock, std::size_t index) {
-    lock.unlock();
-    const std::size_t newlines = newlinesIn(slot[index].lines.view());
-    lock.lock();
-    slot[index].newlines = newlines;
     slot[index].counted = true;
     bool any = false;
     for (;;) {
-      Slot& next = slot[toNumber % slots];
-      if (next.sequence != toNumber || !next.counted || next.numbered) {
+      Slot& each = slot[toNumber % slots];
+      if (each.sequence != toNumber || !each.counted || each.numbered) {
         break;
       }
-      next.firstNumber = number;
-      next.numbered = true;
-      number += next.newlines;
+      each.firstNumber = number + (each.skipsPartLine ? 1 : 0);
+      each.numbered = true;
+      number += each.newlines;
       ++toNumber;
       any = true;
     }
@@ -287,34 +322,41 @@ BlocksEnd workBlocks(int descriptor, unsigned threads, std::size_t slots, std::s
         }
         const std::size_t index = queue.front();
         queue.pop_front();
+        lock.unlock();
+        Slot& own = slot[index];
+        readBlock(descriptor, own, blockSize);
+        lock.lock();
         numberBlock(lock, index);
         lock.unlock();
-        work.work(index, slot[index].lines.view(), slot[index].firstNumber);
+        if (!own.failed && own.linesEnd > own.linesAt) {
+          work.work(index, own.bytes.view().substr(own.linesAt, own.linesEnd - own.linesAt),
+                    own.firstNumber);
+        }
         lock.lock();
-        slot[index].done = true;
+        own.done = true;
         worked.notify_all();
       }
     });
   }
 
-  Cutter cutter(descriptor, blockSize);
-  BlocksEnd end;
   std::size_t read = 0;
   std::size_t taken = 0;
   bool inputOver = false;
   for (;;) {
     while (!inputOver && read - taken < slots) {
-      Slot& next = slot[read % slots];
-      if (!cutter.next(next.lines)) {
-        inputOver = true;
-        break;
-      }
+      Slot& each = slot[read % slots];
       {
         const std::lock_guard<std::mutex> lock(mutex);
-        next.sequence = read;
-        next.counted = false;
-        next.numbered = false;
-        next.done = false;
+        each.atStart = read == 0;
+        each.begin = next;
+        each.last = size <= next + blockSize;
+        each.end = each.last ? size : next + blockSize;
+        next = each.end;
+        inputOver = each.last;
+        each.sequence = read;
+        each.counted = false;
+        each.numbered = false;
+        each.done = false;
         queue.push_back(read % slots);
       }
       queued.notify_one();
@@ -329,6 +371,12 @@ BlocksEnd workBlocks(int descriptor, unsigned threads, std::size_t slots, std::s
       worked.wait(lock, [&] { return slot[index].done; });
     }
     ++taken;
+    if (slot[index].failed) {
+      end.failed = true;
+      end.error = slot[index].error;
+      break;
+    }
+    fileEnd = slot[index].end;
     if (!work.take(index)) {
       end.stopped = true;
       break;
@@ -343,10 +391,11 @@ BlocksEnd workBlocks(int descriptor, unsigned threads, std::size_t slots, std::s
   for (std::thread& worker : workers) {
     worker.join();
   }
-  if (!end.stopped && cutter.failed()) {
-    end.failed = true;
-    end.error = cutter.error();
-  }
+#ifdef _WIN32
+  _lseeki64(descriptor, static_cast<long long>(fileEnd), SEEK_SET);
+#else
+  ::lseek(descriptor, static_cast<off_t>(fileEnd), SEEK_SET);
+#endif
   return end;
 }
 

@@ -90,12 +90,13 @@ def make_input(rng, count):
     return text.encode()
 
 
-def run(args, stdin_path, env_block=None):
+def run(args, stdin_path, env_block=None, offset=0):
     env = dict(os.environ)
     env.pop("IPCONV_TEST_BLOCK_SIZE", None)
     if env_block is not None:
         env["IPCONV_TEST_BLOCK_SIZE"] = str(env_block)
     with open(stdin_path, "rb") as stdin:
+        stdin.seek(offset)
         done = subprocess.run([IPCONV] + args, stdin=stdin, capture_output=True, env=env,
                               timeout=300)
     return done.stdout, done.stderr, done.returncode
@@ -125,11 +126,11 @@ def on_terminal(args, stdin_path, block):
     return b"".join(seen), process.wait(timeout=60)
 
 
-def compare(name, args, stdin_path, blocks):
+def compare(name, args, stdin_path, blocks, offset=0):
     """args hold {J}, replaced by -j 1 and by -j N."""
-    one = run([a.replace("{J}", "1") for a in args], stdin_path)
+    one = run([a.replace("{J}", "1") for a in args], stdin_path, None, offset)
     for jobs, block in blocks:
-        many = run([a.replace("{J}", str(jobs)) for a in args], stdin_path, block)
+        many = run([a.replace("{J}", str(jobs)) for a in args], stdin_path, block, offset)
         if many != one:
             which = [k for k, a, b in zip(("stdout", "stderr", "status"), one, many) if a != b]
             failures.append(f"{name}: -j {jobs} with blocks of {block} differs from -j 1 in "
@@ -204,6 +205,13 @@ def main():
     for name, args in commands:
         for path in inputs:
             compare(f"{name} < {os.path.basename(path)}", args, path, blocks)
+
+    # Standard input that an earlier reader left in the middle of its file,
+    # in the middle of a line: it is read from there, as one thread reads it.
+    for name, args in [("anonymize", ["anonymize", "-j", "{J}"]),
+                       ("match -c", ["match", "-c", "-j", "{J}", "::/0"])]:
+        for offset in (1, 5000, 123457):
+            compare(f"{name} from byte {offset}", args, inputs[3], blocks, offset)
 
     # FILE operands, as match, anonymize and enrich read them: each file
     # cut on its own, the names in the diagnostics, one missing.
