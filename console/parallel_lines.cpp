@@ -11,9 +11,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <istream>
 #include <memory>
 #include <mutex>
+#include <streambuf>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -64,52 +67,6 @@ std::size_t newlinesIn(std::string_view text) {
 // lines that start there are its own, each read to its end, or as far as
 // shows it too long, past `end`. The last block reads on to the file's
 // end, wherever that is by then.
-// Bytes that read(2) fills, and nothing before it: no zeros written first.
-class Buffer {
- public:
-  [[nodiscard]] std::string_view view() const { return {data_.get(), size_}; }
-  [[nodiscard]] std::size_t size() const { return size_; }
-  void clear() { size_ = 0; }
-  // Room for `more` bytes after those held.
-  char* room(std::size_t more) {
-    if (size_ + more > capacity_) {
-      const std::size_t capacity = std::max(size_ + more, capacity_ + capacity_ / 2);
-      std::unique_ptr<char[]> data(new char[capacity]);  // NOLINT(*-avoid-c-arrays)
-      if (size_ > 0) {
-        std::memcpy(data.get(), data_.get(), size_);
-      }
-      data_ = std::move(data);
-      capacity_ = capacity;
-    }
-    return data_.get() + size_;
-  }
-  void grow(std::size_t more) { size_ += more; }
-
- private:
-  std::unique_ptr<char[]> data_;  // NOLINT(*-avoid-c-arrays)
-  std::size_t size_ = 0;
-  std::size_t capacity_ = 0;
-};
-
-struct Slot {
-  Buffer bytes;              // from the byte before `begin`, when there is one
-  bool atStart = false;      // the first block, which has no byte before it
-  std::size_t linesAt = 0;   // where in `bytes` its first line starts
-  std::size_t linesEnd = 0;  // and where its last one ends
-  std::uint64_t begin = 0;
-  std::uint64_t end = 0;
-  bool last = false;
-  bool failed = false;
-  int error = 0;
-  std::size_t sequence = 0;    // the block's place in the input
-  std::size_t newlines = 0;    // of [begin, end)
-  bool skipsPartLine = false;  // begins inside a line that an earlier block has
-  bool counted = false;
-  bool numbered = false;
-  std::size_t firstNumber = 1;
-  bool done = false;
-};
-
 // pread(2), again after a signal: the bytes read, 0 at the end, or -1.
 // Windows has no pread: a seek and a read, one thread at a time.
 long long readAt(int descriptor, char* into, std::size_t count, std::uint64_t offset) {
@@ -130,95 +87,125 @@ long long readAt(int descriptor, char* into, std::size_t count, std::uint64_t of
 #endif
 }
 
-// Appends up to `count` bytes from `offset`; false after a failed read,
-// with the slot's error set. `got` is what came, 0 at the file's end.
-bool appendAt(int descriptor, Slot& slot, std::size_t count, std::uint64_t offset,
-              std::size_t& got) {
-  errno = 0;
-  const long long read = readAt(descriptor, slot.bytes.room(count), count, offset);
-  if (read < 0) {
-    slot.failed = true;
-    slot.error = errno;
-    return false;
-  }
-  got = static_cast<std::size_t>(read);
-  slot.bytes.grow(got);
-  return true;
-}
+// A block of the file as a stream: the bytes [begin, end), from the byte
+// before `begin` when there is one, so that the first line read is the
+// end of a line that an earlier block has (or just that byte's newline),
+// and past `end` up to the newline of the line that runs over it. The
+// last block goes on to the file's end, wherever that is by then. Read
+// in pieces as small as one thread's, which stay in the cache.
+class BlockInput final : public std::streambuf {
+ public:
+  BlockInput(int descriptor, std::uint64_t from, std::uint64_t begin, std::uint64_t end, bool last)
+      : descriptor_(descriptor), at_(from), begin_(begin), end_(end), last_(last) {}
 
-// Reads the slot's block, and finds its lines in what came: after the end
-// of the line that runs into it from before, to the end of the last line
-// that starts in it, which may take reads past its end. A line that goes
-// on past the longest that is read stops there: it is too long whatever
-// follows, and the next block begins inside it.
-void readBlock(int descriptor, Slot& slot, std::size_t readSize) {
-  slot.bytes.clear();
-  slot.failed = false;
-  const std::uint64_t from = slot.atStart ? slot.begin : slot.begin - 1;
-  std::uint64_t at = from;
-  std::size_t got = 0;
-  // The block itself, and for the last block all that follows.
-  while (slot.last || at < slot.end) {
-    const std::size_t want =
-        slot.last ? readSize
-                  : static_cast<std::size_t>(std::min<std::uint64_t>(readSize, slot.end - at));
-    if (!appendAt(descriptor, slot, want, at, got)) {
-      return;
+  // The newlines of [begin, end), once the block is read.
+  [[nodiscard]] std::size_t newlines() const { return newlines_; }
+  // Whether the block begins inside a line, whose newline is its own.
+  [[nodiscard]] bool beginsInLine() const { return beginsInLine_; }
+  // Where reading ended.
+  [[nodiscard]] std::uint64_t at() const { return at_; }
+
+ protected:
+  int_type underflow() override {
+    if (gptr() == egptr() && !fill()) {
+      return traits_type::eof();
+    }
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  bool fill() {
+    if (ended_) {
+      return false;
+    }
+    const bool tail = !last_ && at_ >= end_;
+    if (tail && lastByte_ == '\n') {
+      ended_ = true;
+      return false;
+    }
+    std::size_t want = buffer_.size();
+    if (!last_ && !tail) {
+      want = static_cast<std::size_t>(std::min<std::uint64_t>(want, end_ - at_));
+    }
+    errno = 0;
+    const long long got = readAt(descriptor_, buffer_.data(), want, at_);
+    if (got < 0) {
+      throw std::ios_base::failure("read", std::error_code(errno, std::generic_category()));
     }
     if (got == 0) {
-      break;
+      ended_ = true;
+      return false;
     }
-    at += got;
-  }
-  if (slot.last) {
-    slot.end = at;
-  }
-  const std::size_t own = static_cast<std::size_t>(slot.begin - from);  // 1, or 0 at the start
-  const std::size_t ownEnd = std::min(slot.bytes.size(), static_cast<std::size_t>(slot.end - from));
-  const std::string_view held = slot.bytes.view();
-  slot.skipsPartLine = own == 1 && held[0] != '\n';
-  std::size_t first = own;
-  if (slot.skipsPartLine) {
-    const std::size_t newline = held.find('\n', own);
-    first = newline == std::string_view::npos ? held.size() : newline + 1;
-  }
-  slot.newlines = newlinesIn(held.substr(own, ownEnd - own));
-  slot.linesAt = std::min(first, ownEnd);
-  slot.linesEnd = slot.linesAt;
-  if (slot.linesAt >= ownEnd) {
-    return;  // no line starts here
-  }
-  // The last line that starts in the block, read on to its newline.
-  const std::size_t lastNewline = held.rfind('\n', ownEnd - 1);
-  const std::size_t lastStart = lastNewline == std::string_view::npos || lastNewline < slot.linesAt
-                                    ? slot.linesAt
-                                    : lastNewline + 1;
-  if (lastStart == ownEnd) {
-    slot.linesEnd = ownEnd;
-    return;
-  }
-  std::size_t searched = ownEnd;
-  for (;;) {
-    const std::size_t newline = slot.bytes.view().find('\n', searched);
-    if (newline != std::string_view::npos) {
-      slot.linesEnd = newline + 1;
-      return;
+    auto size = static_cast<std::size_t>(got);
+    std::string_view piece(buffer_.data(), size);
+    if (tail) {
+      // Up to the newline of the line that runs over the block's end.
+      const std::size_t newline = piece.find('\n');
+      if (newline != std::string_view::npos) {
+        size = newline + 1;
+        ended_ = true;
+      }
+    } else {
+      std::size_t own = 0;
+      if (at_ < begin_) {
+        own = 1;
+        beginsInLine_ = piece[0] != '\n';
+      }
+      newlines_ += newlinesIn(piece.substr(own));
     }
-    searched = slot.bytes.size();
-    if (searched - lastStart > LineReader::kLongestLine || slot.last) {
-      // Too long, or the input's last line without a newline.
-      slot.linesEnd = searched;
-      return;
-    }
-    if (!appendAt(descriptor, slot, readSize, at, got)) {
-      return;
-    }
-    if (got == 0) {
-      slot.linesEnd = slot.bytes.size();
-      return;
-    }
-    at += got;
+    at_ += size;
+    lastByte_ = buffer_[size - 1];
+    setg(buffer_.data(), buffer_.data(), buffer_.data() + size);
+    return true;
   }
+
+  int descriptor_;
+  std::uint64_t at_;
+  std::uint64_t begin_;
+  std::uint64_t end_;
+  bool last_;
+  bool ended_ = false;
+  bool beginsInLine_ = false;
+  char lastByte_ = '\n';
+  std::size_t newlines_ = 0;
+  std::array<char, std::size_t{64} << 10U> buffer_{};
+};
+
+struct Slot {
+  std::uint64_t begin = 0;
+  std::uint64_t end = 0;
+  bool atStart = false;  // the first block, which has no byte before it
+  bool last = false;
+  std::uint64_t readTo = 0;
+  bool failed = false;
+  int error = 0;
+  std::size_t sequence = 0;  // the block's place in the input
+  std::size_t newlines = 0;  // of [begin, end)
+  bool beginsInLine = false;
+  bool counted = false;
+  bool numbered = false;
+  std::size_t firstNumber = 1;
+  bool done = false;
+};
+
+// Works the slot's block from line `first` on; false after a failed read.
+bool workBlock(int descriptor, Slot& slot, std::size_t first, std::size_t index, BlockWork& work) {
+  BlockInput input(descriptor, slot.atStart ? slot.begin : slot.begin - 1, slot.begin, slot.end,
+                   slot.last);
+  std::istream stream(&input);
+  LineReader reader(stream);
+  bool read = true;
+  if (!slot.atStart) {
+    // The end of a line that began before the block, or the newline before it.
+    read = reader.next() != LineReader::Next::kFailed;
+  }
+  read = read && work.work(index, reader, first);
+  slot.failed = !read;
+  slot.error = read ? 0 : reader.error();
+  slot.newlines = input.newlines();
+  slot.beginsInLine = input.beginsInLine();
+  slot.readTo = input.at();
+  return read;
 }
 
 }  // namespace
@@ -287,10 +274,10 @@ BlocksEnd workBlocks(int descriptor, unsigned threads, std::size_t slots, std::s
   // The blocks before this one have their first line's number.
   std::size_t toNumber = 0;
   std::size_t number = 1;
-  // A block's first line is numbered after every newline before it; the
-  // blocks before a thread's own were taken from the queue before it, and
-  // are counted without waiting for anything.
-  const auto numberBlock = [&](std::unique_lock<std::mutex>& lock, std::size_t index) {
+  // A block's first line is numbered after every newline before it, which
+  // its thread knows once the blocks before are read: it works its block
+  // from a guess, and again from the number if what it wrote says one.
+  const auto numberBlocks = [&](std::size_t index) {
     slot[index].counted = true;
     bool any = false;
     for (;;) {
@@ -298,7 +285,7 @@ BlocksEnd workBlocks(int descriptor, unsigned threads, std::size_t slots, std::s
       if (each.sequence != toNumber || !each.counted || each.numbered) {
         break;
       }
-      each.firstNumber = number + (each.skipsPartLine ? 1 : 0);
+      each.firstNumber = number + (each.beginsInLine ? 1 : 0);
       each.numbered = true;
       number += each.newlines;
       ++toNumber;
@@ -307,7 +294,6 @@ BlocksEnd workBlocks(int descriptor, unsigned threads, std::size_t slots, std::s
     if (any) {
       numbered.notify_all();
     }
-    numbered.wait(lock, [&] { return slot[index].numbered; });
   };
 
   std::vector<std::thread> workers;
@@ -322,17 +308,29 @@ BlocksEnd workBlocks(int descriptor, unsigned threads, std::size_t slots, std::s
         }
         const std::size_t index = queue.front();
         queue.pop_front();
-        lock.unlock();
         Slot& own = slot[index];
-        readBlock(descriptor, own, blockSize);
-        lock.lock();
-        numberBlock(lock, index);
+        // The first block's number is known; a later one's may be too.
+        const std::size_t guess = own.numbered ? own.firstNumber : 1;
+        const bool known = own.atStart || own.numbered;
         lock.unlock();
-        if (!own.failed && own.linesEnd > own.linesAt) {
-          work.work(index, own.bytes.view().substr(own.linesAt, own.linesEnd - own.linesAt),
-                    own.firstNumber);
-        }
+        const bool read = workBlock(descriptor, own, own.atStart ? 1 : guess, index, work);
         lock.lock();
+        numberBlocks(index);
+        if (!read) {
+          // The run ends at this block; the ones after it are dropped.
+          own.done = true;
+          worked.notify_all();
+          continue;
+        }
+        if (!known && work.saysNumbers(index)) {
+          numbered.wait(lock, [&] { return own.numbered; });
+          if (own.firstNumber != guess) {
+            lock.unlock();
+            work.clear(index);
+            workBlock(descriptor, own, own.firstNumber, index, work);
+            lock.lock();
+          }
+        }
         own.done = true;
         worked.notify_all();
       }
@@ -376,7 +374,7 @@ BlocksEnd workBlocks(int descriptor, unsigned threads, std::size_t slots, std::s
       end.error = slot[index].error;
       break;
     }
-    fileEnd = slot[index].end;
+    fileEnd = slot[index].readTo;
     if (!work.take(index)) {
       end.stopped = true;
       break;

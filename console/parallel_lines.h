@@ -15,7 +15,7 @@ namespace ipconv {
 
 // The bytes of input in a block, unless IPCONV_TEST_BLOCK_SIZE asks for
 // another size (tests make small inputs cross many blocks with it).
-inline constexpr std::size_t kPartBlock = std::size_t{4} << 20U;
+inline constexpr std::size_t kPartBlock = std::size_t{1} << 20U;
 std::size_t partBlockSize(std::size_t usual);
 
 // The threads this process may run on: its CPU affinity where the system
@@ -26,6 +26,8 @@ unsigned availableThreads();
 // for a writer.
 bool isRegularFile(int descriptor);
 
+class LineReader;
+
 class BlockWork {
  public:
   BlockWork() = default;
@@ -35,10 +37,15 @@ class BlockWork {
   BlockWork& operator=(BlockWork&&) = delete;
   virtual ~BlockWork() = default;
 
-  // In a worker thread: the whole lines of block `slot` (each with its
-  // newline, but for the input's last when it has none), the first of
-  // them line `firstNumber`. Two calls at once never share a slot.
-  virtual void work(std::size_t slot, std::string_view lines, std::size_t firstNumber) = 0;
+  // In a worker thread: the lines of block `slot`, as `lines` reads them,
+  // the first of them line `firstNumber`. Two calls at once never share a
+  // slot. False when a read failed (lines.error() says why).
+  virtual bool work(std::size_t slot, LineReader& lines, std::size_t firstNumber) = 0;
+  // Whether what work() left in `slot` says a line's number: a block's
+  // first number is known only once the blocks before it are read, so
+  // such a block, worked from a guess, is worked again (after clear()).
+  [[nodiscard]] virtual bool saysNumbers(std::size_t slot) const = 0;
+  virtual void clear(std::size_t slot) = 0;
   // On the calling thread, the blocks in input order: takes what work()
   // left in `slot`. False to stop reading.
   virtual bool take(std::size_t slot) = 0;
@@ -50,12 +57,11 @@ struct BlocksEnd {
   int error = 0;
 };
 
-// Reads `descriptor` to its end in blocks of about `blockSize` bytes,
-// `threads` threads working them, with up to `slots` blocks in flight
-// (slots 0 to slots - 1), so memory is bounded by those blocks and what
-// is made of them. A line too long to be read as one (longer than
-// LineReader::kLongestLine) reaches work() as a stand-in that is too long
-// as well, and costs no more memory than that.
+// Reads `descriptor` from where it stands to its end in blocks of about
+// `blockSize` bytes, `threads` threads working them, with up to `slots`
+// blocks in flight (slots 0 to slots - 1). A thread reads its block in
+// pieces as one thread reads a file, so memory is bounded by what is made
+// of the blocks in flight.
 BlocksEnd workBlocks(int descriptor, unsigned threads, std::size_t slots, std::size_t blockSize,
                      BlockWork& work);
 

@@ -63,18 +63,26 @@ std::string reasonOf(int error) {
   return error != 0 ? std::string(std::strerror(error)) : std::string("read error");
 }
 
-// The blocks' work and their taking, as two functions.
-template <typename Work, typename Take>
+// The blocks' work, its start again, and their taking, as functions; a
+// part says a line's number only in its diagnostics.
+template <typename Work, typename Clear, typename Take>
 class WorkOf final : public BlockWork {
  public:
-  WorkOf(Work work, Take take) : work_(std::move(work)), take_(std::move(take)) {}
-  void work(std::size_t slot, std::string_view lines, std::size_t firstNumber) override {
-    work_(slot, lines, firstNumber);
+  WorkOf(const std::vector<std::unique_ptr<Session>>& parts, Work work, Clear clear, Take take)
+      : parts_(parts), work_(std::move(work)), clear_(std::move(clear)), take_(std::move(take)) {}
+  bool work(std::size_t slot, LineReader& lines, std::size_t firstNumber) override {
+    return work_(slot, lines, firstNumber);
   }
+  [[nodiscard]] bool saysNumbers(std::size_t slot) const override {
+    return parts_[slot]->diagnosed();
+  }
+  void clear(std::size_t slot) override { clear_(slot); }
   bool take(std::size_t slot) override { return take_(slot); }
 
  private:
+  const std::vector<std::unique_ptr<Session>>& parts_;
   Work work_;
+  Clear clear_;
   Take take_;
 };
 
@@ -114,48 +122,6 @@ Session::InputEnd Session::forEachLine(LineReader& reader, std::size_t first, Ta
     flushIfDue();
   }
   return InputEnd::kStopped;
-}
-
-// A part's block holds whole lines, each with its newline but for the
-// input's last. Lines too long come as LineReader gives them, and with
-// kBlocks, the lines between them in one piece.
-template <bool kBlocks, typename Take, typename TooLong>
-Session::InputEnd Session::forEachLineIn(std::string_view block, std::size_t first, Take take,
-                                         TooLong tooLong) {
-  std::size_t number = first;
-  std::size_t begin = 0;  // of the lines not yet taken
-  std::size_t at = 0;
-  while (at < block.size()) {
-    const auto* const newline =
-        static_cast<const char*>(std::memchr(block.data() + at, '\n', block.size() - at));
-    const std::size_t end =
-        newline == nullptr ? block.size() : static_cast<std::size_t>(newline - block.data());
-    const std::size_t next = newline == nullptr ? end : end + 1;
-    if (end - at > LineReader::kLongestLine) {
-      if constexpr (kBlocks) {
-        if (begin < at) {
-          number = take(block.substr(begin, at - begin), number);
-          flushIfDue();
-        }
-      }
-      tooLong(number++);
-      flushIfDue();
-      begin = next;
-    } else if constexpr (!kBlocks) {
-      if (!take(block.substr(at, end - at), number++)) {
-        return InputEnd::kStopped;
-      }
-      flushIfDue();
-    }
-    at = next;
-  }
-  if constexpr (kBlocks) {
-    if (begin < block.size()) {
-      take(block.substr(begin), number);
-      flushIfDue();
-    }
-  }
-  return InputEnd::kEnded;
 }
 
 // A value that `command` refused: its diagnostic, and what stands for it.
@@ -364,9 +330,14 @@ bool Session::valueLinesInParts(ValueCommand& command, int descriptor, InputEnd&
     parts.push_back(std::unique_ptr<Session>(new Session(*this, Part{})));
   }
   WorkOf work(
-      [&](std::size_t slot, std::string_view lines, std::size_t first) {
+      parts,
+      [&](std::size_t slot, LineReader& lines, std::size_t first) {
         Session& part = *parts[slot];
-        part.valueLines(*commands[slot], part.fromBlock(lines, first));
+        return part.valueLines(*commands[slot], part.fromReader(lines, first)) != InputEnd::kFailed;
+      },
+      [&](std::size_t slot) {
+        parts[slot]->clearPart();
+        commands[slot] = command.part();
       },
       [&](std::size_t slot) { return absorb(*parts[slot]); });
   const BlocksEnd end =
@@ -393,9 +364,15 @@ bool Session::fileLinesInParts(FileLineHandler& handler, int descriptor, const s
     parts.push_back(std::unique_ptr<Session>(new Session(*this, Part{})));
   }
   WorkOf work(
-      [&](std::size_t slot, std::string_view lines, std::size_t first) {
+      parts,
+      [&](std::size_t slot, LineReader& lines, std::size_t first) {
         Session& part = *parts[slot];
-        ends[slot] = part.fileLines(*handlers[slot], label, part.fromBlock(lines, first));
+        ends[slot] = part.fileLines(*handlers[slot], label, part.fromReader(lines, first));
+        return ends[slot] != InputEnd::kFailed;
+      },
+      [&](std::size_t slot) {
+        parts[slot]->clearPart();
+        handlers[slot] = handler.part();
       },
       [&](std::size_t slot) {
         const bool written = absorb(*parts[slot]);

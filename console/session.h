@@ -65,6 +65,8 @@ class Session {
   [[nodiscard]] bool flushDue() const { return collecting_ || out_.due() || err_.due(); }
 
   [[nodiscard]] bool outputFailed() const { return out_.failed(); }
+  // Whether diagnostics are pending, not yet written.
+  [[nodiscard]] bool diagnosed() const { return !err_.empty(); }
 
   // How many values were refused so far, lines too long among them.
   [[nodiscard]] std::size_t refusals() const { return refusals_; }
@@ -121,9 +123,6 @@ class Session {
 
   template <bool kBlocks, typename Take, typename TooLong>
   InputEnd forEachLine(LineReader& reader, std::size_t first, Take take, TooLong tooLong);
-  // The same over a block of whole lines in memory, a part's.
-  template <bool kBlocks, typename Take, typename TooLong>
-  InputEnd forEachLineIn(std::string_view block, std::size_t first, Take take, TooLong tooLong);
   void feedValueLines(ValueCommand& command);
   // The lines of `lines` (a LineReader, or a part's block) to the command:
   // `lines` is called with std::bool_constant<kBlocks>, take and tooLong.
@@ -131,14 +130,9 @@ class Session {
   InputEnd valueLines(ValueCommand& command, Lines each);
   template <typename Lines>
   InputEnd fileLines(FileLineHandler& handler, const std::string& label, Lines each);
-  auto fromReader(LineReader& reader) {
-    return [this, &reader](auto blocks, auto take, auto tooLong) {
-      return forEachLine<decltype(blocks)::value>(reader, 1, take, tooLong);
-    };
-  }
-  auto fromBlock(std::string_view block, std::size_t first) {
-    return [this, block, first](auto blocks, auto take, auto tooLong) {
-      return forEachLineIn<decltype(blocks)::value>(block, first, take, tooLong);
+  auto fromReader(LineReader& reader, std::size_t first = 1) {
+    return [this, &reader, first](auto blocks, auto take, auto tooLong) {
+      return forEachLine<decltype(blocks)::value>(reader, first, take, tooLong);
     };
   }
   // The lines of the regular file `descriptor` in parts, when -j allows

@@ -21,6 +21,7 @@ class OutputBuffer {
 
   // Where whole lines are appended.
   std::string& text() { return text_; }
+  [[nodiscard]] bool empty() const { return text_.empty(); }
 
   // Whether what text() holds should be written now: its reader waits for
   // each line, or a block is full.
