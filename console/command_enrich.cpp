@@ -269,6 +269,7 @@ class Enrich final : public FileLineHandler {
 
   static std::vector<Source> partSources(const std::vector<Source>& run) {
     std::vector<Source> sources;
+    sources.reserve(run.size());
     for (const Source& source : run) {
       sources.push_back(Source{source.database, source.label, {}});
     }

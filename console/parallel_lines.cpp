@@ -244,9 +244,169 @@ bool isRegularFile(int descriptor) {
   return fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
 }
 
+namespace {
+
+// One run of workBlocks(): the threads, the blocks in flight, and the
+// numbering of their lines, all under one lock.
+class BlockRun {
+ public:
+  BlockRun(int descriptor, std::size_t slots, std::size_t blockSize, BlockWork& work)
+      : descriptor_(descriptor), blockSize_(blockSize), work_(work), slot_(slots) {}
+
+  BlocksEnd run(unsigned threads, std::uint64_t start, std::uint64_t size) {
+    next_ = start;
+    size_ = size;
+    fileEnd_ = start;
+    std::vector<std::thread> workers;
+    workers.reserve(threads);
+    for (unsigned i = 0; i < threads; ++i) {
+      workers.emplace_back([this] { workLoop(); });
+    }
+    const BlocksEnd end = takeLoop();
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      closing_ = true;
+      queue_.clear();
+    }
+    queued_.notify_all();
+    for (std::thread& worker : workers) {
+      worker.join();
+    }
+    return end;
+  }
+
+  [[nodiscard]] std::uint64_t fileEnd() const { return fileEnd_; }
+
+ private:
+  // The blocks in input order: each queued while a slot is free, and
+  // taken once done.
+  BlocksEnd takeLoop() {
+    BlocksEnd end;
+    const std::size_t slots = slot_.size();
+    std::size_t read = 0;
+    std::size_t taken = 0;
+    bool inputOver = false;
+    for (;;) {
+      while (!inputOver && read - taken < slots) {
+        inputOver = queue(read);
+        ++read;
+      }
+      if (taken == read) {
+        return end;
+      }
+      Slot& each = slot_[taken % slots];
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        worked_.wait(lock, [&] { return each.done; });
+      }
+      if (each.failed) {
+        end.failed = true;
+        end.error = each.error;
+        return end;
+      }
+      fileEnd_ = each.readTo;
+      if (!work_.take(taken % slots)) {
+        end.stopped = true;
+        return end;
+      }
+      ++taken;
+    }
+  }
+
+  // Block `sequence` into its slot and the queue; true for the last.
+  bool queue(std::size_t sequence) {
+    Slot& each = slot_[sequence % slot_.size()];
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      each.atStart = sequence == 0;
+      each.begin = next_;
+      each.last = size_ <= next_ + blockSize_;
+      each.end = each.last ? size_ : next_ + blockSize_;
+      next_ = each.end;
+      each.sequence = sequence;
+      each.counted = false;
+      each.numbered = false;
+      each.done = false;
+      queue_.push_back(sequence % slot_.size());
+    }
+    queued_.notify_one();
+    return each.last;
+  }
+
+  // A block's first line is numbered after every newline before it, which
+  // its thread knows once the blocks before are read: it works its block
+  // from a guess, and again from the number if what it wrote says one.
+  void workLoop() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      queued_.wait(lock, [&] { return closing_ || !queue_.empty(); });
+      if (queue_.empty()) {
+        return;
+      }
+      const std::size_t index = queue_.front();
+      queue_.pop_front();
+      Slot& own = slot_[index];
+      lock.unlock();
+      const bool read = workBlock(descriptor_, own, 1, index, work_);
+      lock.lock();
+      numberBlocks(index);
+      if (read && !own.atStart && work_.saysNumbers(index)) {
+        numbered_.wait(lock, [&] { return own.numbered; });
+        if (own.firstNumber != 1) {
+          lock.unlock();
+          work_.clear(index);
+          workBlock(descriptor_, own, own.firstNumber, index, work_);
+          lock.lock();
+        }
+      }
+      own.done = true;
+      worked_.notify_all();
+    }
+  }
+
+  // Under the lock: the block is counted, and so numbered are the blocks
+  // that were waiting for its count. The blocks before a thread's own were
+  // taken from the queue before it, and are counted without waiting.
+  void numberBlocks(std::size_t index) {
+    slot_[index].counted = true;
+    bool any = false;
+    for (;;) {
+      Slot& each = slot_[toNumber_ % slot_.size()];
+      if (each.sequence != toNumber_ || !each.counted || each.numbered) {
+        break;
+      }
+      each.firstNumber = number_ + (each.beginsInLine ? 1 : 0);
+      each.numbered = true;
+      number_ += each.newlines;
+      ++toNumber_;
+      any = true;
+    }
+    if (any) {
+      numbered_.notify_all();
+    }
+  }
+
+  int descriptor_;
+  std::size_t blockSize_;
+  BlockWork& work_;
+  std::vector<Slot> slot_;
+  std::mutex mutex_;
+  std::condition_variable queued_;
+  std::condition_variable numbered_;
+  std::condition_variable worked_;
+  std::deque<std::size_t> queue_;
+  bool closing_ = false;
+  std::uint64_t next_ = 0;  // where the next block begins
+  std::uint64_t size_ = 0;
+  std::uint64_t fileEnd_ = 0;
+  std::size_t toNumber_ = 0;  // the blocks before it are numbered
+  std::size_t number_ = 1;    // the number of the line after them
+};
+
+}  // namespace
+
 BlocksEnd workBlocks(int descriptor, unsigned threads, std::size_t slots, std::size_t blockSize,
                      BlockWork& work) {
-  BlocksEnd end;
   // Where standard input stands in its file, which need not be its start;
   // it is left at the end, as a reader that reads on to the end leaves it.
 #ifdef _WIN32
@@ -256,143 +416,18 @@ BlocksEnd workBlocks(int descriptor, unsigned threads, std::size_t slots, std::s
 #endif
   struct stat status {};
   if (start < 0 || fstat(descriptor, &status) != 0) {
+    BlocksEnd end;
     end.failed = true;
     end.error = errno;
     return end;
   }
-  const auto size = static_cast<std::uint64_t>(status.st_size);
-  std::uint64_t next = static_cast<std::uint64_t>(start);
-  std::uint64_t fileEnd = next;
-
-  std::vector<Slot> slot(slots);
-  std::mutex mutex;
-  std::condition_variable queued;
-  std::condition_variable numbered;
-  std::condition_variable worked;
-  std::deque<std::size_t> queue;
-  bool closing = false;
-  // The blocks before this one have their first line's number.
-  std::size_t toNumber = 0;
-  std::size_t number = 1;
-  // A block's first line is numbered after every newline before it, which
-  // its thread knows once the blocks before are read: it works its block
-  // from a guess, and again from the number if what it wrote says one.
-  const auto numberBlocks = [&](std::size_t index) {
-    slot[index].counted = true;
-    bool any = false;
-    for (;;) {
-      Slot& each = slot[toNumber % slots];
-      if (each.sequence != toNumber || !each.counted || each.numbered) {
-        break;
-      }
-      each.firstNumber = number + (each.beginsInLine ? 1 : 0);
-      each.numbered = true;
-      number += each.newlines;
-      ++toNumber;
-      any = true;
-    }
-    if (any) {
-      numbered.notify_all();
-    }
-  };
-
-  std::vector<std::thread> workers;
-  workers.reserve(threads);
-  for (unsigned i = 0; i < threads; ++i) {
-    workers.emplace_back([&] {
-      std::unique_lock<std::mutex> lock(mutex);
-      for (;;) {
-        queued.wait(lock, [&] { return closing || !queue.empty(); });
-        if (queue.empty()) {
-          return;
-        }
-        const std::size_t index = queue.front();
-        queue.pop_front();
-        Slot& own = slot[index];
-        // The first block's number is known; a later one's may be too.
-        const std::size_t guess = own.numbered ? own.firstNumber : 1;
-        const bool known = own.atStart || own.numbered;
-        lock.unlock();
-        const bool read = workBlock(descriptor, own, own.atStart ? 1 : guess, index, work);
-        lock.lock();
-        numberBlocks(index);
-        if (!read) {
-          // The run ends at this block; the ones after it are dropped.
-          own.done = true;
-          worked.notify_all();
-          continue;
-        }
-        if (!known && work.saysNumbers(index)) {
-          numbered.wait(lock, [&] { return own.numbered; });
-          if (own.firstNumber != guess) {
-            lock.unlock();
-            work.clear(index);
-            workBlock(descriptor, own, own.firstNumber, index, work);
-            lock.lock();
-          }
-        }
-        own.done = true;
-        worked.notify_all();
-      }
-    });
-  }
-
-  std::size_t read = 0;
-  std::size_t taken = 0;
-  bool inputOver = false;
-  for (;;) {
-    while (!inputOver && read - taken < slots) {
-      Slot& each = slot[read % slots];
-      {
-        const std::lock_guard<std::mutex> lock(mutex);
-        each.atStart = read == 0;
-        each.begin = next;
-        each.last = size <= next + blockSize;
-        each.end = each.last ? size : next + blockSize;
-        next = each.end;
-        inputOver = each.last;
-        each.sequence = read;
-        each.counted = false;
-        each.numbered = false;
-        each.done = false;
-        queue.push_back(read % slots);
-      }
-      queued.notify_one();
-      ++read;
-    }
-    if (taken == read) {
-      break;
-    }
-    const std::size_t index = taken % slots;
-    {
-      std::unique_lock<std::mutex> lock(mutex);
-      worked.wait(lock, [&] { return slot[index].done; });
-    }
-    ++taken;
-    if (slot[index].failed) {
-      end.failed = true;
-      end.error = slot[index].error;
-      break;
-    }
-    fileEnd = slot[index].readTo;
-    if (!work.take(index)) {
-      end.stopped = true;
-      break;
-    }
-  }
-  {
-    const std::lock_guard<std::mutex> lock(mutex);
-    closing = true;
-    queue.clear();
-  }
-  queued.notify_all();
-  for (std::thread& worker : workers) {
-    worker.join();
-  }
+  BlockRun run(descriptor, slots, blockSize, work);
+  const BlocksEnd end = run.run(threads, static_cast<std::uint64_t>(start),
+                                static_cast<std::uint64_t>(status.st_size));
 #ifdef _WIN32
-  _lseeki64(descriptor, static_cast<long long>(fileEnd), SEEK_SET);
+  _lseeki64(descriptor, static_cast<long long>(run.fileEnd()), SEEK_SET);
 #else
-  ::lseek(descriptor, static_cast<off_t>(fileEnd), SEEK_SET);
+  ::lseek(descriptor, static_cast<off_t>(run.fileEnd()), SEEK_SET);
 #endif
   return end;
 }

@@ -408,25 +408,36 @@ bool Session::absorb(Session& part) {
   const std::string_view partErr = part.err_.text();
   std::size_t out = 0;
   std::size_t err = 0;
-  for (const Mark& mark : part.marks_) {
-    const std::string_view outSlice = partOut.substr(out, mark.out - out);
-    const std::string_view errSlice = partErr.substr(err, mark.err - err);
+  const auto marksEnd = part.marks_.end();
+  for (auto mark = part.marks_.begin();; ++mark) {
+    // The next mark where a buffer is due: the marks grow in both sizes,
+    // so it is found without a look at every line's.
+    const std::size_t wantOut = out + out_.room();
+    const std::size_t wantErr = err + err_.room();
+    mark = std::min(
+        std::lower_bound(mark, marksEnd, wantOut,
+                         [](const Mark& each, std::size_t size) { return each.out < size; }),
+        std::lower_bound(mark, marksEnd, wantErr,
+                         [](const Mark& each, std::size_t size) { return each.err < size; }));
+    if (mark == marksEnd) {
+      break;
+    }
+    const std::string_view outSlice = partOut.substr(out, mark->out - out);
+    const std::string_view errSlice = partErr.substr(err, mark->err - err);
     // As flushIfDue() and writeBoth() would, the slices written after
     // what is pending rather than copied to it first.
-    if (out_.dueWith(outSlice.size())) {
+    if (outSlice.size() >= out_.room()) {
       if (out_.write(outSlice)) {
         err_.write(errSlice);
       } else {
         err_.discard();
       }
-    } else if (err_.dueWith(errSlice.size())) {
+    } else {
       out_.text() += outSlice;
       err_.write(errSlice);
-    } else {
-      continue;
     }
-    out = mark.out;
-    err = mark.err;
+    out = mark->out;
+    err = mark->err;
     if (outputFailed()) {
       part.clearPart();
       return false;

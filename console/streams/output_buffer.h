@@ -26,9 +26,9 @@ class OutputBuffer {
   // Whether what text() holds should be written now: its reader waits for
   // each line, or a block is full.
   [[nodiscard]] bool due() const { return lineByLine_ || text_.size() >= kBlock; }
-  // Whether it would be, with `more` bytes appended.
-  [[nodiscard]] bool dueWith(std::size_t more) const {
-    return lineByLine_ || text_.size() + more >= kBlock;
+  // How many bytes may be appended before it is due: 0 when it is.
+  [[nodiscard]] std::size_t room() const {
+    return lineByLine_ || text_.size() >= kBlock ? 0 : kBlock - text_.size();
   }
 
   // Writes what text() holds, and then `more` as if it had been appended
