@@ -92,7 +92,8 @@ long long readAt(int descriptor, char* into, std::size_t count, std::uint64_t of
 // end of a line that an earlier block has (or just that byte's newline),
 // and past `end` up to the newline of the line that runs over it. The
 // last block goes on to the file's end, wherever that is by then. Read
-// in pieces as small as one thread's, which stay in the cache.
+// straight into the line reader's buffer, in pieces as small as one
+// thread's, which stay in the cache.
 class BlockInput final : public std::streambuf {
  public:
   BlockInput(int descriptor, std::uint64_t from, std::uint64_t begin, std::uint64_t end, bool last)
@@ -106,38 +107,49 @@ class BlockInput final : public std::streambuf {
   [[nodiscard]] std::uint64_t at() const { return at_; }
 
  protected:
+  // Straight into the reader's buffer, as standard input is read.
+  std::streamsize xsgetn(char_type* into, std::streamsize count) override {
+    std::streamsize given = 0;
+    if (gptr() < egptr() && count > 0) {
+      *into++ = *gptr();
+      gbump(1);
+      --count;
+      given = 1;
+    }
+    return given + static_cast<std::streamsize>(readInto(into, static_cast<std::size_t>(count)));
+  }
   int_type underflow() override {
-    if (gptr() == egptr() && !fill()) {
+    if (readInto(&byte_, 1) == 0) {
       return traits_type::eof();
     }
-    return traits_type::to_int_type(*gptr());
+    setg(&byte_, &byte_, &byte_ + 1);
+    return traits_type::to_int_type(byte_);
   }
 
  private:
-  bool fill() {
-    if (ended_) {
-      return false;
+  std::size_t readInto(char* into, std::size_t want) {
+    if (ended_ || want == 0) {
+      return 0;
     }
     const bool tail = !last_ && at_ >= end_;
     if (tail && lastByte_ == '\n') {
       ended_ = true;
-      return false;
+      return 0;
     }
-    std::size_t want = buffer_.size();
     if (!last_ && !tail) {
       want = static_cast<std::size_t>(std::min<std::uint64_t>(want, end_ - at_));
     }
     errno = 0;
-    const long long got = readAt(descriptor_, buffer_.data(), want, at_);
+    const long long got = readAt(descriptor_, into, want, at_);
     if (got < 0) {
       throw std::ios_base::failure("read", std::error_code(errno, std::generic_category()));
     }
     if (got == 0) {
       ended_ = true;
-      return false;
+      return 0;
     }
     auto size = static_cast<std::size_t>(got);
-    std::string_view piece(buffer_.data(), size);
+    const std::string_view piece(into, size);
     if (tail) {
       // Up to the newline of the line that runs over the block's end.
       const std::size_t newline = piece.find('\n');
@@ -154,9 +166,8 @@ class BlockInput final : public std::streambuf {
       newlines_ += newlinesIn(piece.substr(own));
     }
     at_ += size;
-    lastByte_ = buffer_[size - 1];
-    setg(buffer_.data(), buffer_.data(), buffer_.data() + size);
-    return true;
+    lastByte_ = into[size - 1];
+    return size;
   }
 
   int descriptor_;
@@ -167,8 +178,8 @@ class BlockInput final : public std::streambuf {
   bool ended_ = false;
   bool beginsInLine_ = false;
   char lastByte_ = '\n';
+  char byte_ = 0;  // the get area of a read through underflow()
   std::size_t newlines_ = 0;
-  std::array<char, std::size_t{64} << 10U> buffer_{};
 };
 
 struct Slot {

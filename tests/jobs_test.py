@@ -17,17 +17,21 @@ before the next line comes (a co-process waits for it); a FILE that
 cannot be read among ones that can is named, the others read, status 2.
 
 Usage: jobs_test.py IPCONV [MMDB_TEST_DATA]
+       jobs_test.py --windows "WINE IPCONV.EXE"  fewer commands and inputs,
+                                                no terminal or co-process
 """
 import os
 import pty
 import random
 import select
+import shlex
 import subprocess
 import sys
 import tempfile
 
-IPCONV = sys.argv[1]
-MMDB = sys.argv[2] if len(sys.argv) > 2 else ""
+WINDOWS = sys.argv[1] == "--windows"
+IPCONV = shlex.split(sys.argv[2]) if WINDOWS else [sys.argv[1]]
+MMDB = sys.argv[2] if len(sys.argv) > 2 and not WINDOWS else ""
 LONGEST = 64 << 10
 failures = []
 
@@ -97,7 +101,7 @@ def run(args, stdin_path, env_block=None, offset=0):
         env["IPCONV_TEST_BLOCK_SIZE"] = str(env_block)
     with open(stdin_path, "rb") as stdin:
         stdin.seek(offset)
-        done = subprocess.run([IPCONV] + args, stdin=stdin, capture_output=True, env=env,
+        done = subprocess.run(IPCONV + args, stdin=stdin, capture_output=True, env=env,
                               timeout=300)
     return done.stdout, done.stderr, done.returncode
 
@@ -110,7 +114,7 @@ def on_terminal(args, stdin_path, block):
         env["IPCONV_TEST_BLOCK_SIZE"] = str(block)
     master, slave = pty.openpty()
     with open(stdin_path, "rb") as stdin:
-        process = subprocess.Popen([IPCONV] + args, stdin=stdin, stdout=slave, stderr=slave,
+        process = subprocess.Popen(IPCONV + args, stdin=stdin, stdout=slave, stderr=slave,
                                    env=env)
     os.close(slave)
     seen = []
@@ -149,7 +153,7 @@ def main():
     rng = random.Random(20261218)
     inputs = []
     # Smaller than one block of the default size, and of many blocks.
-    for count in (1, 7, 300, 4000, 20000):
+    for count in (7, 4000) if WINDOWS else (1, 7, 300, 4000, 20000):
         path = os.path.join(work, f"in{count}")
         with open(path, "wb") as out:
             out.write(make_input(rng, count))
@@ -165,6 +169,8 @@ def main():
     # (threads, block size): tiny blocks that cut near every line, one
     # below the longest line, and the usual size (None).
     blocks = [(3, 97), (2, 4096), (7, 50000), (4, None)]
+    if WINDOWS:
+        blocks = [(3, 97), (4, None)]
 
     commands = [
         ("conversion", ["ipv4-to-decimal", "-j", "{J}"]),
@@ -188,6 +194,9 @@ def main():
         ("match none", ["match", "-j", "{J}", "192.0.2.0/24"]),
         ("match -q", ["match", "-j", "{J}", "-q", "81.2.69.0/24"]),
     ]
+    if WINDOWS:
+        commands = [c for c in commands if c[0] in ("conversion", "anonymize field", "match tag",
+                                                    "match -v -c", "show json")]
     if MMDB:
         city = os.path.join(MMDB, "GeoIP2-City-Test.mmdb")
         asn = os.path.join(MMDB, "GeoLite2-ASN-Test.mmdb")
@@ -206,16 +215,19 @@ def main():
         for path in inputs:
             compare(f"{name} < {os.path.basename(path)}", args, path, blocks)
 
+    # Two inputs of a few blocks and of many.
+    pair = inputs[:2] if WINDOWS else inputs[2:4]
+
     # Standard input that an earlier reader left in the middle of its file,
     # in the middle of a line: it is read from there, as one thread reads it.
     for name, args in [("anonymize", ["anonymize", "-j", "{J}"]),
                        ("match -c", ["match", "-c", "-j", "{J}", "::/0"])]:
         for offset in (1, 5000, 123457):
-            compare(f"{name} from byte {offset}", args, inputs[3], blocks, offset)
+            compare(f"{name} from byte {offset}", args, pair[1], blocks, offset)
 
     # FILE operands, as match, anonymize and enrich read them: each file
     # cut on its own, the names in the diagnostics, one missing.
-    files = [inputs[2], os.path.join(work, "missing"), inputs[3], work]
+    files = [pair[0], os.path.join(work, "missing"), pair[1], work]
     for name, args in [("anonymize FILEs", ["anonymize", "-j", "{J}"]),
                        ("anonymize field FILEs", ["anonymize", "-j", "{J}", "-f", "2"]),
                        ("match FILEs", ["match", "-j", "{J}", "-c", "0.0.0.0/2"]),
@@ -223,6 +235,9 @@ def main():
         _, err, status = compare(name, args + files, empty, blocks)
         if status != 2 or b"missing: No such file or directory" not in err:
             failures.append(f"{name}: a missing FILE is not named, or the status is not 2")
+
+    if WINDOWS:
+        return report()
 
     # A terminal for both streams, as a person running it sees them: each
     # line at once, the diagnostics between the lines they follow, as with
@@ -242,7 +257,7 @@ def main():
     # through a pipe, whatever -j says.
     for args in (["anonymize", "-j", "4"], ["5", "-j", "4"], ["match", "-j", "4", "0.0.0.0/0"],
                  ["show", "--json", "-j", "4"]):
-        co = subprocess.Popen([IPCONV] + args, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        co = subprocess.Popen(IPCONV + args, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         for value in ("10.1.2.3", "192.168.7.7"):
             co.stdin.write(value.encode() + b"\n")
             co.stdin.flush()
@@ -255,10 +270,15 @@ def main():
         co.stdin.close()
         co.wait(timeout=20)
 
+    return report()
+
+
+def report():
     if failures:
         print("\n".join(failures))
         return 1
-    print("every command alike at every -j, over files and FILEs; pipes still stream")
+    print("every command alike at every -j, over files and FILEs" +
+          ("" if WINDOWS else "; pipes still stream"))
     return 0
 
 
