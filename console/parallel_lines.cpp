@@ -96,8 +96,22 @@ long long readAt(int descriptor, char* into, std::size_t count, std::uint64_t of
 // thread's, which stay in the cache.
 class BlockInput final : public std::streambuf {
  public:
-  BlockInput(int descriptor, std::uint64_t from, std::uint64_t begin, std::uint64_t end, bool last)
-      : descriptor_(descriptor), at_(from), begin_(begin), end_(end), last_(last) {}
+  BlockInput(int descriptor, std::uint64_t origin, std::uint64_t from, std::uint64_t begin,
+             std::uint64_t end, bool last)
+      : descriptor_(descriptor),
+        origin_(origin),
+        at_(from),
+        begin_(begin),
+        end_(end),
+        last_(last) {}
+
+  // One thread reads the file from `origin` in reads of kPiece bytes, and
+  // before each writes what it has: whether the next read here is one of
+  // those (or that at the end), past the line the block began inside.
+  [[nodiscard]] bool atOneThreadsRead() const {
+    return reporting_ && !ended_ && ((at_ - origin_) % kPiece == 0 || (last_ && at_ >= end_));
+  }
+  void setReporting(bool reporting) { reporting_ = reporting; }
 
   // The newlines of [begin, end), once the block is read.
   [[nodiscard]] std::size_t newlines() const { return newlines_; }
@@ -139,6 +153,9 @@ class BlockInput final : public std::streambuf {
     if (!last_ && !tail) {
       want = static_cast<std::size_t>(std::min<std::uint64_t>(want, end_ - at_));
     }
+    // No read runs over the place of one of one thread's.
+    const std::uint64_t toRead = kPiece - (at_ - origin_) % kPiece;
+    want = static_cast<std::size_t>(std::min<std::uint64_t>(want, toRead));
     errno = 0;
     const long long got = readAt(descriptor_, into, want, at_);
     if (got < 0) {
@@ -170,12 +187,17 @@ class BlockInput final : public std::streambuf {
     return size;
   }
 
+  // LineReader's reads.
+  static constexpr std::uint64_t kPiece = std::uint64_t{64} << 10U;
+
   int descriptor_;
+  std::uint64_t origin_;
   std::uint64_t at_;
   std::uint64_t begin_;
   std::uint64_t end_;
   bool last_;
   bool ended_ = false;
+  bool reporting_ = true;
   bool beginsInLine_ = false;
   char lastByte_ = '\n';
   char byte_ = 0;  // the get area of a read through underflow()
@@ -200,15 +222,24 @@ struct Slot {
 };
 
 // Works the slot's block from line `first` on; false after a failed read.
-bool workBlock(int descriptor, Slot& slot, std::size_t first, std::size_t index, BlockWork& work) {
-  BlockInput input(descriptor, slot.atStart ? slot.begin : slot.begin - 1, slot.begin, slot.end,
-                   slot.last);
+bool workBlock(int descriptor, std::uint64_t origin, Slot& slot, std::size_t first,
+               std::size_t index, BlockWork& work) {
+  BlockInput input(descriptor, origin, slot.atStart ? slot.begin : slot.begin - 1, slot.begin,
+                   slot.end, slot.last);
   std::istream stream(&input);
-  LineReader reader(stream);
+  LineReader reader(stream, [&] {
+    if (input.atOneThreadsRead()) {
+      work.readPoint(index);
+    }
+  });
   bool read = true;
   if (!slot.atStart) {
-    // The end of a line that began before the block, or the newline before it.
+    // The end of a line that began before the block, or the newline before
+    // it; the block before read it too, and one thread's reads in it are
+    // that block's.
+    input.setReporting(false);
     read = reader.next() != LineReader::Next::kFailed;
+    input.setReporting(true);
   }
   read = read && work.work(index, reader, first);
   slot.failed = !read;
@@ -265,6 +296,7 @@ class BlockRun {
       : descriptor_(descriptor), blockSize_(blockSize), work_(work), slot_(slots) {}
 
   BlocksEnd run(unsigned threads, std::uint64_t start, std::uint64_t size) {
+    origin_ = start;
     next_ = start;
     size_ = size;
     fileEnd_ = start;
@@ -358,7 +390,7 @@ class BlockRun {
       queue_.pop_front();
       Slot& own = slot_[index];
       lock.unlock();
-      const bool read = workBlock(descriptor_, own, 1, index, work_);
+      const bool read = workBlock(descriptor_, origin_, own, 1, index, work_);
       lock.lock();
       numberBlocks(index);
       if (read && !own.atStart && work_.saysNumbers(index)) {
@@ -366,7 +398,7 @@ class BlockRun {
         if (own.firstNumber != 1) {
           lock.unlock();
           work_.clear(index);
-          workBlock(descriptor_, own, own.firstNumber, index, work_);
+          workBlock(descriptor_, origin_, own, own.firstNumber, index, work_);
           lock.lock();
         }
       }
@@ -407,7 +439,8 @@ class BlockRun {
   std::condition_variable worked_;
   std::deque<std::size_t> queue_;
   bool closing_ = false;
-  std::uint64_t next_ = 0;  // where the next block begins
+  std::uint64_t origin_ = 0;  // where reading began
+  std::uint64_t next_ = 0;    // where the next block begins
   std::uint64_t size_ = 0;
   std::uint64_t fileEnd_ = 0;
   std::size_t toNumber_ = 0;  // the blocks before it are numbered

@@ -45,6 +45,9 @@ class BlockWork {
   // first number is known only once the blocks before it are read, so
   // such a block, worked from a guess, is worked again (after clear()).
   [[nodiscard]] virtual bool saysNumbers(std::size_t slot) const = 0;
+  // In work(): where one thread reading the whole file would read on, and
+  // first write what it has.
+  virtual void readPoint(std::size_t slot) = 0;
   virtual void clear(std::size_t slot) = 0;
   // On the calling thread, the blocks in input order: takes what work()
   // left in `slot`. False to stop reading.

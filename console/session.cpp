@@ -77,6 +77,7 @@ class WorkOf final : public BlockWork {
     return parts_[slot]->diagnosed();
   }
   void clear(std::size_t slot) override { clear_(slot); }
+  void readPoint(std::size_t slot) override { parts_[slot]->markRead(); }
   bool take(std::size_t slot) override { return take_(slot); }
 
  private:
@@ -197,6 +198,10 @@ void Session::fault(std::string_view text) {
   diagnostic += "ipconv: ";
   diagnostic += text;
   diagnostic += '\n';
+}
+
+void Session::markRead() {
+  reads_.push_back(ReadPoint{marks_.size(), out_.text().size(), err_.text().size()});
 }
 
 void Session::flushIfDue() {
@@ -340,6 +345,8 @@ bool Session::valueLinesInParts(ValueCommand& command, int descriptor, InputEnd&
         commands[slot] = command.part();
       },
       [&](std::size_t slot) { return absorb(*parts[slot]); });
+  // As one thread writes what it has before its first read.
+  writePending();
   const BlocksEnd end =
       workBlocks(descriptor, jobs_, slots, partBlockSize(command.partBlock()), work);
   howEnded = end.stopped ? InputEnd::kStopped : end.failed ? InputEnd::kFailed : InputEnd::kEnded;
@@ -379,6 +386,7 @@ bool Session::fileLinesInParts(FileLineHandler& handler, int descriptor, const s
         handler.takePart(*handlers[slot]);
         return written && ends[slot] != InputEnd::kStopped;
       });
+  writePending();
   const BlocksEnd end = workBlocks(descriptor, jobs_, slots, partBlockSize(kPartBlock), work);
   howEnded = end.stopped ? InputEnd::kStopped : end.failed ? InputEnd::kFailed : InputEnd::kEnded;
   error = end.error;
@@ -390,17 +398,7 @@ bool Session::fileLinesInParts(FileLineHandler& handler, int descriptor, const s
 // there written, so that a terminal gets each line at once and the two
 // streams interleave as they do with one thread.
 bool Session::absorb(Session& part) {
-  if (part.hinted_) {
-    if (hinted_) {
-      part.err_.text().erase(part.hintAt_, part.hintSize_);
-      for (Mark& mark : part.marks_) {
-        if (mark.err > part.hintAt_) {
-          mark.err -= part.hintSize_;
-        }
-      }
-    }
-    hinted_ = true;
-  }
+  takeHint(part);
   refusals_ += part.refusals_;
   anyRefused_ = anyRefused_ || part.anyRefused_;
   faulted_ = faulted_ || part.faulted_;
@@ -408,36 +406,42 @@ bool Session::absorb(Session& part) {
   const std::string_view partErr = part.err_.text();
   std::size_t out = 0;
   std::size_t err = 0;
+  const auto marksBegin = part.marks_.begin();
   const auto marksEnd = part.marks_.end();
-  for (auto mark = part.marks_.begin();; ++mark) {
+  std::size_t read = 0;  // the next of the part's reads
+  for (auto mark = marksBegin;;) {
     // The next mark where a buffer is due: the marks grow in both sizes,
     // so it is found without a look at every line's.
     const std::size_t wantOut = out + out_.room();
     const std::size_t wantErr = err + err_.room();
-    mark = std::min(
+    const auto due = std::min(
         std::lower_bound(mark, marksEnd, wantOut,
                          [](const Mark& each, std::size_t size) { return each.out < size; }),
         std::lower_bound(mark, marksEnd, wantErr,
                          [](const Mark& each, std::size_t size) { return each.err < size; }));
-    if (mark == marksEnd) {
+    if (read < part.reads_.size() &&
+        part.reads_[read].marks <= static_cast<std::size_t>(due - marksBegin)) {
+      // One thread would read on here, having written what it has.
+      const ReadPoint& point = part.reads_[read++];
+      out_.text() += partOut.substr(out, point.out - out);
+      err_.text() += partErr.substr(err, point.err - err);
+      out = point.out;
+      err = point.err;
+      writePending();
+      if (outputFailed()) {
+        part.clearPart();
+        return false;
+      }
+      mark = marksBegin + static_cast<std::ptrdiff_t>(point.marks);
+      continue;
+    }
+    if (due == marksEnd) {
       break;
     }
-    const std::string_view outSlice = partOut.substr(out, mark->out - out);
-    const std::string_view errSlice = partErr.substr(err, mark->err - err);
-    // As flushIfDue() and writeBoth() would, the slices written after
-    // what is pending rather than copied to it first.
-    if (outSlice.size() >= out_.room()) {
-      if (out_.write(outSlice)) {
-        err_.write(errSlice);
-      } else {
-        err_.discard();
-      }
-    } else {
-      out_.text() += outSlice;
-      err_.write(errSlice);
-    }
-    out = mark->out;
-    err = mark->err;
+    mark = due + 1;
+    writeDue(partOut.substr(out, due->out - out), partErr.substr(err, due->err - err));
+    out = due->out;
+    err = due->err;
     if (outputFailed()) {
       part.clearPart();
       return false;
@@ -449,10 +453,48 @@ bool Session::absorb(Session& part) {
   return !outputFailed();
 }
 
+// What flushIfDue() and writeBoth() would write with the slices appended,
+// the slices written after what is pending rather than copied to it first.
+void Session::writeDue(std::string_view out, std::string_view err) {
+  if (out.size() >= out_.room()) {
+    if (out_.write(out)) {
+      err_.write(err);
+    } else {
+      err_.discard();
+    }
+  } else {
+    out_.text() += out;
+    err_.write(err);
+  }
+}
+
+// A run's hint is given once: a part's, when the run has given it, goes.
+void Session::takeHint(Session& part) {
+  if (!part.hinted_) {
+    return;
+  }
+  if (hinted_) {
+    part.err_.text().erase(part.hintAt_, part.hintSize_);
+    const auto after = [&part](std::size_t& err) {
+      if (err > part.hintAt_) {
+        err -= part.hintSize_;
+      }
+    };
+    for (Mark& mark : part.marks_) {
+      after(mark.err);
+    }
+    for (ReadPoint& point : part.reads_) {
+      after(point.err);
+    }
+  }
+  hinted_ = true;
+}
+
 void Session::clearPart() {
   out_.discard();
   err_.discard();
   marks_.clear();
+  reads_.clear();
   refusals_ = 0;
   anyRefused_ = false;
   faulted_ = false;

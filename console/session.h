@@ -65,6 +65,8 @@ class Session {
   [[nodiscard]] bool flushDue() const { return collecting_ || out_.due() || err_.due(); }
 
   [[nodiscard]] bool outputFailed() const { return out_.failed(); }
+  // A part's: here one thread would read on, having written what it has.
+  void markRead();
   // Whether diagnostics are pending, not yet written.
   [[nodiscard]] bool diagnosed() const { return !err_.empty(); }
 
@@ -120,6 +122,13 @@ class Session {
     std::size_t out;
     std::size_t err;
   };
+  // Where one thread would have read on, having written what it had: after
+  // the first `marks` marks, at those sizes.
+  struct ReadPoint {
+    std::size_t marks;
+    std::size_t out;
+    std::size_t err;
+  };
 
   template <bool kBlocks, typename Take, typename TooLong>
   InputEnd forEachLine(LineReader& reader, std::size_t first, Take take, TooLong tooLong);
@@ -146,6 +155,8 @@ class Session {
   // once output failed.
   bool absorb(Session& part);
   void clearPart();
+  void takeHint(Session& part);
+  void writeDue(std::string_view out, std::string_view err);
   char* writeHead(char* at, std::size_t lineNumber) const;
   void refuseValue(ValueCommand& command, std::string_view value, std::size_t lineNumber,
                    const Refusal& refusal);
@@ -175,6 +186,7 @@ class Session {
   // A part's: whether it only collects, its marks, and where its hint is.
   bool collecting_ = false;
   std::vector<Mark> marks_;
+  std::vector<ReadPoint> reads_;
   std::size_t hintAt_ = 0;
   std::size_t hintSize_ = 0;
 };

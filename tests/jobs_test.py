@@ -106,6 +106,18 @@ def run(args, stdin_path, env_block=None, offset=0):
     return done.stdout, done.stderr, done.returncode
 
 
+def to_full_disk(args, stdin_path, block):
+    """Standard error and the status, standard output on /dev/full."""
+    env = dict(os.environ)
+    env.pop("IPCONV_TEST_BLOCK_SIZE", None)
+    if block is not None:
+        env["IPCONV_TEST_BLOCK_SIZE"] = str(block)
+    with open(stdin_path, "rb") as stdin, open("/dev/full", "wb") as full:
+        done = subprocess.run(IPCONV + args, stdin=stdin, stdout=full, stderr=subprocess.PIPE,
+                              env=env, timeout=300)
+    return done.stderr, done.returncode
+
+
 def on_terminal(args, stdin_path, block):
     """What a terminal shows of both streams, and the status."""
     env = dict(os.environ)
@@ -238,6 +250,21 @@ def main():
 
     if WINDOWS:
         return report()
+
+    # Output that cannot be written (a full disk): one thread writes what
+    # it has before each read of 64 KiB, and stops at the first write that
+    # fails; the diagnostics that reached standard error before it are the
+    # same whatever the threads.
+    for name, args in [("conversion", ["ipv4-to-decimal", "-j", "{J}"]),
+                       ("show tsv", ["show", "--format", "tsv", "--header", "-j", "{J}"]),
+                       ("anonymize field", ["anonymize", "-f", "2", "-j", "{J}"]),
+                       ("match field", ["match", "-j", "{J}", "--field", "1", "::/0"])]:
+        for path in inputs[2:5]:
+            seen = [to_full_disk([a.replace("{J}", j) for a in args], path, block)
+                    for j, block in (("1", None), ("3", 97), ("2", 70000), ("4", None))]
+            if any(each != seen[0] for each in seen[1:]):
+                failures.append(f"{name} < {os.path.basename(path)}: after a failed write, "
+                                f"-j N's diagnostics or status differ from -j 1's")
 
     # A terminal for both streams, as a person running it sees them: each
     # line at once, the diagnostics between the lines they follow, as with
