@@ -423,11 +423,9 @@ bool Session::absorb(Session& part) {
         part.reads_[read].marks <= static_cast<std::size_t>(due - marksBegin)) {
       // One thread would read on here, having written what it has.
       const ReadPoint& point = part.reads_[read++];
-      out_.text() += partOut.substr(out, point.out - out);
-      err_.text() += partErr.substr(err, point.err - err);
+      writeRead(partOut.substr(out, point.out - out), partErr.substr(err, point.err - err));
       out = point.out;
       err = point.err;
-      writePending();
       if (outputFailed()) {
         part.clearPart();
         return false;
@@ -465,6 +463,18 @@ void Session::writeDue(std::string_view out, std::string_view err) {
   } else {
     out_.text() += out;
     err_.write(err);
+  }
+}
+
+// What writePending() would write with the slices appended.
+void Session::writeRead(std::string_view out, std::string_view err) {
+  if (out_.empty() && out.empty() && err_.empty() && err.empty()) {
+    return;
+  }
+  if (out_.write(out)) {
+    err_.write(err);
+  } else {
+    err_.discard();
   }
 }
 

@@ -157,6 +157,7 @@ class Session {
   void clearPart();
   void takeHint(Session& part);
   void writeDue(std::string_view out, std::string_view err);
+  void writeRead(std::string_view out, std::string_view err);
   char* writeHead(char* at, std::size_t lineNumber) const;
   void refuseValue(ValueCommand& command, std::string_view value, std::size_t lineNumber,
                    const Refusal& refusal);
