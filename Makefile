@@ -226,6 +226,7 @@ bench:
 	bench/whole-sets $(BENCH_DIR)/console/ipconv
 	bench/whole-cut $(BENCH_DIR)/console/ipconv
 	bench/whole-fields $(BENCH_DIR)/console/ipconv
+	bench/whole-jobs $(BENCH_DIR)/console/ipconv
 	bench/whole-dask $(BENCH_DIR)/console/ipconv
 	bench/whole-geo $(BENCH_DIR)/console/ipconv $(BENCH_DIR)
 

@@ -1,4 +1,5 @@
 // ipconv anonymize: log lines with every address cut to its first bits.
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,14 +34,21 @@ class Anonymize final : public ValueCommand {
     session.out() += '\n';
   }
 
+  // Each line is cut on its own.
+  [[nodiscard]] std::unique_ptr<ValueCommand> part() const override {
+    return std::make_unique<Anonymize>(options_);
+  }
+
  private:
   const AnonymizeOptions& options_;
 };
 
 }  // namespace
 
-// --ipv4 32 --ipv6 128 keeps every address as it is, and is taken: a
-// script that chooses the bits may choose to keep them all.
+// The operands are FILEs, as grep's and sed's are: a log named on the
+// command line is read, never taken for a line of text. --ipv4 32 --ipv6
+// 128 keeps every address as it is, and is taken: a script that chooses
+// the bits may choose to keep them all.
 int runAnonymize(std::string_view /*word*/, const CommandWords& words,
                  const CommandLineStreams& streams) {
   AnonymizeOptions options;
@@ -52,7 +60,7 @@ int runAnonymize(std::string_view /*word*/, const CommandWords& words,
   }
   options.keepNonGlobal = words.has("--keep-nonglobal");
   Anonymize anonymize(options);
-  return runWithLineOptions(anonymize, lineOptionsOf(words), words.operands, streams);
+  return runFilesWithLineOptions(anonymize, lineOptionsOf(words), words.operands, streams);
 }
 
 }  // namespace ipconv

@@ -1,4 +1,5 @@
 // ipconv CONVERSION: one output line per value, aligned with the input.
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +49,11 @@ class Convert final : public ValueCommand {
   }
   void standInForTooLong(Session& session, std::size_t /*lineNumber*/) override {
     session.out() += '\n';
+  }
+
+  // Each value's line is its own.
+  [[nodiscard]] std::unique_ptr<ValueCommand> part() const override {
+    return std::make_unique<Convert>(conversion_, prefix_);
   }
 
  private:

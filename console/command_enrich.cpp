@@ -3,6 +3,7 @@
 // the database's network), one row out per row in, so that engines which
 // pipe rows through a program (Spark TRANSFORM, Hadoop Streaming,
 // ClickHouse's executable tables) can use it.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "address/carried_ipv4.h"
@@ -19,6 +21,7 @@
 #include "commands.h"
 #include "diagnostics.h"
 #include "exit_status.h"
+#include "field_layer.h"
 #include "geo/fields.h"
 #include "geo_command.h"
 #include "options.h"
@@ -168,7 +171,7 @@ class RecordCache {
 
 // A database and what its records gave.
 struct Source {
-  std::unique_ptr<GeoDatabase> database;
+  std::shared_ptr<GeoDatabase> database;  // shared by the parts of -j
   std::string label;
   RecordCache records;
 };
@@ -206,11 +209,15 @@ std::string columnText(const GeoFields& fields, Column column) {
 class Enrich final : public FileLineHandler {
  public:
   Enrich(const EnrichOptions& options, std::vector<Source>& sources)
-      : options_(options), sources_(sources), answers_(sources.size()) {
-    wholeRows_ = sources.size() == 1;
-    for (const Column column : options.columns) {
-      wholeRows_ = wholeRows_ && column != Column::kNetwork;
-    }
+      : options_(options), sources_(sources), answers_(sources.size()),
+        wholeRows_(takesWholeRows(options, sources.size())) {}
+  // A part's: the same databases, the records it reads its own.
+  Enrich(const EnrichOptions& options, const std::vector<Source>& run)
+      : options_(options), own_(partSources(run)), sources_(own_), answers_(run.size()),
+        wholeRows_(takesWholeRows(options, run.size())) {}
+
+  [[nodiscard]] std::unique_ptr<FileLineHandler> part() const override {
+    return std::make_unique<Enrich>(options_, std::as_const(sources_));
   }
 
   bool fileLine(Session& session, std::string_view line, std::size_t number) override {
@@ -356,7 +363,24 @@ class Enrich final : public FileLineHandler {
     }
   }
 
+  // With one database and no network column, a record's columns are
+  // written once as a whole row.
+  static bool takesWholeRows(const EnrichOptions& options, std::size_t databases) {
+    return databases == 1 && std::none_of(options.columns.begin(), options.columns.end(),
+                                          [](Column column) { return column == Column::kNetwork; });
+  }
+
+  static std::vector<Source> partSources(const std::vector<Source>& run) {
+    std::vector<Source> sources;
+    sources.reserve(run.size());
+    for (const Source& source : run) {
+      sources.push_back(Source{source.database, source.label, {}});
+    }
+    return sources;
+  }
+
   const EnrichOptions& options_;
+  std::vector<Source> own_;  // a part's
   std::vector<Source>& sources_;
   std::vector<SourceAnswer> answers_;
   bool wholeRows_ = false;
@@ -384,6 +408,7 @@ int runEnrich(std::string_view word, const CommandWords& words, const CommandLin
     files.emplace_back("-");
   }
   Session session(streams);
+  session.setJobs(jobsOf(words));
   Enrich enrich(options, sources);
   for (const std::string& file : files) {
     if (session.feedFile(enrich, file) == Session::InputEnd::kStopped) {

@@ -5,6 +5,7 @@
 #define IPCONV_CONSOLE_COMMAND_INTERFACES_H
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,6 +76,16 @@ class ValueCommand {
   // result of many columns, in each of them, so that a table keeps its
   // shape.
   virtual void appendNull(std::string& out, std::string_view text) const { out += text; }
+
+  // A command of its own for a thread that works a block of a file's
+  // lines beside others (value() and the stand-ins only: start() and
+  // finish() are this one's), over whatever this one shares read-only.
+  // None where one value's output depends on the values before it, and
+  // then one thread reads the lines.
+  [[nodiscard]] virtual std::unique_ptr<ValueCommand> part() const { return nullptr; }
+  // The bytes of input in such a block: fewer for a command that writes
+  // much for each line, since a block's output is held until its turn.
+  [[nodiscard]] virtual std::size_t partBlock() const;
 };
 
 // What takes the whole lines of a file, as they stand rather than as
@@ -91,6 +102,13 @@ class FileLineHandler {
   // One line without its newline (a CR before it stays); `number` counts
   // from 1 in each file. False to read no further.
   virtual bool fileLine(Session& session, std::string_view line, std::size_t number) = 0;
+
+  // As ValueCommand::part(): a handler of its own for a thread that works
+  // a block of the file, which starts where this one stands in it.
+  [[nodiscard]] virtual std::unique_ptr<FileLineHandler> part() const { return nullptr; }
+  // After the lines of a part's block, in input order: what the part
+  // counted, taken into this one, and the part ready for another block.
+  virtual void takePart(FileLineHandler& /*part*/) {}
 };
 
 }  // namespace ipconv

@@ -18,6 +18,9 @@ struct CommandLineStreams {
   std::ostream& err;
   bool outIsTerminal;
   bool errIsTerminal = false;
+  // The descriptor that `in` reads, when it reads one (the real standard
+  // input), so that a regular file there can be read by several threads.
+  int inDescriptor = -1;
 };
 
 // `args` are the arguments after the program's name, at least one.

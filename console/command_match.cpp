@@ -7,6 +7,7 @@
 // stands, so lines cost no memory of their own whatever the input's size.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 #include "address/write_text.h"
 #include "commands.h"
 #include "diagnostics.h"
+#include "field_layer.h"
 #include "file_hints.h"
 #include "geo/networks.h"
 #include "geo_command.h"
@@ -146,6 +148,21 @@ class Match final : public FileLineHandler {
   }
 
   [[nodiscard]] bool selected() const { return selected_; }
+
+  // A part looks at its lines as this one would, over the same set.
+  [[nodiscard]] std::unique_ptr<FileLineHandler> part() const override {
+    auto part = std::make_unique<Match>(options_, set_, index_);
+    part->label_ = label_;
+    part->prefix_ = prefix_;
+    return part;
+  }
+  void takePart(FileLineHandler& part) override {
+    auto& match = static_cast<Match&>(part);
+    count_ += match.count_;
+    selected_ = selected_ || match.selected_;
+    match.count_ = 0;
+    match.selected_ = false;
+  }
 
   bool fileLine(Session& session, std::string_view line, std::size_t number) override {
     if (options_.field > 0) {
@@ -302,6 +319,8 @@ int runMatch(std::string_view word, const CommandWords& words, const CommandLine
     return usageError(streams.err, word, problem);
   }
   Session session(streams);
+  // -q stops at the first line selected, which one thread finds as soon.
+  session.setJobs(options.quiet ? 1 : jobsOf(words));
   // Entries' texts and tags are written only with --tag.
   MatchList set(options.tag);
   for (std::size_t i = 0; i < options.sources.size() && !session.faulted(); ++i) {

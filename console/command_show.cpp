@@ -79,8 +79,19 @@ ShowFormat::Style styleOf(const CommandWords& words) {
 
 class Show final : public ValueCommand {
  public:
-  Show(std::unique_ptr<ShowFormat> format, const Databases& databases)
-      : format_(std::move(format)), databases_(databases) {}
+  Show(ShowFormat::Style style, bool header, const Databases& databases)
+      : format_(ShowFormat::make(style, header)), style_(style), databases_(databases) {}
+
+  // A json object or a tsv row is each address's alone; the text's blocks
+  // are told apart by what came before them.
+  [[nodiscard]] std::unique_ptr<ValueCommand> part() const override {
+    if (style_ != ShowFormat::Style::kJson && style_ != ShowFormat::Style::kTsv) {
+      return nullptr;
+    }
+    return std::make_unique<Show>(style_, false, databases_);
+  }
+  // A line of input gives a row of a kilobyte.
+  [[nodiscard]] std::size_t partBlock() const override { return std::size_t{64} << 10U; }
 
   void start(Session& session) override { format_->appendStart(session.out()); }
 
@@ -132,6 +143,7 @@ class Show final : public ValueCommand {
 
  private:
   std::unique_ptr<ShowFormat> format_;
+  ShowFormat::Style style_;
   const Databases& databases_;
 };
 
@@ -153,7 +165,7 @@ int runShow(std::string_view word, const CommandWords& words, const CommandLineS
   if (!openDatabases(words, databases, streams.err)) {
     return kExitTrouble;
   }
-  Show show(ShowFormat::make(style, words.has("--header")), databases);
+  Show show(style, words.has("--header"), databases);
   return runWithLineOptions(show, lineOptions, words.operands, streams);
 }
 

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cassert>
+#include <charconv>
+#include <memory>
 
+#include "parallel_lines.h"
 #include "text/field_split.h"
 
 namespace ipconv {
@@ -25,11 +28,26 @@ class FieldLayer final : public ValueCommand {
  public:
   FieldLayer(ValueCommand& inner, const LineOptions& options)
       : inner_(inner),
+        options_(options),
         innerKeepsBlanks_(inner.keepsBlanks()),
         field_(options.field),
         delimiter_(options.delimiter),
         append_(options.append),
         nulls_(options.nulls ? &*options.nulls : nullptr) {}
+  // A part's layer, over a part of the command that it keeps.
+  FieldLayer(std::unique_ptr<ValueCommand> inner, const LineOptions& options)
+      : FieldLayer(*inner, options) {
+    owned_ = std::move(inner);
+  }
+
+  [[nodiscard]] std::unique_ptr<ValueCommand> part() const override {
+    std::unique_ptr<ValueCommand> inner = inner_.part();
+    if (!inner) {
+      return nullptr;
+    }
+    return std::make_unique<FieldLayer>(std::move(inner), options_);
+  }
+  [[nodiscard]] std::size_t partBlock() const override { return inner_.partBlock(); }
 
   [[nodiscard]] bool keepsBlanks() const override { return true; }
   [[nodiscard]] bool takesBlocks() const override { return true; }
@@ -185,6 +203,8 @@ class FieldLayer final : public ValueCommand {
 
   // Asked once and kept at hand, not on every line.
   ValueCommand& inner_;
+  const LineOptions& options_;
+  std::unique_ptr<ValueCommand> owned_;  // a part's inner command
   const bool innerKeepsBlanks_;
   const std::size_t field_;
   const char delimiter_;
@@ -205,6 +225,7 @@ LineOptions lineOptionsOf(const CommandWords& words) {
   options.append = words.has("--append");
   options.nulls = words.value("--null");
   options.quiet = words.has("--quiet");
+  options.jobs = jobsOf(words);
   return options;
 }
 
@@ -213,11 +234,35 @@ int runWithLineOptions(ValueCommand& command, const LineOptions& options,
   Session session(streams);
   session.setQuiet(options.quiet);
   session.setRefusalsAreData(options.nulls.has_value());
+  session.setJobs(options.jobs);
   if (!options.layered()) {
     return session.feed(command, values);
   }
   FieldLayer layer(command, options);
   return session.feed(layer, values);
+}
+
+int runFilesWithLineOptions(ValueCommand& command, const LineOptions& options,
+                            const std::vector<std::string>& files,
+                            const CommandLineStreams& streams) {
+  Session session(streams);
+  session.setQuiet(options.quiet);
+  session.setRefusalsAreData(options.nulls.has_value());
+  session.setJobs(options.jobs);
+  if (!options.layered()) {
+    return session.feedFiles(command, files);
+  }
+  FieldLayer layer(command, options);
+  return session.feedFiles(layer, files);
+}
+
+unsigned jobsOf(const CommandWords& words) {
+  if (const auto jobs = words.value("--jobs")) {
+    unsigned number = 0;
+    std::from_chars(jobs->data(), jobs->data() + jobs->size(), number);
+    return number;
+  }
+  return availableThreads();
 }
 
 }  // namespace ipconv

@@ -24,6 +24,7 @@ struct LineOptions {
   bool append = false;               // keep the field, add the result as a last field
   std::optional<std::string> nulls;  // --null TEXT
   bool quiet = false;
+  unsigned jobs = 1;  // -j N
 
   // Whether anything but the plain value-per-line filter is asked for.
   [[nodiscard]] bool layered() const { return field > 0 || append || nulls.has_value(); }
@@ -37,6 +38,14 @@ LineOptions lineOptionsOf(const CommandWords& words);
 // through the field layer when they ask for one.
 int runWithLineOptions(ValueCommand& command, const LineOptions& options,
                        const std::vector<std::string>& values, const CommandLineStreams& streams);
+// The same over the lines of FILEs (see Session::feedFiles).
+int runFilesWithLineOptions(ValueCommand& command, const LineOptions& options,
+                            const std::vector<std::string>& files,
+                            const CommandLineStreams& streams);
+
+// -j/--jobs N as the table checked it, or by default the threads that
+// this process may run on.
+unsigned jobsOf(const CommandWords& words);
 
 }  // namespace ipconv
 

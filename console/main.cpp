@@ -52,7 +52,8 @@ int main(int argc, char* argv[]) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const bool outIsTerminal = IPCONV_ISATTY(IPCONV_FILENO(stdout)) != 0;
     const bool errIsTerminal = IPCONV_ISATTY(IPCONV_FILENO(stderr)) != 0;
-    return ipconv::runCommandLine(args, {in, std::cout, std::cerr, outIsTerminal, errIsTerminal});
+    return ipconv::runCommandLine(
+        args, {in, std::cout, std::cerr, outIsTerminal, errIsTerminal, IPCONV_FILENO(stdin)});
   } catch (const std::exception& failure) {
     // Only something like exhausted memory gets here. The menu says so on
     // standard output, which is where it writes everything else.

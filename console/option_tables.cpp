@@ -20,6 +20,10 @@ constexpr Option kNull = valued("--null", '\0', "TEXT", checkNullText,
                                 "write a refused value as TEXT (e.g. '\\N'), pass TEXT "
                                 "through, and exit 0 for refusals");
 constexpr Option kQuiet = flag("--quiet", 'q', "no diagnostic for refused values");
+// The commands that read lines one at a time, each on its own.
+constexpr Option kJobs = valued("--jobs", 'j', "N", checkJobs,
+                                "threads for a regular file's lines (the cores this process "
+                                "may use); the output is one thread's");
 
 constexpr Option kPrefix = valued("--prefix", '\0', "P", checkMacPrefix,
                                   "the address in the IPv6 /64 P rather than the link-local one");
@@ -122,24 +126,25 @@ constexpr Option kDbPath =
            "('location latitude'); more than once for more values")
         .needing("--db");
 
-constexpr const Option* kLineRows[] = {&kField, &kDelimiter, &kAppend, &kNull, &kQuiet};
-constexpr const Option* kPrefixConversionRows[] = {&kPrefix, &kField, &kDelimiter,
-                                                   &kAppend, &kNull,  &kQuiet};
-constexpr const Option* kShowRows[] = {&kJson,   &kFormat, &kHeader, &kField,  &kDelimiter,
-                                       &kAppend, &kNull,   &kQuiet,  &kShowDb, &kDbPath};
+constexpr const Option* kLineRows[] = {&kField, &kDelimiter, &kAppend, &kNull, &kQuiet, &kJobs};
+constexpr const Option* kPrefixConversionRows[] = {&kPrefix, &kField, &kDelimiter, &kAppend,
+                                                   &kNull,   &kQuiet, &kJobs};
+constexpr const Option* kShowRows[] = {&kJson, &kFormat, &kHeader, &kField,  &kDelimiter, &kAppend,
+                                       &kNull, &kQuiet,  &kJobs,   &kShowDb, &kDbPath};
 constexpr const Option* kRangesRows[] = {&kRanges};
 constexpr const Option* kComplementRows[] = {&kRanges, &kWithin};
 constexpr const Option* kMatchRows[] = {&kInvert,  &kCount,        &kOnly,       &kMatchQuiet,
                                         &kNames,   &kNoNames,      &kPatterns,   &kListFile,
                                         &kTag,     &kPortDot,      &kMatchField, &kMatchDelimiter,
-                                        &kMatchDb, &kMatchCountry, &kMatchAsn};
-constexpr const Option* kAnonymizeRows[] = {&kIpv4Bits,  &kIpv6Bits, &kKeepNonGlobal, &kField,
-                                            &kDelimiter, &kAppend,   &kNull,          &kQuiet};
+                                        &kMatchDb, &kMatchCountry, &kMatchAsn,   &kJobs};
+constexpr const Option* kAnonymizeRows[] = {&kIpv4Bits, &kIpv6Bits,  &kKeepNonGlobal,
+                                            &kField,    &kDelimiter, &kAppend,
+                                            &kNull,     &kQuiet,     &kJobs};
 constexpr const Option* kSplitRows[] = {&kParts, &kHosts};
 constexpr const Option* kHostsRows[] = {&kUsable};
 constexpr const Option* kDbNetworksRows[] = {&kDb, &kCountry, &kAsn};
-constexpr const Option* kEnrichRows[] = {&kEnrichDb,        &kColumns, &kEnrichField,
-                                         &kEnrichDelimiter, &kAll,     &kEnrichNull};
+constexpr const Option* kEnrichRows[] = {&kEnrichDb, &kColumns,    &kEnrichField, &kEnrichDelimiter,
+                                         &kAll,      &kEnrichNull, &kJobs};
 
 }  // namespace
 

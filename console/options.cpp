@@ -356,6 +356,15 @@ std::string checkIpv6Bits(std::string_view value) {
   return bits && *bits <= 128 ? std::string() : std::string("not a number of bits from 0 to 128");
 }
 
+// More threads than a machine has cores gain nothing, and each holds
+// blocks of input: the bound keeps a typo from asking for gigabytes.
+std::string checkJobs(std::string_view value) {
+  const auto jobs = decimal<unsigned>(value);
+  return jobs && *jobs >= 1 && *jobs <= 1024
+             ? std::string()
+             : std::string("not a number of threads from 1 to 1024");
+}
+
 std::string checkShowFormat(std::string_view value) {
   return value == "text" || value == "json" || value == "tsv" || value == "env"
              ? std::string()

@@ -125,6 +125,7 @@ std::string checkDelimiter(std::string_view value);
 std::string checkNullText(std::string_view value);
 std::string checkIpv4Bits(std::string_view value);
 std::string checkIpv6Bits(std::string_view value);
+std::string checkJobs(std::string_view value);
 std::string checkShowFormat(std::string_view value);
 std::string checkWithin(std::string_view value);
 std::string checkMacPrefix(std::string_view value);

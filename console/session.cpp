@@ -5,7 +5,9 @@
 #include <charconv>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <ostream>
+#include <type_traits>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -16,6 +18,7 @@
 #endif
 
 #include "diagnostics.h"
+#include "parallel_lines.h"
 #include "streams/descriptor_input.h"
 #include "streams/line_reader.h"
 #include "streams/stream_failure.h"
@@ -60,7 +63,37 @@ std::string reasonOf(int error) {
   return error != 0 ? std::string(std::strerror(error)) : std::string("read error");
 }
 
+// The blocks' work, its start again, and their taking, as functions; a
+// part says a line's number only in its diagnostics.
+template <typename Work, typename Clear, typename Take>
+class WorkOf final : public BlockWork {
+ public:
+  WorkOf(const std::vector<std::unique_ptr<Session>>& parts, Work work, Clear clear, Take take)
+      : parts_(parts), work_(std::move(work)), clear_(std::move(clear)), take_(std::move(take)) {}
+  bool work(std::size_t slot, LineReader& lines, std::size_t firstNumber) override {
+    return work_(slot, lines, firstNumber);
+  }
+  [[nodiscard]] bool saysNumbers(std::size_t slot) const override {
+    return parts_[slot]->diagnosed();
+  }
+  void clear(std::size_t slot) override { clear_(slot); }
+  void readPoint(std::size_t slot) override { parts_[slot]->markRead(); }
+  bool take(std::size_t slot) override { return take_(slot); }
+
+ private:
+  const std::vector<std::unique_ptr<Session>>& parts_;
+  Work work_;
+  Clear clear_;
+  Take take_;
+};
+
+// Two blocks in flight for each thread: one worked, one read or waiting
+// for its turn to be written.
+constexpr unsigned kSlotsPerThread = 2;
+
 }  // namespace
+
+std::size_t ValueCommand::partBlock() const { return kPartBlock; }
 
 // The one line loop, for standard input and files: each line (or with
 // kBlocks, each block of lines) to `take`, which returns whether to go on
@@ -68,8 +101,9 @@ std::string reasonOf(int error) {
 // too long to hold to `tooLong`, until the input ends or fails, `take`
 // asks no more, or output fails. What is due goes out after each.
 template <bool kBlocks, typename Take, typename TooLong>
-Session::InputEnd Session::forEachLine(LineReader& reader, Take take, TooLong tooLong) {
-  for (std::size_t number = 1; !outputFailed();) {
+Session::InputEnd Session::forEachLine(LineReader& reader, std::size_t first, Take take,
+                                       TooLong tooLong) {
+  for (std::size_t number = first; !outputFailed();) {
     switch (kBlocks ? reader.nextLines() : reader.next()) {
       case LineReader::Next::kLine:
         if constexpr (kBlocks) {
@@ -103,23 +137,29 @@ Session::Session(const CommandLineStreams& streams)
       out_(streams.out, streams.outIsTerminal),
       err_(streams.err, streams.errIsTerminal) {}
 
+// A part never writes: its buffers are the run's streams' only in name.
+Session::Session(const Session& run, Part /*part*/)
+    : io_(run.io_),
+      out_(run.io_.out, false),
+      err_(run.io_.err, false),
+      quiet_(run.quiet_),
+      refusalsAreData_(run.refusalsAreData_),
+      place_(run.place_),
+      collecting_(true) {}
+
 // The diagnostic a filter over a file of bad values writes for every
 // line, so it is written whole in place, its head with it.
 void Session::refuse(std::string_view value, std::size_t lineNumber, const Refusal& refusal) {
   if (!countRefusal()) {
     return;
   }
-  constexpr std::string_view kHead = "ipconv: line ";
   std::string& text = err_.text();
   const std::size_t start = text.size();
-  // The head, a line number and ": " take under 48 bytes.
-  text.resize(start + 48 + refusedValueLineRoom(value, refusal));
+  // The head, a line number and ": " take under 48 bytes besides the
+  // file's name.
+  text.resize(start + 48 + place_.size() + refusedValueLineRoom(value, refusal));
   char* const first = &text[start];
-  char* at = std::copy(kHead.begin(), kHead.end() - (lineNumber == 0 ? 5 : 0), first);
-  if (lineNumber > 0) {
-    at = std::to_chars(at, at + 24, lineNumber).ptr;
-    at = std::copy_n(": ", 2, at);
-  }
+  char* at = writeHead(first, lineNumber);
   at = writeRefusedValueLine(at, value, refusal);
   text.resize(start + static_cast<std::size_t>(at - first));
 }
@@ -145,9 +185,11 @@ void Session::hint(std::string_view text) {
   }
   hinted_ = true;
   std::string& diagnostic = err_.text();
+  hintAt_ = diagnostic.size();
   diagnostic += "ipconv: hint: ";
   diagnostic += text;
   diagnostic += '\n';
+  hintSize_ = diagnostic.size() - hintAt_;
 }
 
 void Session::fault(std::string_view text) {
@@ -158,7 +200,18 @@ void Session::fault(std::string_view text) {
   diagnostic += '\n';
 }
 
+void Session::markRead() {
+  reads_.push_back(ReadPoint{marks_.size(), out_.text().size(), err_.text().size()});
+}
+
 void Session::flushIfDue() {
+  if (collecting_) {
+    const Mark mark{out_.text().size(), err_.text().size()};
+    if (marks_.empty() || marks_.back().out != mark.out || marks_.back().err != mark.err) {
+      marks_.push_back(mark);
+    }
+    return;
+  }
   if (out_.due()) {
     writeBoth();
   } else if (err_.due()) {
@@ -186,6 +239,45 @@ int Session::feed(ValueCommand& command, const std::vector<std::string>& values)
   return end();
 }
 
+int Session::feedFiles(ValueCommand& command, const std::vector<std::string>& files) {
+  command.start(*this);
+  if (files.empty()) {
+    feedValueLines(command);
+  }
+  for (std::size_t i = 0; i < files.size() && !outputFailed(); ++i) {
+    const std::string& name = files[i];
+    if (name == "-") {
+      feedValueLines(command);
+      continue;
+    }
+    const std::string label = fileLabel(name);
+    errno = 0;
+    const OpenFile file(name);
+    if (file.descriptor() < 0) {
+      fault(label + ": " + reasonOf(errno));
+      continue;
+    }
+    place_ = label;
+    InputEnd howEnded = InputEnd::kEnded;
+    int error = 0;
+    if (!valueLinesInParts(command, file.descriptor(), howEnded, error)) {
+      DescriptorInput input(file.descriptor());
+      std::istream fileStream(&input);
+      LineReader reader(fileStream, [this] { writePending(); });
+      howEnded = valueLines(command, fromReader(reader));
+      error = reader.error();
+    }
+    place_.clear();
+    if (howEnded == InputEnd::kFailed) {
+      fault(label + ": " + reasonOf(error));
+    }
+  }
+  if (!outputFailed()) {
+    command.finish(*this);
+  }
+  return end();
+}
+
 Session::InputEnd Session::feedFile(FileLineHandler& handler, std::string_view name) {
   const bool standardInput = name == "-";
   const std::string label = fileLabel(name);
@@ -195,11 +287,27 @@ Session::InputEnd Session::feedFile(FileLineHandler& handler, std::string_view n
     fault(label + ": " + reasonOf(errno));
     return InputEnd::kFailed;
   }
-  DescriptorInput input(file.descriptor());
-  std::istream fileStream(&input);
-  LineReader reader(standardInput ? io_.in : fileStream, [this] { writePending(); });
-  const InputEnd howEnded = forEachLine<false>(
-      reader,
+  InputEnd howEnded = InputEnd::kEnded;
+  int error = 0;
+  if (!fileLinesInParts(handler, standardInput ? io_.inDescriptor : file.descriptor(), label,
+                        howEnded, error)) {
+    DescriptorInput input(file.descriptor());
+    std::istream fileStream(&input);
+    LineReader reader(standardInput ? io_.in : fileStream, [this] { writePending(); });
+    howEnded = fileLines(handler, label, fromReader(reader));
+    error = reader.error();
+  }
+  if (howEnded == InputEnd::kFailed) {
+    fault(label + ": " + reasonOf(error));
+  }
+  return howEnded;
+}
+
+template <typename Lines>
+Session::InputEnd Session::fileLines(FileLineHandler& handler, const std::string& label,
+                                     Lines each) {
+  return each(
+      std::false_type{},
       [this, &handler](std::string_view line, std::size_t number) {
         return handler.fileLine(*this, line, number);
       },
@@ -209,10 +317,198 @@ Session::InputEnd Session::feedFile(FileLineHandler& handler, std::string_view n
       [this, &label](std::size_t number) {
         fault(label + ":" + std::to_string(number) + ": " + std::string(kLineTooLong));
       });
-  if (howEnded == InputEnd::kFailed) {
-    fault(label + ": " + reasonOf(reader.error()));
+}
+
+bool Session::valueLinesInParts(ValueCommand& command, int descriptor, InputEnd& howEnded,
+                                int& error) {
+  if (jobs_ <= 1 || !isRegularFile(descriptor)) {
+    return false;
   }
-  return howEnded;
+  const std::size_t slots = std::size_t{kSlotsPerThread} * jobs_;
+  std::vector<std::unique_ptr<ValueCommand>> commands;
+  std::vector<std::unique_ptr<Session>> parts;
+  for (std::size_t i = 0; i < slots; ++i) {
+    commands.push_back(command.part());
+    if (!commands.back()) {
+      return false;
+    }
+    parts.push_back(std::unique_ptr<Session>(new Session(*this, Part{})));
+  }
+  WorkOf work(
+      parts,
+      [&](std::size_t slot, LineReader& lines, std::size_t first) {
+        Session& part = *parts[slot];
+        return part.valueLines(*commands[slot], part.fromReader(lines, first)) != InputEnd::kFailed;
+      },
+      [&](std::size_t slot) {
+        parts[slot]->clearPart();
+        commands[slot] = command.part();
+      },
+      [&](std::size_t slot) { return absorb(*parts[slot]); });
+  // As one thread writes what it has before its first read.
+  writePending();
+  const BlocksEnd end =
+      workBlocks(descriptor, jobs_, slots, partBlockSize(command.partBlock()), work);
+  howEnded = end.stopped ? InputEnd::kStopped : end.failed ? InputEnd::kFailed : InputEnd::kEnded;
+  error = end.error;
+  return true;
+}
+
+bool Session::fileLinesInParts(FileLineHandler& handler, int descriptor, const std::string& label,
+                               InputEnd& howEnded, int& error) {
+  if (jobs_ <= 1 || !isRegularFile(descriptor)) {
+    return false;
+  }
+  const std::size_t slots = std::size_t{kSlotsPerThread} * jobs_;
+  std::vector<std::unique_ptr<FileLineHandler>> handlers;
+  std::vector<std::unique_ptr<Session>> parts;
+  std::vector<InputEnd> ends(slots, InputEnd::kEnded);
+  for (std::size_t i = 0; i < slots; ++i) {
+    handlers.push_back(handler.part());
+    if (!handlers.back()) {
+      return false;
+    }
+    parts.push_back(std::unique_ptr<Session>(new Session(*this, Part{})));
+  }
+  WorkOf work(
+      parts,
+      [&](std::size_t slot, LineReader& lines, std::size_t first) {
+        Session& part = *parts[slot];
+        ends[slot] = part.fileLines(*handlers[slot], label, part.fromReader(lines, first));
+        return ends[slot] != InputEnd::kFailed;
+      },
+      [&](std::size_t slot) {
+        parts[slot]->clearPart();
+        handlers[slot] = handler.part();
+      },
+      [&](std::size_t slot) {
+        const bool written = absorb(*parts[slot]);
+        handler.takePart(*handlers[slot]);
+        return written && ends[slot] != InputEnd::kStopped;
+      });
+  writePending();
+  const BlocksEnd end = workBlocks(descriptor, jobs_, slots, partBlockSize(kPartBlock), work);
+  howEnded = end.stopped ? InputEnd::kStopped : end.failed ? InputEnd::kFailed : InputEnd::kEnded;
+  error = end.error;
+  return true;
+}
+
+// The part's bytes go in as they would have come from this session's own
+// lines: up to each mark where this session's buffers would be due, and
+// there written, so that a terminal gets each line at once and the two
+// streams interleave as they do with one thread.
+bool Session::absorb(Session& part) {
+  takeHint(part);
+  refusals_ += part.refusals_;
+  anyRefused_ = anyRefused_ || part.anyRefused_;
+  faulted_ = faulted_ || part.faulted_;
+  const std::string_view partOut = part.out_.text();
+  const std::string_view partErr = part.err_.text();
+  std::size_t out = 0;
+  std::size_t err = 0;
+  const auto marksBegin = part.marks_.begin();
+  const auto marksEnd = part.marks_.end();
+  std::size_t read = 0;  // the next of the part's reads
+  for (auto mark = marksBegin;;) {
+    // The next mark where a buffer is due: the marks grow in both sizes,
+    // so it is found without a look at every line's.
+    const std::size_t wantOut = out + out_.room();
+    const std::size_t wantErr = err + err_.room();
+    const auto due = std::min(
+        std::lower_bound(mark, marksEnd, wantOut,
+                         [](const Mark& each, std::size_t size) { return each.out < size; }),
+        std::lower_bound(mark, marksEnd, wantErr,
+                         [](const Mark& each, std::size_t size) { return each.err < size; }));
+    if (read < part.reads_.size() &&
+        part.reads_[read].marks <= static_cast<std::size_t>(due - marksBegin)) {
+      // One thread would read on here, having written what it has.
+      const ReadPoint& point = part.reads_[read++];
+      writeRead(partOut.substr(out, point.out - out), partErr.substr(err, point.err - err));
+      out = point.out;
+      err = point.err;
+      if (outputFailed()) {
+        part.clearPart();
+        return false;
+      }
+      mark = marksBegin + static_cast<std::ptrdiff_t>(point.marks);
+      continue;
+    }
+    if (due == marksEnd) {
+      break;
+    }
+    mark = due + 1;
+    writeDue(partOut.substr(out, due->out - out), partErr.substr(err, due->err - err));
+    out = due->out;
+    err = due->err;
+    if (outputFailed()) {
+      part.clearPart();
+      return false;
+    }
+  }
+  out_.text() += partOut.substr(out);
+  err_.text() += partErr.substr(err);
+  part.clearPart();
+  return !outputFailed();
+}
+
+// What flushIfDue() and writeBoth() would write with the slices appended,
+// the slices written after what is pending rather than copied to it first.
+void Session::writeDue(std::string_view out, std::string_view err) {
+  if (out.size() >= out_.room()) {
+    if (out_.write(out)) {
+      err_.write(err);
+    } else {
+      err_.discard();
+    }
+  } else {
+    out_.text() += out;
+    err_.write(err);
+  }
+}
+
+// What writePending() would write with the slices appended.
+void Session::writeRead(std::string_view out, std::string_view err) {
+  if (out_.empty() && out.empty() && err_.empty() && err.empty()) {
+    return;
+  }
+  if (out_.write(out)) {
+    err_.write(err);
+  } else {
+    err_.discard();
+  }
+}
+
+// A run's hint is given once: a part's, when the run has given it, goes.
+void Session::takeHint(Session& part) {
+  if (!part.hinted_) {
+    return;
+  }
+  if (hinted_) {
+    part.err_.text().erase(part.hintAt_, part.hintSize_);
+    const auto after = [&part](std::size_t& err) {
+      if (err > part.hintAt_) {
+        err -= part.hintSize_;
+      }
+    };
+    for (Mark& mark : part.marks_) {
+      after(mark.err);
+    }
+    for (ReadPoint& point : part.reads_) {
+      after(point.err);
+    }
+  }
+  hinted_ = true;
+}
+
+void Session::clearPart() {
+  out_.discard();
+  err_.discard();
+  marks_.clear();
+  reads_.clear();
+  refusals_ = 0;
+  anyRefused_ = false;
+  faulted_ = false;
+  hinted_ = false;
 }
 
 int Session::end(int answer, StatusOne one) {
@@ -236,24 +532,38 @@ int Session::end(int answer, StatusOne one) {
 // loop is made once for each kind of command, so that none asks which on
 // every line.
 void Session::feedValueLines(ValueCommand& command) {
-  LineReader reader(io_.in, [this] { writePending(); });
+  InputEnd howEnded = InputEnd::kEnded;
+  int error = 0;
+  if (!valueLinesInParts(command, io_.inDescriptor, howEnded, error)) {
+    LineReader reader(io_.in, [this] { writePending(); });
+    howEnded = valueLines(command, fromReader(reader));
+    error = reader.error();
+  }
+  if (howEnded == InputEnd::kFailed) {
+    readFailed_ = true;
+    readErrno_ = error;
+  }
+}
+
+template <typename Lines>
+Session::InputEnd Session::valueLines(ValueCommand& command, Lines each) {
   const auto tooLong = [this, &command](std::size_t number) {
     std::string& text = startRefusal(number);
     text += kLineTooLong;
     text += '\n';
     command.standInForTooLong(*this, number);
   };
-  InputEnd howEnded = InputEnd::kEnded;
   if (command.takesBlocks()) {
-    howEnded = forEachLine<true>(
-        reader,
+    return each(
+        std::true_type{},
         [this, &command](std::string_view lines, std::size_t number) {
           return command.block(*this, lines, number);
         },
         tooLong);
-  } else if (command.keepsBlanks()) {
-    howEnded = forEachLine<false>(
-        reader,
+  }
+  if (command.keepsBlanks()) {
+    return each(
+        std::false_type{},
         [this, &command](std::string_view line, std::size_t number) {
           const std::string_view value = line;
           if (const auto refusal = command.value(*this, value, number)) {
@@ -262,22 +572,17 @@ void Session::feedValueLines(ValueCommand& command) {
           return true;
         },
         tooLong);
-  } else {
-    howEnded = forEachLine<false>(
-        reader,
-        [this, &command](std::string_view line, std::size_t number) {
-          const std::string_view value = trimmed(line);
-          if (const auto refusal = command.value(*this, value, number)) {
-            refuseValue(command, value, number, *refusal);
-          }
-          return true;
-        },
-        tooLong);
   }
-  if (howEnded == InputEnd::kFailed) {
-    readFailed_ = true;
-    readErrno_ = reader.error();
-  }
+  return each(
+      std::false_type{},
+      [this, &command](std::string_view line, std::size_t number) {
+        const std::string_view value = trimmed(line);
+        if (const auto refusal = command.value(*this, value, number)) {
+          refuseValue(command, value, number, *refusal);
+        }
+        return true;
+      },
+      tooLong);
 }
 
 // Results first: the diagnostics of results that could not be written
@@ -310,20 +615,38 @@ std::string& Session::startRefusal(std::size_t lineNumber) {
   return startDiagnostic(lineNumber);
 }
 
-// "ipconv: line 3: ", or "ipconv: " for an argument.
+// "ipconv: line 3: ", "ipconv: access.log:3: " for a named file's line,
+// or "ipconv: " for an argument.
+char* Session::writeHead(char* at, std::size_t lineNumber) const {
+  constexpr std::string_view kProgram = "ipconv: ";
+  at = std::copy(kProgram.begin(), kProgram.end(), at);
+  if (lineNumber == 0) {
+    return at;
+  }
+  if (place_.empty()) {
+    at = std::copy_n("line ", 5, at);
+  } else {
+    at = std::copy(place_.begin(), place_.end(), at);
+    *at++ = ':';
+  }
+  at = std::to_chars(at, at + 24, lineNumber).ptr;
+  *at++ = ':';
+  *at++ = ' ';
+  return at;
+}
+
 std::string& Session::startDiagnostic(std::size_t lineNumber) {
   std::string& text = err_.text();
   if (lineNumber == 0) {
     text += "ipconv: ";
     return text;
   }
-  // Built whole and appended once: a filter over a file of refused values
-  // writes one for every line.
-  char head[48] = "ipconv: line ";
-  char* at = std::to_chars(head + 13, std::end(head) - 2, lineNumber).ptr;
-  *at++ = ':';
-  *at++ = ' ';
-  text.append(head, static_cast<std::size_t>(at - head));
+  // Built whole in place: a filter over a file of refused values writes
+  // one for every line.
+  const std::size_t start = text.size();
+  text.resize(start + 48 + place_.size());
+  char* const first = &text[start];
+  text.resize(start + static_cast<std::size_t>(writeHead(first, lineNumber) - first));
   return text;
 }
 

@@ -62,9 +62,13 @@ class Session {
   // a buffer is full enough, or output goes to a terminal.
   void flushIfDue();
   // Whether flushIfDue() would write now.
-  [[nodiscard]] bool flushDue() const { return out_.due() || err_.due(); }
+  [[nodiscard]] bool flushDue() const { return collecting_ || out_.due() || err_.due(); }
 
   [[nodiscard]] bool outputFailed() const { return out_.failed(); }
+  // A part's: here one thread would read on, having written what it has.
+  void markRead();
+  // Whether diagnostics are pending, not yet written.
+  [[nodiscard]] bool diagnosed() const { return !err_.empty(); }
 
   // How many values were refused so far, lines too long among them.
   [[nodiscard]] std::size_t refusals() const { return refusals_; }
@@ -75,11 +79,19 @@ class Session {
   // --null: a refused value is data, written as the null text, and leaves
   // the exit status as it is.
   void setRefusalsAreData(bool data) { refusalsAreData_ = data; }
+  // -j N: how many threads may work a regular file's lines. Output,
+  // diagnostics and status are those of one thread whatever the number.
+  void setJobs(unsigned jobs) { jobs_ = jobs; }
 
   // Feeds `command` the values after the command's name: the arguments, or
   // else (and for a lone "-") the lines of standard input; then finishes
   // it, and ends the session (end()).
   int feed(ValueCommand& command, const std::vector<std::string>& values);
+  // Feeds `command` the lines of each file (standard input for "-", and
+  // when there is none), as grep reads its FILEs: a file that cannot be
+  // read is a fault that names it, and the others are still read. The
+  // diagnostics of a named file's lines name it: "ipconv: access.log:3: ".
+  int feedFiles(ValueCommand& command, const std::vector<std::string>& files);
 
   // The lines of the file `name` ("-" for standard input) to `handler`, in
   // the same bounded memory as standard input's. A file that cannot be
@@ -100,9 +112,53 @@ class Session {
   int end(int answer = kExitOk, StatusOne one = StatusOne::kFailure);
 
  private:
+  // What a thread that works one block of a file writes to, collected
+  // for the run's session to take in order (absorb()).
+  struct Part {};
+  Session(const Session& run, Part part);
+  // Where a part's flushIfDue() was called: its output and diagnostics'
+  // sizes then, where the run's session may write when it takes them.
+  struct Mark {
+    std::size_t out;
+    std::size_t err;
+  };
+  // Where one thread would have read on, having written what it had: after
+  // the first `marks` marks, at those sizes.
+  struct ReadPoint {
+    std::size_t marks;
+    std::size_t out;
+    std::size_t err;
+  };
+
   template <bool kBlocks, typename Take, typename TooLong>
-  InputEnd forEachLine(LineReader& reader, Take take, TooLong tooLong);
+  InputEnd forEachLine(LineReader& reader, std::size_t first, Take take, TooLong tooLong);
   void feedValueLines(ValueCommand& command);
+  // The lines of `lines` (a LineReader, or a part's block) to the command:
+  // `lines` is called with std::bool_constant<kBlocks>, take and tooLong.
+  template <typename Lines>
+  InputEnd valueLines(ValueCommand& command, Lines each);
+  template <typename Lines>
+  InputEnd fileLines(FileLineHandler& handler, const std::string& label, Lines each);
+  auto fromReader(LineReader& reader, std::size_t first = 1) {
+    return [this, &reader, first](auto blocks, auto take, auto tooLong) {
+      return forEachLine<decltype(blocks)::value>(reader, first, take, tooLong);
+    };
+  }
+  // The lines of the regular file `descriptor` in parts, when -j allows
+  // more than one thread and the command can be parted; false, having read
+  // nothing, when not. `error` gets a failed read's errno.
+  bool valueLinesInParts(ValueCommand& command, int descriptor, InputEnd& howEnded, int& error);
+  bool fileLinesInParts(FileLineHandler& handler, int descriptor, const std::string& label,
+                        InputEnd& howEnded, int& error);
+  // Appends a part's output and diagnostics, writing where this session
+  // would have written had it made them, and takes its counts. False
+  // once output failed.
+  bool absorb(Session& part);
+  void clearPart();
+  void takeHint(Session& part);
+  void writeDue(std::string_view out, std::string_view err);
+  void writeRead(std::string_view out, std::string_view err);
+  char* writeHead(char* at, std::size_t lineNumber) const;
   void refuseValue(ValueCommand& command, std::string_view value, std::size_t lineNumber,
                    const Refusal& refusal);
   void writeBoth();
@@ -125,6 +181,15 @@ class Session {
   bool faulted_ = false;
   bool readFailed_ = false;
   int readErrno_ = 0;
+  unsigned jobs_ = 1;
+  // The named file whose lines are read, for their diagnostics.
+  std::string place_;
+  // A part's: whether it only collects, its marks, and where its hint is.
+  bool collecting_ = false;
+  std::vector<Mark> marks_;
+  std::vector<ReadPoint> reads_;
+  std::size_t hintAt_ = 0;
+  std::size_t hintSize_ = 0;
 };
 
 }  // namespace ipconv

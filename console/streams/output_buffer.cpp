@@ -12,17 +12,18 @@ OutputBuffer::OutputBuffer(std::ostream& stream, bool lineByLine)
   text_.reserve(kBlock + kBlock / 4);
 }
 
-bool OutputBuffer::write() {
+bool OutputBuffer::write(std::string_view more) {
   if (failed_) {
     text_.clear();
     return false;
   }
   std::streambuf* const target = stream_.rdbuf();
   const auto size = static_cast<std::streamsize>(text_.size());
+  const auto moreSize = static_cast<std::streamsize>(more.size());
   errno = 0;
-  const bool written = target != nullptr &&
-                       (size == 0 || target->sputn(text_.data(), size) == size) &&
-                       target->pubsync() == 0;
+  const bool written =
+      target != nullptr && (size == 0 || target->sputn(text_.data(), size) == size) &&
+      (moreSize == 0 || target->sputn(more.data(), moreSize) == moreSize) && target->pubsync() == 0;
   text_.clear();
   if (!written) {
     // Right away, before any other call can change what the failed one left.

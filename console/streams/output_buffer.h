@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace ipconv {
 
@@ -20,14 +21,20 @@ class OutputBuffer {
 
   // Where whole lines are appended.
   std::string& text() { return text_; }
+  [[nodiscard]] bool empty() const { return text_.empty(); }
 
   // Whether what text() holds should be written now: its reader waits for
   // each line, or a block is full.
   [[nodiscard]] bool due() const { return lineByLine_ || text_.size() >= kBlock; }
+  // How many bytes may be appended before it is due: 0 when it is.
+  [[nodiscard]] std::size_t room() const {
+    return lineByLine_ || text_.size() >= kBlock ? 0 : kBlock - text_.size();
+  }
 
-  // Writes what text() holds, then has the stream buffer pass on what it
-  // keeps. False once any write has failed.
-  bool write();
+  // Writes what text() holds, and then `more` as if it had been appended
+  // to it, then has the stream buffer pass on what it keeps. False once
+  // any write has failed.
+  bool write(std::string_view more = {});
 
   // Drops what text() holds, unwritten.
   void discard() { text_.clear(); }
