@@ -53,7 +53,7 @@ class Convert final : public ValueCommand {
 
   // Each value's line is its own.
   [[nodiscard]] std::unique_ptr<ValueCommand> part() const override {
-    return std::make_unique<Convert>(conversion_, prefix_);
+    return std::make_unique<Convert>(word_, conversion_, prefix_);
   }
 
  private:
