@@ -89,7 +89,7 @@ test-windows: windows build
 	@scripts/install-deps wine
 	@cmake -S . -B $(WIN_DIR) -DIPCONV_WINE_TESTS=ON \
 	  -DIPCONV_HOST_DIALOGUE_TEST=$(abspath $(BUILD_DIR))/tests/dialogue_test >/dev/null
-	ctest --test-dir $(WIN_DIR) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(WIN_DIR) --output-on-failure
 
 # The .deb's binary is hardened as Debian builds its own (IPCONV_HARDEN).
 package: windows web
