@@ -16,9 +16,11 @@ Besides: a pipe is still read a line at a time, each answer written
 before the next line comes (a co-process waits for it); a FILE that
 cannot be read among ones that can is named, the others read, status 2.
 
-Usage: jobs_test.py IPCONV [MMDB_TEST_DATA]
+Usage: jobs_test.py [--short] IPCONV [MMDB_TEST_DATA]
        jobs_test.py --windows "WINE IPCONV.EXE"  fewer commands and inputs,
                                                 no terminal or co-process
+--short, for a sanitized build: the same commands on smaller inputs and
+fewer block sizes, in minutes rather than tens of them.
 """
 import os
 import pty
@@ -29,6 +31,9 @@ import subprocess
 import sys
 import tempfile
 
+SHORT = len(sys.argv) > 1 and sys.argv[1] == "--short"
+if SHORT:
+    del sys.argv[1]
 WINDOWS = sys.argv[1] == "--windows"
 IPCONV = shlex.split(sys.argv[2]) if WINDOWS else [sys.argv[1]]
 MMDB = sys.argv[2] if len(sys.argv) > 2 and not WINDOWS else ""
@@ -165,7 +170,12 @@ def main():
     rng = random.Random(20261218)
     inputs = []
     # Smaller than one block of the default size, and of many blocks.
-    for count in (7, 4000) if WINDOWS else (1, 7, 300, 4000, 20000):
+    counts = (1, 7, 300, 4000, 20000)
+    if WINDOWS:
+        counts = (7, 4000)
+    elif SHORT:
+        counts = (1, 7, 300, 1200)
+    for count in counts:
         path = os.path.join(work, f"in{count}")
         with open(path, "wb") as out:
             out.write(make_input(rng, count))
@@ -183,6 +193,8 @@ def main():
     blocks = [(3, 97), (2, 4096), (7, 50000), (4, None)]
     if WINDOWS:
         blocks = [(3, 97), (4, None)]
+    elif SHORT:
+        blocks = [(3, 97), (2, 4096), (4, None)]
 
     commands = [
         ("conversion", ["ipv4-to-decimal", "-j", "{J}"]),
