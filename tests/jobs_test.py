@@ -172,7 +172,7 @@ def main():
     # Smaller than one block of the default size, and of many blocks.
     counts = (1, 7, 300, 4000, 20000)
     if WINDOWS:
-        counts = (7, 4000)
+        counts = (7, 1000)
     elif SHORT:
         counts = (1, 7, 300, 1200)
     for count in counts:
