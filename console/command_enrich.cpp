@@ -209,11 +209,16 @@ std::string columnText(const GeoFields& fields, Column column) {
 class Enrich final : public FileLineHandler {
  public:
   Enrich(const EnrichOptions& options, std::vector<Source>& sources)
-      : options_(options), sources_(sources), answers_(sources.size()),
+      : options_(options),
+        sources_(sources),
+        answers_(sources.size()),
         wholeRows_(takesWholeRows(options, sources.size())) {}
   // A part's: the same databases, the records it reads its own.
   Enrich(const EnrichOptions& options, const std::vector<Source>& run)
-      : options_(options), own_(partSources(run)), sources_(own_), answers_(run.size()),
+      : options_(options),
+        own_(partSources(run)),
+        sources_(own_),
+        answers_(run.size()),
         wholeRows_(takesWholeRows(options, run.size())) {}
 
   [[nodiscard]] std::unique_ptr<FileLineHandler> part() const override {

@@ -337,7 +337,7 @@ class BlockRun {
       if (taken == read) {
         return end;
       }
-      Slot& each = slot_[taken % slots];
+      const Slot& each = slot_[taken % slots];
       {
         std::unique_lock<std::mutex> lock(mutex_);
         worked_.wait(lock, [&] { return each.done; });

@@ -319,7 +319,7 @@ Session::InputEnd Session::fileLines(FileLineHandler& handler, const std::string
       });
 }
 
-bool Session::valueLinesInParts(ValueCommand& command, int descriptor, InputEnd& howEnded,
+bool Session::valueLinesInParts(const ValueCommand& command, int descriptor, InputEnd& howEnded,
                                 int& error) {
   if (jobs_ <= 1 || !isRegularFile(descriptor)) {
     return false;
@@ -347,10 +347,12 @@ bool Session::valueLinesInParts(ValueCommand& command, int descriptor, InputEnd&
       [&](std::size_t slot) { return absorb(*parts[slot]); });
   // As one thread writes what it has before its first read.
   writePending();
-  const BlocksEnd end =
+  const BlocksEnd blocks =
       workBlocks(descriptor, jobs_, slots, partBlockSize(command.partBlock()), work);
-  howEnded = end.stopped ? InputEnd::kStopped : end.failed ? InputEnd::kFailed : InputEnd::kEnded;
-  error = end.error;
+  howEnded = blocks.stopped  ? InputEnd::kStopped
+             : blocks.failed ? InputEnd::kFailed
+                             : InputEnd::kEnded;
+  error = blocks.error;
   return true;
 }
 
@@ -387,9 +389,11 @@ bool Session::fileLinesInParts(FileLineHandler& handler, int descriptor, const s
         return written && ends[slot] != InputEnd::kStopped;
       });
   writePending();
-  const BlocksEnd end = workBlocks(descriptor, jobs_, slots, partBlockSize(kPartBlock), work);
-  howEnded = end.stopped ? InputEnd::kStopped : end.failed ? InputEnd::kFailed : InputEnd::kEnded;
-  error = end.error;
+  const BlocksEnd blocks = workBlocks(descriptor, jobs_, slots, partBlockSize(kPartBlock), work);
+  howEnded = blocks.stopped  ? InputEnd::kStopped
+             : blocks.failed ? InputEnd::kFailed
+                             : InputEnd::kEnded;
+  error = blocks.error;
   return true;
 }
 
@@ -404,16 +408,16 @@ bool Session::absorb(Session& part) {
   faulted_ = faulted_ || part.faulted_;
   const std::string_view partOut = part.out_.text();
   const std::string_view partErr = part.err_.text();
-  std::size_t out = 0;
-  std::size_t err = 0;
+  std::size_t outAt = 0;
+  std::size_t errAt = 0;
   const auto marksBegin = part.marks_.begin();
   const auto marksEnd = part.marks_.end();
   std::size_t read = 0;  // the next of the part's reads
   for (auto mark = marksBegin;;) {
     // The next mark where a buffer is due: the marks grow in both sizes,
     // so it is found without a look at every line's.
-    const std::size_t wantOut = out + out_.room();
-    const std::size_t wantErr = err + err_.room();
+    const std::size_t wantOut = outAt + out_.room();
+    const std::size_t wantErr = errAt + err_.room();
     const auto due = std::min(
         std::lower_bound(mark, marksEnd, wantOut,
                          [](const Mark& each, std::size_t size) { return each.out < size; }),
@@ -423,9 +427,9 @@ bool Session::absorb(Session& part) {
         part.reads_[read].marks <= static_cast<std::size_t>(due - marksBegin)) {
       // One thread would read on here, having written what it has.
       const ReadPoint& point = part.reads_[read++];
-      writeRead(partOut.substr(out, point.out - out), partErr.substr(err, point.err - err));
-      out = point.out;
-      err = point.err;
+      writeRead(partOut.substr(outAt, point.out - outAt), partErr.substr(errAt, point.err - errAt));
+      outAt = point.out;
+      errAt = point.err;
       if (outputFailed()) {
         part.clearPart();
         return false;
@@ -437,16 +441,16 @@ bool Session::absorb(Session& part) {
       break;
     }
     mark = due + 1;
-    writeDue(partOut.substr(out, due->out - out), partErr.substr(err, due->err - err));
-    out = due->out;
-    err = due->err;
+    writeDue(partOut.substr(outAt, due->out - outAt), partErr.substr(errAt, due->err - errAt));
+    outAt = due->out;
+    errAt = due->err;
     if (outputFailed()) {
       part.clearPart();
       return false;
     }
   }
-  out_.text() += partOut.substr(out);
-  err_.text() += partErr.substr(err);
+  out_.text() += partOut.substr(outAt);
+  err_.text() += partErr.substr(errAt);
   part.clearPart();
   return !outputFailed();
 }

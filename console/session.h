@@ -147,7 +147,8 @@ class Session {
   // The lines of the regular file `descriptor` in parts, when -j allows
   // more than one thread and the command can be parted; false, having read
   // nothing, when not. `error` gets a failed read's errno.
-  bool valueLinesInParts(ValueCommand& command, int descriptor, InputEnd& howEnded, int& error);
+  bool valueLinesInParts(const ValueCommand& command, int descriptor, InputEnd& howEnded,
+                         int& error);
   bool fileLinesInParts(FileLineHandler& handler, int descriptor, const std::string& label,
                         InputEnd& howEnded, int& error);
   // Appends a part's output and diagnostics, writing where this session
