@@ -26,6 +26,14 @@
 namespace ipconv {
 namespace {
 
+// How a run of blocks ended, as a run of lines ends.
+void takeEnd(const BlocksEnd& blocks, Session::InputEnd& howEnded, int& error) {
+  howEnded = blocks.stopped  ? Session::InputEnd::kStopped
+             : blocks.failed ? Session::InputEnd::kFailed
+                             : Session::InputEnd::kEnded;
+  error = blocks.error;
+}
+
 // A file opened for reading, closed when done with. Binary on Windows, as
 // standard input is, so that lines end where they end on every system.
 class OpenFile {
@@ -349,10 +357,7 @@ bool Session::valueLinesInParts(const ValueCommand& command, int descriptor, Inp
   writePending();
   const BlocksEnd blocks =
       workBlocks(descriptor, jobs_, slots, partBlockSize(command.partBlock()), work);
-  howEnded = blocks.stopped  ? InputEnd::kStopped
-             : blocks.failed ? InputEnd::kFailed
-                             : InputEnd::kEnded;
-  error = blocks.error;
+  takeEnd(blocks, howEnded, error);
   return true;
 }
 
@@ -390,10 +395,7 @@ bool Session::fileLinesInParts(FileLineHandler& handler, int descriptor, const s
       });
   writePending();
   const BlocksEnd blocks = workBlocks(descriptor, jobs_, slots, partBlockSize(kPartBlock), work);
-  howEnded = blocks.stopped  ? InputEnd::kStopped
-             : blocks.failed ? InputEnd::kFailed
-                             : InputEnd::kEnded;
-  error = blocks.error;
+  takeEnd(blocks, howEnded, error);
   return true;
 }
 
