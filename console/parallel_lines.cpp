@@ -63,10 +63,6 @@ std::size_t newlinesIn(std::string_view text) {
   return total;
 }
 
-// A block of the file: the bytes [begin, end) of it, of which the
-// lines that start there are its own, each read to its end, or as far as
-// shows it too long, past `end`. The last block reads on to the file's
-// end, wherever that is by then.
 // pread(2), again after a signal: the bytes read, 0 at the end, or -1.
 // Windows has no pread: a seek and a read, one thread at a time.
 long long readAt(int descriptor, char* into, std::size_t count, std::uint64_t offset) {

@@ -327,20 +327,37 @@ Session::InputEnd Session::fileLines(FileLineHandler& handler, const std::string
       });
 }
 
-bool Session::valueLinesInParts(const ValueCommand& command, int descriptor, InputEnd& howEnded,
-                                int& error) {
-  if (jobs_ <= 1 || !isRegularFile(descriptor)) {
+template <typename Own, typename Make>
+bool Session::makeParts(Make make, std::vector<std::unique_ptr<Own>>& own,
+                        std::vector<std::unique_ptr<Session>>& parts) {
+  if (jobs_ <= 1) {
     return false;
   }
   const std::size_t slots = std::size_t{kSlotsPerThread} * jobs_;
-  std::vector<std::unique_ptr<ValueCommand>> commands;
-  std::vector<std::unique_ptr<Session>> parts;
   for (std::size_t i = 0; i < slots; ++i) {
-    commands.push_back(command.part());
-    if (!commands.back()) {
+    own.push_back(make());
+    if (!own.back()) {
       return false;
     }
     parts.push_back(std::unique_ptr<Session>(new Session(*this, Part{})));
+  }
+  return true;
+}
+
+void Session::workParts(int descriptor, std::size_t blockSize, std::size_t slots, BlockWork& work,
+                        InputEnd& howEnded, int& error) {
+  // As one thread writes what it has before its first read.
+  writePending();
+  takeEnd(workBlocks(descriptor, jobs_, slots, partBlockSize(blockSize), work), howEnded, error);
+}
+
+bool Session::valueLinesInParts(const ValueCommand& command, int descriptor, InputEnd& howEnded,
+                                int& error) {
+  std::vector<std::unique_ptr<ValueCommand>> commands;
+  std::vector<std::unique_ptr<Session>> parts;
+  if (!isRegularFile(descriptor) ||
+      !makeParts([&command] { return command.part(); }, commands, parts)) {
+    return false;
   }
   WorkOf work(
       parts,
@@ -353,30 +370,19 @@ bool Session::valueLinesInParts(const ValueCommand& command, int descriptor, Inp
         commands[slot] = command.part();
       },
       [&](std::size_t slot) { return absorb(*parts[slot]); });
-  // As one thread writes what it has before its first read.
-  writePending();
-  const BlocksEnd blocks =
-      workBlocks(descriptor, jobs_, slots, partBlockSize(command.partBlock()), work);
-  takeEnd(blocks, howEnded, error);
+  workParts(descriptor, command.partBlock(), parts.size(), work, howEnded, error);
   return true;
 }
 
 bool Session::fileLinesInParts(FileLineHandler& handler, int descriptor, const std::string& label,
                                InputEnd& howEnded, int& error) {
-  if (jobs_ <= 1 || !isRegularFile(descriptor)) {
-    return false;
-  }
-  const std::size_t slots = std::size_t{kSlotsPerThread} * jobs_;
   std::vector<std::unique_ptr<FileLineHandler>> handlers;
   std::vector<std::unique_ptr<Session>> parts;
-  std::vector<InputEnd> ends(slots, InputEnd::kEnded);
-  for (std::size_t i = 0; i < slots; ++i) {
-    handlers.push_back(handler.part());
-    if (!handlers.back()) {
-      return false;
-    }
-    parts.push_back(std::unique_ptr<Session>(new Session(*this, Part{})));
+  if (!isRegularFile(descriptor) ||
+      !makeParts([&handler] { return handler.part(); }, handlers, parts)) {
+    return false;
   }
+  std::vector<InputEnd> ends(parts.size(), InputEnd::kEnded);
   WorkOf work(
       parts,
       [&](std::size_t slot, LineReader& lines, std::size_t first) {
@@ -393,9 +399,7 @@ bool Session::fileLinesInParts(FileLineHandler& handler, int descriptor, const s
         handler.takePart(*handlers[slot]);
         return written && ends[slot] != InputEnd::kStopped;
       });
-  writePending();
-  const BlocksEnd blocks = workBlocks(descriptor, jobs_, slots, partBlockSize(kPartBlock), work);
-  takeEnd(blocks, howEnded, error);
+  workParts(descriptor, kPartBlock, parts.size(), work, howEnded, error);
   return true;
 }
 

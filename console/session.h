@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,7 @@
 
 namespace ipconv {
 
+class BlockWork;
 class LineReader;
 
 // Results and diagnostics are collected and written in large blocks, or
@@ -144,6 +146,15 @@ class Session {
       return forEachLine<decltype(blocks)::value>(reader, first, take, tooLong);
     };
   }
+  // A part session and a `Own` of its own (a command's or a handler's,
+  // from make()) for each slot; false when -j allows one thread only, or
+  // make() gives none: that command cannot be parted.
+  template <typename Own, typename Make>
+  bool makeParts(Make make, std::vector<std::unique_ptr<Own>>& own,
+                 std::vector<std::unique_ptr<Session>>& parts);
+  // Works the file in `slots` parts of about `blockSize` bytes.
+  void workParts(int descriptor, std::size_t blockSize, std::size_t slots, BlockWork& work,
+                 InputEnd& howEnded, int& error);
   // The lines of the regular file `descriptor` in parts, when -j allows
   // more than one thread and the command can be parted; false, having read
   // nothing, when not. `error` gets a failed read's errno.
