@@ -116,6 +116,18 @@ void appendRefusedValueLine(std::string& out, std::string_view value, const Refu
   out.resize(start + static_cast<std::size_t>(end - first));
 }
 
+void appendShellQuoted(std::string& out, std::string_view text) {
+  out += '\'';
+  for (const char c : text) {
+    if (c == '\'') {
+      out += "'\\''";
+    } else {
+      out += c;
+    }
+  }
+  out += '\'';
+}
+
 std::string fileLabel(std::string_view name) {
   if (name == "-") {
     return "(standard input)";

@@ -36,6 +36,11 @@ void appendRefusedValueLine(std::string& out, std::string_view value, const Refu
 std::size_t refusedValueLineRoom(std::string_view value, const Refusal& refusal);
 char* writeRefusedValueLine(char* at, std::string_view value, const Refusal& refusal);
 
+// `text` in single quotes, as a shell reads it back whatever it holds:
+// each ' written '\''. For output meant for eval, and for a command shown
+// to be typed, so that no input can run a command.
+void appendShellQuoted(std::string& out, std::string_view text);
+
 // How a file is named in diagnostics and before output lines: as given,
 // non-printable bytes as \xHH; standard input ("-") as "(standard input)".
 std::string fileLabel(std::string_view name);

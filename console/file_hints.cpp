@@ -34,11 +34,8 @@ std::string shellWord(std::string_view name) {
   if (!quote) {
     return label;
   }
-  std::string word = "'";
-  for (const char c : label) {
-    word += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  }
-  word += '\'';
+  std::string word;
+  appendShellQuoted(word, label);
   return word;
 }
 

@@ -114,15 +114,9 @@ void ShowEnv::appendFields(std::string& out, std::string_view input,
     for (const char c : kShowColumns[i]) {
       out += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     }
-    out += "='";
-    for (const char c : cells[i]) {
-      if (c == '\'') {
-        out += "'\\''";
-      } else {
-        out += c;
-      }
-    }
-    out += "'\n";
+    out += '=';
+    appendShellQuoted(out, cells[i]);
+    out += '\n';
   }
 }
 
