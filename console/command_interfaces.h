@@ -103,6 +103,19 @@ class FileLineHandler {
   // from 1 in each file. False to read no further.
   virtual bool fileLine(Session& session, std::string_view line, std::size_t number) = 0;
 
+  // Whether fileBlock() rather than fileLine() takes the lines: many at a
+  // time, for a handler that finds where each ends itself.
+  [[nodiscard]] virtual bool takesBlocks() const { return false; }
+  // A block of whole lines, each with its newline but for the file's last
+  // when it has none; the first is line `firstNumber`. As
+  // ValueCommand::block(): the handler calls session.flushIfDue() where
+  // its output ends with a whole line and session.flushDue(), and returns
+  // the number of the line after the block's last.
+  virtual std::size_t fileBlock(Session& /*session*/, std::string_view /*lines*/,
+                                std::size_t firstNumber) {
+    return firstNumber;
+  }
+
   // As ValueCommand::part(): a handler of its own for a thread that works
   // a block of the file, which starts where this one stands in it.
   [[nodiscard]] virtual std::unique_ptr<FileLineHandler> part() const { return nullptr; }
