@@ -279,14 +279,12 @@ struct Quad {
 // one of four digits or more, a byte above 255, 16 digits and dots or
 // more.
 std::optional<Quad> quadWithin16(std::string_view line, std::size_t begin) {
-  // Four bytes of zeros before the text, for the digits of a part of one
-  // or two read as three, and room after it for the word of a part that
-  // ends at the 16th byte (no quad, but read all the same).
-  std::array<char, 24> bytes{};
-  std::memcpy(bytes.data() + 4, line.data() + begin, 16);
-  const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + 4));
+  const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + begin));
+  const __m128i values = _mm_sub_epi8(text, _mm_set1_epi8('0'));
+  // Bytes '0' to '9' are those whose values, moved up by 0x80, are the
+  // ten lowest as signed bytes.
   const auto digits = static_cast<unsigned>(_mm_movemask_epi8(
-      _mm_cmplt_epi8(_mm_add_epi8(text, _mm_set1_epi8(0x50)), _mm_set1_epi8(-128 + 10))));
+      _mm_cmplt_epi8(_mm_xor_si128(values, _mm_set1_epi8(-128)), _mm_set1_epi8(-128 + 10))));
   const auto dots =
       static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(text, _mm_set1_epi8('.'))));
   const auto end = static_cast<unsigned>(__builtin_ctz(~(digits | dots)));  // 16 at most
@@ -300,18 +298,21 @@ std::optional<Quad> quadWithin16(std::string_view line, std::size_t begin) {
   inQuad &= inQuad - 1;
   const auto third = static_cast<unsigned>(__builtin_ctz(inQuad | 0x10000U));
   inQuad &= inQuad - 1;
-  // Each part is 1 to 3 digits before its end: the three bytes there, as
-  // one word, those before the part masked off by arithmetic (a choice
-  // would be a branch that the lengths of the parts make a guess of).
-  const auto part = [&bytes](unsigned partEnd, unsigned length, bool& fits) {
+  // The digits' values with four bytes before them, so that the three
+  // bytes before any part's end can be read as one word, and room after
+  // for the word of a part that ends at the 16th byte (no quad, but read
+  // all the same).
+  std::array<std::uint8_t, 24> digitValues{};
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(digitValues.data() + 4), values);
+  // Each part is 1 to 3 digits before its end, those before the part
+  // masked off by arithmetic: a choice would be a branch that the lengths
+  // of the parts make a guess of.
+  const auto part = [&digitValues](unsigned partEnd, unsigned length, bool& fits) {
     std::uint32_t word = 0;
-    std::memcpy(&word, bytes.data() + 4 + partEnd - 3, 4);
+    std::memcpy(&word, digitValues.data() + 1 + partEnd, 4);
     fits &= length - 1 < 3;
-    // Masked before the '0's go, so that no byte borrows from the next.
-    const std::uint32_t keep = (0xFFFFFFU << (8 * (3 - std::min(length, 3U)))) & 0xFFFFFFU;
-    const std::uint32_t values = (word & keep) - (0x303030U & keep);
-    const std::uint32_t byte =
-        (values & 0xFFU) * 100 + ((values >> 8U) & 0xFFU) * 10 + ((values >> 16U) & 0xFFU);
+    const std::uint32_t kept = word & (0xFFFFFFU << (8 * (3 - std::min(length, 3U)))) & 0xFFFFFFU;
+    const std::uint32_t byte = (kept & 0xFFU) * 100 + ((kept >> 8U) & 0xFFU) * 10 + (kept >> 16U);
     fits &= byte <= 255;
     return byte;
   };
