@@ -1,4 +1,6 @@
 // ipconv anonymize: log lines with every address cut to its first bits.
+#include <cstddef>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +30,32 @@ class Anonymize final : public ValueCommand {
     appendAnonymized(out, value, options_);
     out += '\n';
     return std::nullopt;
+  }
+
+  // Lines come a block at a time, cut here, which spares each line the
+  // reader's and the session's steps.
+  [[nodiscard]] bool takesBlocks() const override { return true; }
+
+  std::size_t block(Session& session, std::string_view lines, std::size_t number) override {
+    const char* at = lines.data();
+    const char* const end = at + lines.size();
+    while (at < end) {
+      const auto* newline =
+          static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+      const char* const lineEnd = newline != nullptr ? newline : end;
+      std::string& out = session.out();
+      appendAnonymized(out, std::string_view(at, static_cast<std::size_t>(lineEnd - at)), options_);
+      out += '\n';
+      ++number;
+      if (session.flushDue()) {
+        session.flushIfDue();
+        if (session.outputFailed()) {
+          break;
+        }
+      }
+      at = newline != nullptr ? newline + 1 : end;
+    }
+    return number;
   }
 
   void standInForTooLong(Session& session, std::size_t /*lineNumber*/) override {
