@@ -268,64 +268,6 @@ struct Quad {
   std::size_t end;
 };
 
-#if defined(IPCONV_FINDER_SSE2)
-// The dotted quad from `begin`, where the line holds 16 bytes from there
-// at least, when it is all of the digits and dots there: the text and the
-// byte after it lie within them. One look at the 16 bytes gives where the
-// digits and dots end and where the dots stand, and each byte is worked
-// out from its digits without a branch on how many there are: the usual
-// way, a branch on every digit, costs a log line more than the rest of its
-// search. Not a quad: more or fewer than three dots, an empty part or
-// one of four digits or more, a byte above 255, 16 digits and dots or
-// more.
-std::optional<Quad> quadWithin16(std::string_view line, std::size_t begin) {
-  const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + begin));
-  const __m128i values = _mm_sub_epi8(text, _mm_set1_epi8('0'));
-  // Bytes '0' to '9' are those whose values, moved up by 0x80, are the
-  // ten lowest as signed bytes.
-  const auto digits = static_cast<unsigned>(_mm_movemask_epi8(
-      _mm_cmplt_epi8(_mm_xor_si128(values, _mm_set1_epi8(-128)), _mm_set1_epi8(-128 + 10))));
-  const auto dots =
-      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(text, _mm_set1_epi8('.'))));
-  const auto end = static_cast<unsigned>(__builtin_ctz(~(digits | dots)));  // 16 at most
-  if (end < kShortestIpv4) {
-    return std::nullopt;  // the times and words that most tries meet
-  }
-  unsigned inQuad = dots & ((1U << end) - 1);
-  const auto first = static_cast<unsigned>(__builtin_ctz(inQuad | 0x10000U));
-  inQuad &= inQuad - 1;
-  const auto second = static_cast<unsigned>(__builtin_ctz(inQuad | 0x10000U));
-  inQuad &= inQuad - 1;
-  const auto third = static_cast<unsigned>(__builtin_ctz(inQuad | 0x10000U));
-  inQuad &= inQuad - 1;
-  // The digits' values with four bytes before them, so that the three
-  // bytes before any part's end can be read as one word, and room after
-  // for the word of a part that ends at the 16th byte (no quad, but read
-  // all the same).
-  std::array<std::uint8_t, 24> digitValues{};
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(digitValues.data() + 4), values);
-  // Each part is 1 to 3 digits before its end, those before the part
-  // masked off by arithmetic: a choice would be a branch that the lengths
-  // of the parts make a guess of.
-  const auto part = [&digitValues](unsigned partEnd, unsigned length, bool& fits) {
-    std::uint32_t word = 0;
-    std::memcpy(&word, digitValues.data() + 1 + partEnd, 4);
-    fits &= length - 1 < 3;
-    const std::uint32_t kept = word & (0xFFFFFFU << (8 * (3 - std::min(length, 3U)))) & 0xFFFFFFU;
-    const std::uint32_t byte = (kept & 0xFFU) * 100 + ((kept >> 8U) & 0xFFU) * 10 + (kept >> 16U);
-    fits &= byte <= 255;
-    return byte;
-  };
-  bool fits = (inQuad == 0) & (end < 16);
-  const std::uint32_t bits =
-      (part(first, first, fits) << 24U) | (part(second, second - first - 1, fits) << 16U) |
-      (part(third, third - second - 1, fits) << 8U) | part(end, end - third - 1, fits);
-  if (!fits) {
-    return std::nullopt;
-  }
-  return Quad{bits, begin + end};
-}
-#else
 // One byte of a dotted quad from `at` on, 1 to 3 digits that no fourth
 // follows, where the line holds 4 bytes from `at` at least; `at` moves
 // past it.
@@ -365,7 +307,6 @@ std::optional<Quad> quadWithin16(std::string_view line, std::size_t begin) {
   }
   return quad;
 }
-#endif
 
 // The same near the line's end: the digits and dots from `begin`, read
 // whole. Where more of them follow a dotted quad, neither reading takes
