@@ -143,12 +143,14 @@ class FieldLayer final : public ValueCommand {
   }
 
   // The line up to the end of its result; the rest of it is left to copy.
-  void put(Session& session, Copy& copy, const FieldLine& line,
-           const std::optional<FieldSpan>& span, std::size_t number) {
+  // Inlined into the walk: as a call it took the line and its span
+  // through memory, and reading them back whole, just after their parts
+  // were stored one by one, stalled every row (a tenth of the run).
+  __attribute__((always_inline)) void put(Session& session, Copy& copy, const FieldLine& line,
+                                          const std::optional<FieldSpan>& span,
+                                          std::size_t number) {
     if (!span) {
-      session.refuse(copy.text.substr(line.begin, line.end - line.begin), number,
-                     Refusal{kTooFewFields, 0});
-      drop(copy, line);
+      tooFewFields(session, copy, line, number);
       return;
     }
     // Taken as it is: the scan gives offsets inside the text.
@@ -166,6 +168,14 @@ class FieldLayer final : public ValueCommand {
       copy.skipTo(begin + given.size());
     }
     copy.resultNewline = appendResult(session, given, number);
+  }
+
+  // Out of the walk's way, which it is on few rows if any.
+  __attribute__((noinline)) void tooFewFields(Session& session, Copy& copy, const FieldLine& line,
+                                              std::size_t number) {
+    session.refuse(copy.text.substr(line.begin, line.end - line.begin), number,
+                   Refusal{kTooFewFields, 0});
+    drop(copy, line);
   }
 
   // A refused line: the null text in its place, or nothing.
