@@ -30,6 +30,7 @@ class FieldLayer final : public ValueCommand {
       : inner_(inner),
         options_(options),
         innerKeepsBlanks_(inner.keepsBlanks()),
+        writer_(inner.lineWriter()),
         field_(options.field),
         delimiter_(options.delimiter),
         append_(options.append),
@@ -197,6 +198,13 @@ class FieldLayer final : public ValueCommand {
       return false;
     }
     const std::size_t resultStart = out.size();
+    if (writer_ != nullptr && !value.empty() && number != 0) {
+      // One call a row rather than two, and no newline to put over.
+      if (const auto refusal = writer_(value, out)) {
+        return refused(session, value, number, *refusal);
+      }
+      return false;
+    }
     if (const auto refusal = inner_.value(session, value, number)) {
       session.refuse(value, number, *refusal);
       if (nulls_ != nullptr) {
@@ -211,11 +219,27 @@ class FieldLayer final : public ValueCommand {
     return out.size() > resultStart && out.back() == '\n';
   }
 
+  // A refusal from the line writer, taken as appendResult() takes one
+  // from value(), and out of the walk's way.
+  __attribute__((noinline)) bool refused(Session& session, std::string_view value,
+                                         std::size_t number, const Refusal& refusal) {
+    std::string& out = session.out();
+    session.refuse(value, number, refusal);
+    if (nulls_ != nullptr) {
+      inner_.appendNull(out, *nulls_);
+      return false;
+    }
+    const std::size_t resultStart = out.size();
+    inner_.standInForRefusal(session, value, refusal);
+    return out.size() > resultStart && out.back() == '\n';
+  }
+
   // Asked once and kept at hand, not on every line.
   ValueCommand& inner_;
   const LineOptions& options_;
   std::unique_ptr<ValueCommand> owned_;  // a part's inner command
   const bool innerKeepsBlanks_;
+  const ValueCommand::LineWriter writer_;  // or null
   const std::size_t field_;
   const char delimiter_;
   const bool append_;
