@@ -31,10 +31,14 @@ class FieldLayer final : public ValueCommand {
         options_(options),
         innerKeepsBlanks_(inner.keepsBlanks()),
         writer_(inner.lineWriter()),
+#ifdef IPCONV_FIELDS_AVX2
+        avx2_(field_marks::kHasAvx2 && field_marks::marksFields(options.field, options.delimiter)),
+#endif
         field_(options.field),
         delimiter_(options.delimiter),
         append_(options.append),
-        nulls_(options.nulls ? &*options.nulls : nullptr) {}
+        nulls_(options.nulls ? &*options.nulls : nullptr) {
+  }
   // A part's layer, over a part of the command that it keeps.
   FieldLayer(std::unique_ptr<ValueCommand> inner, const LineOptions& options)
       : FieldLayer(*inner, options) {
@@ -68,21 +72,12 @@ class FieldLayer final : public ValueCommand {
   }
 
   std::size_t block(Session& session, std::string_view block, std::size_t number) override {
-    Copy copy{session.out(), block};
-    forEachFieldLine(block, field_, delimiter_, [&](const FieldLine& line) {
-      put(session, copy, line, valueSpan(line), number++);
-      if (line.end == block.size()) {
-        // The input's last line, which had no newline.
-        copy.endLine(line.end);
-      } else if (session.flushDue()) {
-        copy.to(line.end + 1);
-        session.flushIfDue();
-        return !session.outputFailed();
-      }
-      return true;
-    });
-    copy.to(block.size());
-    return number;
+#ifdef IPCONV_FIELDS_AVX2
+    if (avx2_ && block.size() >= field_marks::kSpan) {
+      return blockAvx2(session, block, number);
+    }
+#endif
+    return walk<false>(session, block, number);
   }
 
   // Nothing of the line was kept: the null text, or an empty line.
@@ -98,6 +93,42 @@ class FieldLayer final : public ValueCommand {
   void finish(Session& session) override { inner_.finish(session); }
 
  private:
+#ifdef IPCONV_FIELDS_AVX2
+  // The walk with AVX2's look, all of it one loop.
+  __attribute__((target("avx2"), flatten)) std::size_t blockAvx2(Session& session,
+                                                                 std::string_view block,
+                                                                 std::size_t number) {
+    return walk<true>(session, block, number);
+  }
+#endif
+
+  template <bool kAvx2>
+  std::size_t walk(Session& session, std::string_view block, std::size_t number) {
+    Copy copy{session.out(), block};
+    const auto each = [&](const FieldLine& line) {
+      put(session, copy, line, valueSpan(line), number++);
+      if (line.end == block.size()) {
+        // The input's last line, which had no newline.
+        copy.endLine(line.end);
+      } else if (session.flushDue()) {
+        copy.to(line.end + 1);
+        session.flushIfDue();
+        return !session.outputFailed();
+      }
+      return true;
+    };
+#ifdef IPCONV_FIELDS_AVX2
+    if constexpr (kAvx2) {
+      forEachFieldLineAvx2(block, field_, delimiter_, each);
+    } else
+#endif
+    {
+      forEachFieldLine(block, field_, delimiter_, each);
+    }
+    copy.to(block.size());
+    return number;
+  }
+
   // The bytes of a line or a block that pass through, written up to the
   // place of each result in turn.
   struct Copy {
@@ -240,6 +271,9 @@ class FieldLayer final : public ValueCommand {
   std::unique_ptr<ValueCommand> owned_;  // a part's inner command
   const bool innerKeepsBlanks_;
   const ValueCommand::LineWriter writer_;  // or null
+#ifdef IPCONV_FIELDS_AVX2
+  const bool avx2_;  // whether the walk takes AVX2's look
+#endif
   const std::size_t field_;
   const char delimiter_;
   const bool append_;
