@@ -254,14 +254,15 @@ class FieldLayer final : public ValueCommand {
   // from value(), and out of the walk's way.
   __attribute__((noinline)) bool refused(Session& session, std::string_view value,
                                          std::size_t number, const Refusal& refusal) {
-    std::string& out = session.out();
     session.refuse(value, number, refusal);
     if (nulls_ != nullptr) {
-      inner_.appendNull(out, *nulls_);
+      inner_.appendNull(session.out(), *nulls_);
       return false;
     }
-    const std::size_t resultStart = out.size();
+    // The stand-in writes to the session's output.
+    const std::size_t resultStart = session.out().size();
     inner_.standInForRefusal(session, value, refusal);
+    const std::string& out = session.out();
     return out.size() > resultStart && out.back() == '\n';
   }
 
