@@ -152,6 +152,8 @@ inline FieldLine lineWith(std::string_view block, std::size_t begin, std::size_t
   return line;
 }
 
+// lineWith() and SSE2's look (a plain loop without SSE2), inlined into
+// the walk on any machine.
 inline FieldLine lineAt(std::string_view block, std::size_t begin, std::size_t number,
                         char delimiter, bool marked) {
   return lineWith<markWhole, false>(block, begin, number, delimiter, marked);
