@@ -37,6 +37,11 @@ class Convert final : public ValueCommand {
     return std::nullopt;
   }
 
+  // Without --prefix, value() of a line's value is the conversion alone.
+  [[nodiscard]] LineWriter lineWriter() const override {
+    return prefix_ ? nullptr : conversion_.standard;
+  }
+
   // An empty line keeps the output aligned with the input. An argument
   // that names a file was most likely meant as the file's lines.
   void standInForRefusal(Session& session, std::string_view value,

@@ -49,6 +49,13 @@ class ValueCommand {
   // a row that says why.
   virtual void standInForRefusal(Session& /*session*/, std::string_view /*value*/,
                                  const Refusal& /*refusal*/) {}
+  // value() for a line's value that is not blank, as one plain function
+  // the field layer can call for each row: it appends the result without
+  // value()'s newline, or appends nothing and returns the refusal, which
+  // standInForRefusal() then follows as after value()'s. Null when value()
+  // does more than that.
+  using LineWriter = std::optional<Refusal> (*)(std::string_view value, std::string& out);
+  [[nodiscard]] virtual LineWriter lineWriter() const { return nullptr; }
   // What, if anything, stands in the output for an input line too long to
   // be a value, which the session has refused already.
   virtual void standInForTooLong(Session& /*session*/, std::size_t /*lineNumber*/) {}

@@ -30,10 +30,15 @@ class FieldLayer final : public ValueCommand {
       : inner_(inner),
         options_(options),
         innerKeepsBlanks_(inner.keepsBlanks()),
+        writer_(inner.lineWriter()),
+#ifdef IPCONV_FIELDS_AVX2
+        avx2_(field_marks::kHasAvx2 && field_marks::marksFields(options.field, options.delimiter)),
+#endif
         field_(options.field),
         delimiter_(options.delimiter),
         append_(options.append),
-        nulls_(options.nulls ? &*options.nulls : nullptr) {}
+        nulls_(options.nulls ? &*options.nulls : nullptr) {
+  }
   // A part's layer, over a part of the command that it keeps.
   FieldLayer(std::unique_ptr<ValueCommand> inner, const LineOptions& options)
       : FieldLayer(*inner, options) {
@@ -67,21 +72,12 @@ class FieldLayer final : public ValueCommand {
   }
 
   std::size_t block(Session& session, std::string_view block, std::size_t number) override {
-    Copy copy{session.out(), block};
-    forEachFieldLine(block, field_, delimiter_, [&](const FieldLine& line) {
-      put(session, copy, line, valueSpan(line), number++);
-      if (line.end == block.size()) {
-        // The input's last line, which had no newline.
-        copy.endLine(line.end);
-      } else if (session.flushDue()) {
-        copy.to(line.end + 1);
-        session.flushIfDue();
-        return !session.outputFailed();
-      }
-      return true;
-    });
-    copy.to(block.size());
-    return number;
+#ifdef IPCONV_FIELDS_AVX2
+    if (avx2_ && block.size() >= field_marks::kSpan) {
+      return blockAvx2(session, block, number);
+    }
+#endif
+    return walk<false>(session, block, number);
   }
 
   // Nothing of the line was kept: the null text, or an empty line.
@@ -97,6 +93,42 @@ class FieldLayer final : public ValueCommand {
   void finish(Session& session) override { inner_.finish(session); }
 
  private:
+#ifdef IPCONV_FIELDS_AVX2
+  // The walk with AVX2's look, all of it one loop.
+  __attribute__((target("avx2"), flatten)) std::size_t blockAvx2(Session& session,
+                                                                 std::string_view block,
+                                                                 std::size_t number) {
+    return walk<true>(session, block, number);
+  }
+#endif
+
+  template <bool kAvx2>
+  std::size_t walk(Session& session, std::string_view block, std::size_t number) {
+    Copy copy{session.out(), block};
+    const auto each = [&](const FieldLine& line) {
+      put(session, copy, line, valueSpan(line), number++);
+      if (line.end == block.size()) {
+        // The input's last line, which had no newline.
+        copy.endLine(line.end);
+      } else if (session.flushDue()) {
+        copy.to(line.end + 1);
+        session.flushIfDue();
+        return !session.outputFailed();
+      }
+      return true;
+    };
+#ifdef IPCONV_FIELDS_AVX2
+    if constexpr (kAvx2) {
+      forEachFieldLineAvx2(block, field_, delimiter_, each);
+    } else
+#endif
+    {
+      forEachFieldLine(block, field_, delimiter_, each);
+    }
+    copy.to(block.size());
+    return number;
+  }
+
   // The bytes of a line or a block that pass through, written up to the
   // place of each result in turn.
   struct Copy {
@@ -143,12 +175,14 @@ class FieldLayer final : public ValueCommand {
   }
 
   // The line up to the end of its result; the rest of it is left to copy.
-  void put(Session& session, Copy& copy, const FieldLine& line,
-           const std::optional<FieldSpan>& span, std::size_t number) {
+  // Inlined into the walk: as a call it took the line and its span
+  // through memory, and reading them back whole, just after their parts
+  // were stored one by one, stalled every row (a tenth of the run).
+  __attribute__((always_inline)) void put(Session& session, Copy& copy, const FieldLine& line,
+                                          const std::optional<FieldSpan>& span,
+                                          std::size_t number) {
     if (!span) {
-      session.refuse(copy.text.substr(line.begin, line.end - line.begin), number,
-                     Refusal{kTooFewFields, 0});
-      drop(copy, line);
+      tooFewFields(session, copy, line, number);
       return;
     }
     // Taken as it is: the scan gives offsets inside the text.
@@ -166,6 +200,14 @@ class FieldLayer final : public ValueCommand {
       copy.skipTo(begin + given.size());
     }
     copy.resultNewline = appendResult(session, given, number);
+  }
+
+  // Out of the walk's way, which it is on few rows if any.
+  __attribute__((noinline)) void tooFewFields(Session& session, Copy& copy, const FieldLine& line,
+                                              std::size_t number) {
+    session.refuse(copy.text.substr(line.begin, line.end - line.begin), number,
+                   Refusal{kTooFewFields, 0});
+    drop(copy, line);
   }
 
   // A refused line: the null text in its place, or nothing.
@@ -187,6 +229,13 @@ class FieldLayer final : public ValueCommand {
       return false;
     }
     const std::size_t resultStart = out.size();
+    if (writer_ != nullptr && !value.empty() && number != 0) {
+      // One call a row rather than two, and no newline to put over.
+      if (const auto refusal = writer_(value, out)) {
+        return refused(session, value, number, *refusal);
+      }
+      return false;
+    }
     if (const auto refusal = inner_.value(session, value, number)) {
       session.refuse(value, number, *refusal);
       if (nulls_ != nullptr) {
@@ -201,11 +250,31 @@ class FieldLayer final : public ValueCommand {
     return out.size() > resultStart && out.back() == '\n';
   }
 
+  // A refusal from the line writer, taken as appendResult() takes one
+  // from value(), and out of the walk's way.
+  __attribute__((noinline)) bool refused(Session& session, std::string_view value,
+                                         std::size_t number, const Refusal& refusal) {
+    session.refuse(value, number, refusal);
+    if (nulls_ != nullptr) {
+      inner_.appendNull(session.out(), *nulls_);
+      return false;
+    }
+    // The stand-in writes to the session's output.
+    const std::size_t resultStart = session.out().size();
+    inner_.standInForRefusal(session, value, refusal);
+    const std::string& out = session.out();
+    return out.size() > resultStart && out.back() == '\n';
+  }
+
   // Asked once and kept at hand, not on every line.
   ValueCommand& inner_;
   const LineOptions& options_;
   std::unique_ptr<ValueCommand> owned_;  // a part's inner command
   const bool innerKeepsBlanks_;
+  const ValueCommand::LineWriter writer_;  // or null
+#ifdef IPCONV_FIELDS_AVX2
+  const bool avx2_;  // whether the walk takes AVX2's look
+#endif
   const std::size_t field_;
   const char delimiter_;
   const bool append_;

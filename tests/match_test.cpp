@@ -736,10 +736,36 @@ TEST(FieldSplit, WordAtATimeAgainstByteByByte) {
   }
 }
 
+// The lines of a block as the walk visits them, with SSE2's look (or
+// plain code elsewhere).
+std::vector<ipconv::FieldLine> linesOf(std::string_view block, std::size_t number, char delimiter) {
+  std::vector<ipconv::FieldLine> lines;
+  ipconv::forEachFieldLine(block, number, delimiter, [&lines](const ipconv::FieldLine& line) {
+    lines.push_back(line);
+    return true;
+  });
+  return lines;
+}
+
+#ifdef IPCONV_FIELDS_AVX2
+// The same with AVX2's look, from a caller compiled as it asks.
+__attribute__((target("avx2"), flatten)) std::vector<ipconv::FieldLine> linesOfAvx2(
+    std::string_view block, std::size_t number, char delimiter) {
+  std::vector<ipconv::FieldLine> lines;
+  ipconv::forEachFieldLineAvx2(block, number, delimiter, [&lines](const ipconv::FieldLine& line) {
+    lines.push_back(line);
+    return true;
+  });
+  return lines;
+}
+#endif
+
 // A block of lines is split in one pass, 64 bytes at a time from each
 // line's start: seeded random blocks of lines short and long (across one
-// or several 64-byte looks, and a last line with no newline), held to
-// cutting the block at each newline and asking fieldOf() of each line.
+// or several 64-byte looks, a block's last bytes fewer than 64, and a
+// last line with no newline), held to cutting the block at each newline
+// and asking fieldOf() of each line; with SSE2's look and, where the
+// processor has it, with AVX2's.
 TEST(FieldSplit, BlockOfLinesAgainstLineByLine) {
   std::mt19937_64 random(20261217);
   for (const char delimiter : {'\t', ',', ' ', '\0', '\x80'}) {
@@ -762,23 +788,28 @@ TEST(FieldSplit, BlockOfLinesAgainstLineByLine) {
         begin = newline + 1;
       }
       for (std::size_t number = 0; number <= 4; ++number) {
-        std::size_t index = 0;
-        ipconv::forEachFieldLine(block, number, delimiter, [&](const ipconv::FieldLine& line) {
-          EXPECT_LT(index, expectedLines.size());
-          if (index >= expectedLines.size()) {
-            return false;
+        const auto check = [&](const std::vector<ipconv::FieldLine>& lines, const char* look) {
+          ASSERT_EQ(lines.size(), expectedLines.size()) << look << " " << number;
+          for (std::size_t i = 0; i < lines.size(); ++i) {
+            const ipconv::FieldLine& line = lines[i];
+            const std::string_view expected = expectedLines[i];
+            EXPECT_EQ(std::string_view(block).substr(line.begin, line.end - line.begin), expected)
+                << look;
+            const auto field = ipconv::fieldOf(expected, number, delimiter);
+            EXPECT_EQ(line.field.has_value(), field.has_value()) << look << " " << number;
+            if (field && line.field) {
+              EXPECT_EQ(line.field->offset, line.begin + field->offset) << look << " " << number;
+              EXPECT_EQ(line.field->length, field->length) << look << " " << number;
+            }
           }
-          const std::string_view expected = expectedLines[index++];
-          EXPECT_EQ(std::string_view(block).substr(line.begin, line.end - line.begin), expected);
-          const auto field = ipconv::fieldOf(expected, number, delimiter);
-          EXPECT_EQ(line.field.has_value(), field.has_value()) << number;
-          if (field && line.field) {
-            EXPECT_EQ(line.field->offset, line.begin + field->offset) << number;
-            EXPECT_EQ(line.field->length, field->length) << number;
-          }
-          return true;
-        });
-        EXPECT_EQ(index, expectedLines.size()) << number;
+        };
+        check(linesOf(block, number, delimiter), "the walk");
+#ifdef IPCONV_FIELDS_AVX2
+        if (ipconv::field_marks::kHasAvx2 && ipconv::field_marks::marksFields(number, delimiter) &&
+            block.size() >= ipconv::field_marks::kSpan) {
+          check(linesOfAvx2(block, number, delimiter), "AVX2");
+        }
+#endif
       }
     }
   }

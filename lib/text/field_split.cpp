@@ -1,6 +1,8 @@
 #include "text/field_split.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -37,6 +39,26 @@ std::optional<FieldSpan> blankSeparated(std::string_view line, std::size_t numbe
 }
 
 }  // namespace
+
+namespace field_marks {
+
+Marks markShort(const char* bytes, std::size_t left, char delimiter) {
+  char last[kSpan] = {};
+  std::memcpy(last, bytes, left);
+  const Marks marks = markWhole(last, delimiter);
+  const std::uint64_t inside = (std::uint64_t{1} << left) - 1U;
+  return Marks{marks.newlines & inside, marks.delimiters & inside};
+}
+
+#ifdef IPCONV_FIELDS_AVX2
+const bool kHasAvx2 = [] {
+  __builtin_cpu_init();
+  // An int from GCC, a bool from clang.
+  return static_cast<bool>(__builtin_cpu_supports("avx2"));
+}();
+#endif
+
+}  // namespace field_marks
 
 std::optional<FieldSpan> fieldOf(std::string_view line, std::size_t number, char delimiter) {
   if (number == 0) {

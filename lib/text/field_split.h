@@ -19,6 +19,9 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(_WIN32)
+#include <immintrin.h>
+#endif
 
 namespace ipconv {
 
@@ -48,49 +51,64 @@ namespace field_marks {
 constexpr std::size_t kSpan = 64;
 
 // Bit i of `newlines` for each newline at bytes[i] and of `delimiters`
-// for each delimiter, for the first 64 of the `left` bytes from bytes on.
-inline void mark(const char* bytes, std::size_t left, char delimiter, std::uint64_t& newlines,
-                 std::uint64_t& delimiters) {
-  // The block's last bytes are copied, so that no load reads past its
-  // end; the bytes after them are no marks.
-  char last[kSpan];
-  if (left < kSpan) {
-    std::memset(last, 0, sizeof last);
-    std::memcpy(last, bytes, left);
-    bytes = last;
-  }
-  newlines = 0;
-  delimiters = 0;
+// for each delimiter, over kSpan bytes.
+struct Marks {
+  std::uint64_t newlines = 0;
+  std::uint64_t delimiters = 0;
+};
+
+// The kSpan bytes from `bytes` on.
+inline Marks markWhole(const char* bytes, char delimiter) {
+  Marks marks;
 #ifdef __SSE2__
   const __m128i newline = _mm_set1_epi8('\n');
   const __m128i separator = _mm_set1_epi8(delimiter);
   for (unsigned i = 0; i < kSpan / 16; ++i) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes) + i);
-    newlines |= static_cast<std::uint64_t>(
-                    static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, newline))))
-                << (16U * i);
-    delimiters |= static_cast<std::uint64_t>(
-                      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, separator))))
-                  << (16U * i);
+    marks.newlines |= static_cast<std::uint64_t>(
+                          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, newline))))
+                      << (16U * i);
+    marks.delimiters |= static_cast<std::uint64_t>(static_cast<unsigned>(
+                            _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, separator))))
+                        << (16U * i);
   }
 #else
   for (std::size_t i = 0; i < kSpan; ++i) {
-    newlines |= static_cast<std::uint64_t>(bytes[i] == '\n') << i;
-    delimiters |= static_cast<std::uint64_t>(bytes[i] == delimiter) << i;
+    marks.newlines |= static_cast<std::uint64_t>(bytes[i] == '\n') << i;
+    marks.delimiters |= static_cast<std::uint64_t>(bytes[i] == delimiter) << i;
   }
 #endif
-  if (left < kSpan) {
-    const std::uint64_t inside = (std::uint64_t{1} << left) - 1U;
-    newlines &= inside;
-    delimiters &= inside;
+  return marks;
+}
+
+// The `left` bytes (fewer than kSpan) from `bytes` on that end a block
+// shorter than kSpan, copied so that no load reads past its end.
+Marks markShort(const char* bytes, std::size_t left, char delimiter);
+
+// The bytes of the block from `at` on, kSpan of them or as many as are
+// left; the bytes after the block's end are no marks. A block's last
+// bytes are the last kSpan of the block, moved down: no copy, no load
+// past its end. `kLong` when the block holds kSpan bytes or more.
+template <Marks (*whole)(const char*, char), bool kLong>
+inline Marks markAt(const char* data, std::size_t size, std::size_t at, char delimiter) {
+  const std::size_t left = size - at;
+  if (left >= kSpan) {
+    return whole(data + at, delimiter);
   }
+  if (!kLong && size < kSpan) {
+    return markShort(data + at, left, delimiter);
+  }
+  const Marks last = whole(data + size - kSpan, delimiter);
+  const auto before = static_cast<unsigned>(kSpan - left);
+  return Marks{last.newlines >> before, last.delimiters >> before};
 }
 
 // The line of the block that begins at `begin`: where it ends, and its
 // field N. `marked` when the delimiter is found in the look at the line's
 // bytes, not split in runs afterwards.
-inline FieldLine lineAt(std::string_view block, std::size_t begin, std::size_t number,
-                        char delimiter, bool marked) {
+template <Marks (*whole)(const char*, char), bool kLong>
+inline FieldLine lineWith(std::string_view block, std::size_t begin, std::size_t number,
+                          char delimiter, bool marked) {
   const char* const data = block.data();
   const std::size_t size = block.size();
   // Kept in locals, in registers, and given to the line once.
@@ -100,11 +118,10 @@ inline FieldLine lineAt(std::string_view block, std::size_t begin, std::size_t n
   std::size_t fieldEnd = 0;
   bool found = false;
   for (std::size_t at = begin;; at += kSpan) {
-    std::uint64_t newlines = 0;
-    std::uint64_t delimiters = 0;
-    mark(data + at, size - at, delimiter, newlines, delimiters);
+    const Marks marks = markAt<whole, kLong>(data, size, at, delimiter);
     // The delimiters before the line's end, when it is here.
-    delimiters = marked && !found ? delimiters & ((newlines & (0U - newlines)) - 1U) : 0;
+    std::uint64_t delimiters =
+        marked && !found ? marks.delimiters & ((marks.newlines & (0U - marks.newlines)) - 1U) : 0;
     for (; delimiters != 0; delimiters &= delimiters - 1U) {
       const std::size_t where = at + static_cast<std::size_t>(__builtin_ctzll(delimiters));
       if (++passed == number) {
@@ -114,8 +131,8 @@ inline FieldLine lineAt(std::string_view block, std::size_t begin, std::size_t n
       }
       fieldBegin = where + 1;
     }
-    if (newlines != 0) {
-      end = at + static_cast<std::size_t>(__builtin_ctzll(newlines));
+    if (marks.newlines != 0) {
+      end = at + static_cast<std::size_t>(__builtin_ctzll(marks.newlines));
       break;
     }
     if (size - at <= kSpan) {
@@ -135,6 +152,51 @@ inline FieldLine lineAt(std::string_view block, std::size_t begin, std::size_t n
   return line;
 }
 
+// lineWith() and SSE2's look (a plain loop without SSE2), inlined into
+// the walk on any machine.
+inline FieldLine lineAt(std::string_view block, std::size_t begin, std::size_t number,
+                        char delimiter, bool marked) {
+  return lineWith<markWhole, false>(block, begin, number, delimiter, marked);
+}
+
+// Whether field N is found in the marks of its line's bytes: a delimiter
+// other than a blank, which splits in runs that a mark per byte does not
+// tell, and than the newline, which ends the line.
+constexpr bool marksFields(std::size_t number, char delimiter) {
+  return number > 0 && delimiter != ' ' && delimiter != '\n';
+}
+
+// AVX2 takes 64 bytes in two loads and four compares where SSE2 takes
+// four and eight, and is chosen when the processor says it has it. Its
+// look is compiled for that machine alone, inlined only into a caller
+// that is too (see forEachFieldLineAvx2). Not on Windows, where GCC keeps
+// 32-byte values on a stack that it cannot align to 32.
+// IPCONV_FIELDS_NO_AVX2 holds a build to SSE2.
+#if defined(__SSE2__) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && \
+    !defined(_WIN32) && !defined(IPCONV_FIELDS_NO_AVX2)
+#define IPCONV_FIELDS_AVX2 1
+
+__attribute__((target("avx2"))) inline Marks markWholeAvx2(const char* bytes, char delimiter) {
+  const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
+  const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32));
+  const __m256i newline = _mm256_set1_epi8('\n');
+  const __m256i separator = _mm256_set1_epi8(delimiter);
+  const auto lowNewlines =
+      static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, newline)));
+  const auto highNewlines =
+      static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, newline)));
+  const auto lowDelimiters =
+      static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, separator)));
+  const auto highDelimiters =
+      static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, separator)));
+  return Marks{lowNewlines | (std::uint64_t{highNewlines} << 32U),
+               lowDelimiters | (std::uint64_t{highDelimiters} << 32U)};
+}
+
+// Whether this processor has AVX2, asked once.
+extern const bool kHasAvx2;
+#endif
+
 }  // namespace field_marks
 
 // visit(line) for each line of a block (each ended by a newline, the last
@@ -146,9 +208,8 @@ inline FieldLine lineAt(std::string_view block, std::size_t begin, std::size_t n
 // the visit is inlined into the loop.
 template <typename Visit>
 void forEachFieldLine(std::string_view block, std::size_t number, char delimiter, Visit visit) {
-  // Blanks split in runs, which a mark per byte does not tell; such a
-  // field is found in each line once the line is.
-  const bool marked = number > 0 && delimiter != ' ' && delimiter != '\n';
+  // A field split by blanks is found in each line once the line is.
+  const bool marked = field_marks::marksFields(number, delimiter);
   for (std::size_t begin = 0; begin < block.size();) {
     const FieldLine line = field_marks::lineAt(block, begin, number, delimiter, marked);
     if (!visit(line)) {
@@ -157,6 +218,26 @@ void forEachFieldLine(std::string_view block, std::size_t number, char delimiter
     begin = line.end + 1;
   }
 }
+
+#ifdef IPCONV_FIELDS_AVX2
+// forEachFieldLine() with AVX2's look, for a block of kSpan bytes or more
+// whose fields marksFields(), on a processor that kHasAvx2. Its caller is
+// compiled for AVX2 and inlines all it calls, the look through the
+// template with it, so that the walk is one loop as forEachFieldLine's
+// is: __attribute__((target("avx2"), flatten)).
+template <typename Visit>
+inline void forEachFieldLineAvx2(std::string_view block, std::size_t number, char delimiter,
+                                 Visit visit) {
+  for (std::size_t begin = 0; begin < block.size();) {
+    const FieldLine line = field_marks::lineWith<field_marks::markWholeAvx2, true>(
+        block, begin, number, delimiter, true);
+    if (!visit(line)) {
+      return;
+    }
+    begin = line.end + 1;
+  }
+}
+#endif
 
 }  // namespace ipconv
 
