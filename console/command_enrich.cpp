@@ -4,8 +4,10 @@
 // pipe rows through a program (Spark TRANSFORM, Hadoop Streaming,
 // ClickHouse's executable tables) can use it.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <iterator>
 #include <memory>
@@ -116,11 +118,8 @@ class RecordCache {
   [[nodiscard]] const RecordTexts* find(std::uint32_t offset) const {
     for (std::size_t i = slotOf(offset);; i = (i + 1) & (slots_.size() - 1)) {
       const Slot& slot = slots_[i];
-      if (slot.index == 0) {
-        return nullptr;
-      }
-      if (slot.offset == offset) {
-        return &records_[slot.index - 1];
+      if (slot.texts == nullptr || slot.offset == offset) {
+        return slot.texts;
       }
     }
   }
@@ -130,14 +129,16 @@ class RecordCache {
       grow();
     }
     records_.push_back(std::move(texts));
-    place(offset, static_cast<std::uint32_t>(records_.size()));
+    place(offset, &records_.back());
     return records_.back();
   }
 
  private:
+  // The texts themselves rather than their place in records_: a line's
+  // row is then two reads away from its record's offset.
   struct Slot {
     std::uint32_t offset = 0;
-    std::uint32_t index = 0;  // into records_, from 1; 0: an empty slot
+    const RecordTexts* texts = nullptr;  // nullptr: an empty slot
   };
 
   [[nodiscard]] std::size_t slotOf(std::uint32_t offset) const {
@@ -146,20 +147,20 @@ class RecordCache {
            (slots_.size() - 1);
   }
 
-  void place(std::uint32_t offset, std::uint32_t index) {
+  void place(std::uint32_t offset, const RecordTexts* texts) {
     std::size_t i = slotOf(offset);
-    while (slots_[i].index != 0) {
+    while (slots_[i].texts != nullptr) {
       i = (i + 1) & (slots_.size() - 1);
     }
-    slots_[i] = Slot{offset, index};
+    slots_[i] = Slot{offset, texts};
   }
 
   void grow() {
     std::vector<Slot> old = std::move(slots_);
     slots_.assign(old.size() * 2, Slot{});
     for (const Slot& slot : old) {
-      if (slot.index != 0) {
-        place(slot.offset, slot.index);
+      if (slot.texts != nullptr) {
+        place(slot.offset, slot.texts);
       }
     }
   }
@@ -225,6 +226,29 @@ class Enrich final : public FileLineHandler {
     return std::make_unique<Enrich>(options_, std::as_const(sources_));
   }
 
+  [[nodiscard]] bool takesBlocks() const override { return true; }
+
+  // The lines in groups: each line's address found first, then the
+  // group's look-ups side by side (GeoDatabase::lookupEach), then the
+  // rows, in order, as fileLine() writes them.
+  std::size_t fileBlock(Session& session, std::string_view block, std::size_t number) override {
+    std::size_t at = 0;
+    while (at < block.size() && !session.outputFailed()) {
+      std::size_t count = 0;
+      for (; count < kGroup && at < block.size(); ++count) {
+        const void* newline = std::memchr(block.data() + at, '\n', block.size() - at);
+        const std::size_t end =
+            newline != nullptr
+                ? static_cast<std::size_t>(static_cast<const char*>(newline) - block.data())
+                : block.size();
+        group_[count].line = block.substr(at, end - at);
+        at = end + 1;
+      }
+      number = fileGroup(session, count, number);
+    }
+    return number;
+  }
+
   bool fileLine(Session& session, std::string_view line, std::size_t number) override {
     const bool carriageReturn = !line.empty() && line.back() == '\r';
     std::string& out = session.out();
@@ -264,6 +288,19 @@ class Enrich final : public FileLineHandler {
   }
 
  private:
+  // A line of a group, and the address that fileLine() would look up.
+  struct Line {
+    std::string_view line;  // without its newline
+    bool found = false;
+    bool carrier = false;  // an IPv6 address that carries an IPv4 one
+    Address address;
+    std::string_view text;  // the address's, for diagnostics
+  };
+  // Lines worked side by side: enough to keep the misses of their
+  // look-ups in flight, few enough that the group stays in the first-level
+  // cache.
+  static constexpr std::size_t kGroup = 32;
+
   void nullColumns(std::string& out) const {
     for (std::size_t i = 0; i < options_.columns.size(); ++i) {
       out += '\t';
@@ -291,7 +328,11 @@ class Enrich final : public FileLineHandler {
   }
 
   SourceAnswer recordAnswer(Source& source, const Address& address, std::string& fault) const {
-    const GeoRecord record = source.database->lookup(address);
+    return answerFrom(source, source.database->lookup(address), fault);
+  }
+
+  // The answer of a look-up made.
+  SourceAnswer answerFrom(Source& source, const GeoRecord& record, std::string& fault) const {
     if (record.status != GeoStatus::kFound) {
       if (record.status == GeoStatus::kFault) {
         fault = record.fault;
@@ -332,15 +373,24 @@ class Enrich final : public FileLineHandler {
     for (std::size_t i = 0; i < sources_.size(); ++i) {
       std::string fault;
       answers_[i] = answerOf(sources_[i], address, fault);
-      if (!fault.empty()) {
-        std::string diagnostic = sources_[i].label + ": line " + std::to_string(number) + ": ";
-        appendQuoted(diagnostic, text);
-        diagnostic += ": ";
-        diagnostic += fault;
-        session.fault(diagnostic);
-      }
+      sayFault(session, i, fault, text, number);
     }
-    std::string& out = session.out();
+    writeAnswers(session.out());
+  }
+
+  void sayFault(Session& session, std::size_t source, const std::string& fault,
+                std::string_view text, std::size_t number) const {
+    if (!fault.empty()) {
+      std::string diagnostic = sources_[source].label + ": line " + std::to_string(number) + ": ";
+      appendQuoted(diagnostic, text);
+      diagnostic += ": ";
+      diagnostic += fault;
+      session.fault(diagnostic);
+    }
+  }
+
+  // The columns of answers_, after the line.
+  void writeAnswers(std::string& out) const {
     if (wholeRows_ && answers_[0].texts != nullptr) {
       out += answers_[0].texts->row;
       return;
@@ -368,6 +418,100 @@ class Enrich final : public FileLineHandler {
     }
   }
 
+  // The first `count` lines of group_, from line `number` on. Returns the
+  // number of the line after them.
+  std::size_t fileGroup(Session& session, std::size_t count, std::size_t number) {
+    if (options_.all) {
+      for (std::size_t k = 0; k < count && !session.outputFailed(); ++k) {
+        fileLine(session, group_[k].line, number++);
+      }
+      return number;
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+      findAddress(group_[k]);
+    }
+    // An address that carries an IPv4 one is looked up as answerOf() says,
+    // by itself; every other as a part of the group.
+    for (std::size_t i = 0; i < sources_.size(); ++i) {
+      std::size_t looked = 0;
+      for (std::size_t k = 0; k < count; ++k) {
+        if (group_[k].found && !group_[k].carrier) {
+          lookedUp_[looked++] = group_[k].address;
+        }
+      }
+      sources_[i].database->lookupEach(lookedUp_.data(), looked, records_.data() + i * kGroup);
+    }
+    std::array<std::size_t, kGroup> recordOf{};
+    for (std::size_t k = 0, looked = 0; k < count; ++k) {
+      recordOf[k] = looked;
+      looked += group_[k].found && !group_[k].carrier ? 1U : 0U;
+    }
+    for (std::size_t k = 0; k < count; ++k, ++number) {
+      const Line& each = group_[k];
+      const std::string_view line = each.line;
+      const bool carriageReturn = !line.empty() && line.back() == '\r';
+      std::string& out = session.out();
+      out.append(line.data(), line.size() - (carriageReturn ? 1 : 0));
+      if (!each.found) {
+        nullColumns(out);
+      } else if (const RecordTexts* texts = wholeRowOf(each, recordOf[k])) {
+        out += texts->row;
+      } else {
+        for (std::size_t i = 0; i < sources_.size(); ++i) {
+          std::string fault;
+          answers_[i] = each.carrier
+                            ? answerOf(sources_[i], each.address, fault)
+                            : answerFrom(sources_[i], records_[i * kGroup + recordOf[k]], fault);
+          sayFault(session, i, fault, each.text, number);
+        }
+        writeAnswers(out);
+      }
+      if (carriageReturn) {
+        out += '\r';
+      }
+      out += '\n';
+      session.flushIfDue();
+      if (session.outputFailed()) {
+        return number + 1;
+      }
+    }
+    return number;
+  }
+
+  // The texts of the line's record, where the row is written whole and
+  // the record was met before and is sound: most lines of a log.
+  [[nodiscard]] const RecordTexts* wholeRowOf(const Line& each, std::size_t record) const {
+    if (!wholeRows_ || each.carrier || records_[record].status != GeoStatus::kFound) {
+      return nullptr;
+    }
+    const RecordTexts* texts = sources_[0].records.find(records_[record].offset);
+    return texts != nullptr && texts->fault.empty() ? texts : nullptr;
+  }
+
+  // The line's address, as fileLine() finds it without --all.
+  void findAddress(Line& each) {
+    each.found = false;
+    if (options_.field > 0) {
+      const auto span = fieldOf(each.line, options_.field, options_.delimiter);
+      std::string_view value;
+      if (span) {
+        value = trimmed(each.line.substr(span->offset, span->length));
+      }
+      const Result<ZonedPrefix> read = readZonedPrefix(value);
+      if (read && !read.value().hasLength) {
+        each.found = true;
+        each.address = read.value().prefix.address;
+        each.text = value;
+      }
+    } else if (AddressFinder(each.line).next(found_)) {
+      each.found = true;
+      each.address = found_.address;
+      each.text = each.line.substr(found_.offset, found_.length);
+    }
+    each.carrier = each.found && !each.address.is4() &&
+                   (mappedIpv4(each.address.v6()) || nat64Ipv4(each.address.v6()));
+  }
+
   // With one database and no network column, a record's columns are
   // written once as a whole row.
   static bool takesWholeRows(const EnrichOptions& options, std::size_t databases) {
@@ -389,6 +533,10 @@ class Enrich final : public FileLineHandler {
   std::vector<Source>& sources_;
   std::vector<SourceAnswer> answers_;
   bool wholeRows_ = false;
+  std::array<Line, kGroup> group_{};
+  std::array<Address, kGroup> lookedUp_{};
+  FoundAddress found_;  // the finder's, where each line's address is written
+  std::vector<GeoRecord> records_ = std::vector<GeoRecord>(sources_.size() * kGroup);
 };
 
 }  // namespace

@@ -103,6 +103,19 @@ class FileLineHandler {
   // from 1 in each file. False to read no further.
   virtual bool fileLine(Session& session, std::string_view line, std::size_t number) = 0;
 
+  // Whether fileBlock() rather than fileLine() takes the lines: many at a
+  // time, for a handler that works several lines side by side.
+  [[nodiscard]] virtual bool takesBlocks() const { return false; }
+  // A block of whole lines, as ValueCommand::block() takes them: each with
+  // its newline but for the input's last when it has none, the first
+  // line `firstNumber`; session.flushIfDue() called where the output ends
+  // with a whole line, and no line worked after output failed. Returns the
+  // number of the line after the block's last.
+  virtual std::size_t fileBlock(Session& /*session*/, std::string_view /*lines*/,
+                                std::size_t firstNumber) {
+    return firstNumber;
+  }
+
   // As ValueCommand::part(): a handler of its own for a thread that works
   // a block of the file, which starts where this one stands in it.
   [[nodiscard]] virtual std::unique_ptr<FileLineHandler> part() const { return nullptr; }

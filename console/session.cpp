@@ -314,17 +314,25 @@ Session::InputEnd Session::feedFile(FileLineHandler& handler, std::string_view n
 template <typename Lines>
 Session::InputEnd Session::fileLines(FileLineHandler& handler, const std::string& label,
                                      Lines each) {
+  // Only so much of a line is held, and a line is taken as a whole or not
+  // at all: one that cannot be held is neither, and the session says so.
+  const auto tooLong = [this, &label](std::size_t number) {
+    fault(label + ":" + std::to_string(number) + ": " + std::string(kLineTooLong));
+  };
+  if (handler.takesBlocks()) {
+    return each(
+        std::true_type{},
+        [this, &handler](std::string_view lines, std::size_t number) {
+          return handler.fileBlock(*this, lines, number);
+        },
+        tooLong);
+  }
   return each(
       std::false_type{},
       [this, &handler](std::string_view line, std::size_t number) {
         return handler.fileLine(*this, line, number);
       },
-      // Only so much of a line is held, and a line is taken as a whole or
-      // not at all: one that cannot be held is neither, and the session
-      // says so.
-      [this, &label](std::size_t number) {
-        fault(label + ":" + std::to_string(number) + ": " + std::string(kLineTooLong));
-      });
+      tooLong);
 }
 
 template <typename Own, typename Make>
