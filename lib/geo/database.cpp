@@ -223,6 +223,10 @@ struct GeoDatabase::Walk {
   std::uint32_t value = 0;
 };
 
+// Enough walks side by side to keep the core's misses in flight, few
+// enough that the places of those that go on fit in bytes.
+constexpr std::size_t kWalksSideBySide = 32;
+
 struct GeoDatabase::Shortcuts {
   std::uint32_t ipv4Start = 0;  // the node of ::/96, or the root of an IPv4 database
   Stride ipv4;                  // from ipv4Start, where that is a node
@@ -331,6 +335,49 @@ struct GeoDatabase::Shortcuts {
       count = left;
     }
   }
+
+  // The same, but that a walk which stands where an earlier one of them
+  // stands (the same node at the same bit), and whose address agrees with
+  // that one's on every bit that one took, ends where it ended without a
+  // read of its own: a log's clients come again and again, and the
+  // addresses of one block (Teredo's 2001::/32) walk the same levels.
+  template <int kBytes>
+  void walkSharing(const MMDB_s& mmdb, Walk* walks, const std::uint8_t* active,
+                   std::size_t count) const {
+    std::array<std::uint8_t, kWalksSideBySide> leaders;
+    std::array<std::uint8_t, kWalksSideBySide> followers;
+    std::array<std::uint8_t, kWalksSideBySide> leaderOf;
+    std::size_t leading = 0;
+    std::size_t following = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      const Walk& walk = walks[active[i]];
+      std::size_t j = 0;
+      while (j < leading &&
+             !(walks[leaders[j]].value == walk.value && walks[leaders[j]].bit == walk.bit &&
+               walks[leaders[j]].limit == walk.limit)) {
+        ++j;
+      }
+      if (j < leading) {
+        leaderOf[following] = leaders[j];
+        followers[following++] = active[i];
+      } else {
+        leaders[leading++] = active[i];
+      }
+    }
+    walkSideBySide<kBytes>(mmdb, walks, leaders.data(), leading);
+    std::size_t again = 0;
+    for (std::size_t i = 0; i < following; ++i) {
+      Walk& walk = walks[followers[i]];
+      const Walk& leader = walks[leaderOf[i]];
+      if (((walk.key ^ leader.key) >> static_cast<unsigned>(128 - leader.bit)) == 0) {
+        walk.value = leader.value;
+        walk.bit = leader.bit;
+      } else {
+        followers[again++] = followers[i];
+      }
+    }
+    walkSideBySide<kBytes>(mmdb, walks, followers.data(), again);
+  }
 };
 
 // Building the tables reads the tree's top levels once (about a millisecond
@@ -437,10 +484,6 @@ GeoRecord GeoDatabase::lookup(const Address& address) const {
   return record;
 }
 
-// Enough walks side by side to keep the core's misses in flight, few
-// enough that the places of those that go on fit in bytes.
-constexpr std::size_t kWalksSideBySide = 32;
-
 void GeoDatabase::lookupEach(const Address* addresses, std::size_t count,
                              GeoRecord* records) const {
   const MMDB_s& mmdb = *mmdb_;
@@ -495,13 +538,13 @@ void GeoDatabase::lookupEach(const Address* addresses, std::size_t count,
     }
     switch (mmdb.metadata.record_size) {
       case 24:
-        tables.walkSideBySide<6>(mmdb, walks.data(), active.data(), going);
+        tables.walkSharing<6>(mmdb, walks.data(), active.data(), going);
         break;
       case 28:
-        tables.walkSideBySide<7>(mmdb, walks.data(), active.data(), going);
+        tables.walkSharing<7>(mmdb, walks.data(), active.data(), going);
         break;
       default:
-        tables.walkSideBySide<8>(mmdb, walks.data(), active.data(), going);
+        tables.walkSharing<8>(mmdb, walks.data(), active.data(), going);
         break;
     }
     for (std::size_t i = 0; i < group; ++i) {
