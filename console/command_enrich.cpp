@@ -105,7 +105,8 @@ std::string readEnrichWords(const CommandWords& words, EnrichOptions& options) {
 struct RecordTexts {
   std::vector<std::string> columns;  // one for each column; empty where it has none
   // With one database and no network column: every column, each after its
-  // tab, the null text where the record has no value; what most runs write.
+  // tab, the null text where the record has no value, and the line's end;
+  // what most runs write.
   std::string row;
   std::string fault;  // what is broken in the record, if it is
 };
@@ -362,6 +363,7 @@ class Enrich final : public FileLineHandler {
       texts.row += '\t';
       texts.row += texts.columns.back().empty() ? options_.nulls : texts.columns.back();
     }
+    texts.row += '\n';
     return texts;
   }
 
@@ -392,7 +394,8 @@ class Enrich final : public FileLineHandler {
   // The columns of answers_, after the line.
   void writeAnswers(std::string& out) const {
     if (wholeRows_ && answers_[0].texts != nullptr) {
-      out += answers_[0].texts->row;
+      const std::string& row = answers_[0].texts->row;
+      out.append(row.data(), row.size() - 1);
       return;
     }
     for (std::size_t c = 0; c < options_.columns.size(); ++c) {
@@ -451,11 +454,22 @@ class Enrich final : public FileLineHandler {
       const std::string_view line = each.line;
       const bool carriageReturn = !line.empty() && line.back() == '\r';
       std::string& out = session.out();
+      const RecordTexts* texts = each.found ? wholeRowOf(each, recordOf[k]) : nullptr;
+      if (texts != nullptr && !carriageReturn) {
+        // Most lines of a log: the line, and its row with the newline.
+        out.append(line.data(), line.size());
+        out += texts->row;
+        session.flushIfDue();
+        if (session.outputFailed()) {
+          return number + 1;
+        }
+        continue;
+      }
       out.append(line.data(), line.size() - (carriageReturn ? 1 : 0));
       if (!each.found) {
         nullColumns(out);
-      } else if (const RecordTexts* texts = wholeRowOf(each, recordOf[k])) {
-        out += texts->row;
+      } else if (texts != nullptr) {
+        out.append(texts->row.data(), texts->row.size() - 1);
       } else {
         for (std::size_t i = 0; i < sources_.size(); ++i) {
           std::string fault;
