@@ -271,6 +271,51 @@ struct Quad {
   std::size_t end;
 };
 
+// The dotted quad from `begin`, where the line holds 16 bytes from there
+// at least: the text and the byte after it lie within them, so no byte
+// read needs a look at the line's end first.
+#if defined(IPCONV_FINDER_SSE2)
+// The 16 bytes' digits and dots are found at once, and where each byte's
+// run of digits ends is a count of bits rather than a test of each digit:
+// random clients' bytes of 1, 2 and 3 digits mispredict those tests.
+std::optional<Quad> quadWithin16(std::string_view line, std::size_t begin) {
+  const char* const text = line.data() + begin;
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+  const auto digits = static_cast<unsigned>(_mm_movemask_epi8(
+      _mm_cmplt_epi8(_mm_add_epi8(bytes, _mm_set1_epi8(0x50)), _mm_set1_epi8(-128 + 10))));
+  const auto dots =
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.'))));
+  // Past the 16 bytes no digit: every run ends within the word.
+  const unsigned others = ~digits;
+  const auto digitAt = [text](unsigned place) {
+    return static_cast<unsigned>(static_cast<unsigned char>(text[place])) - '0';
+  };
+  std::uint32_t bits = 0;
+  unsigned at = 0;  // at most 12 before the fourth byte: its digits lie within the 16
+  for (int part = 0; part < 4; ++part) {
+    if (part > 0) {
+      if (((dots >> at) & 1U) == 0) {
+        return std::nullopt;
+      }
+      ++at;
+    }
+    // 1 to 3 digits; a fourth continues the run, and makes no byte.
+    const auto length = static_cast<unsigned>(__builtin_ctz(others >> at));
+    if (length - 1U > 2U) {
+      return std::nullopt;
+    }
+    const unsigned first = digitAt(at);
+    const unsigned two = first * 10 + digitAt(at + 1);
+    const unsigned byte = length == 1 ? first : length == 2 ? two : two * 10 + digitAt(at + 2);
+    if (byte > 255) {
+      return std::nullopt;
+    }
+    bits = (bits << 8U) | byte;
+    at += length;
+  }
+  return Quad{bits, begin + at};
+}
+#else
 // One byte of a dotted quad from `at` on, 1 to 3 digits that no fourth
 // follows, where the line holds 4 bytes from `at` at least; `at` moves
 // past it.
@@ -293,9 +338,6 @@ std::optional<unsigned> quadByteAt(std::string_view line, std::size_t& at) {
   return digitAt(at) <= 9 || byte > 255 ? std::nullopt : std::optional<unsigned>(byte);
 }
 
-// The dotted quad from `begin`, where the line holds 16 bytes from there
-// at least: the text and the byte after it lie within them, so no byte
-// read needs a look at the line's end first.
 std::optional<Quad> quadWithin16(std::string_view line, std::size_t begin) {
   Quad quad{0, begin};
   for (int part = 0; part < 4; ++part) {
@@ -310,6 +352,7 @@ std::optional<Quad> quadWithin16(std::string_view line, std::size_t begin) {
   }
   return quad;
 }
+#endif
 
 // The same near the line's end: the digits and dots from `begin`, read
 // whole. Where more of them follow a dotted quad, neither reading takes
