@@ -294,8 +294,7 @@ class Enrich final : public FileLineHandler {
     std::string_view line;  // without its newline
     bool found = false;
     bool carrier = false;  // an IPv6 address that carries an IPv4 one
-    Address address;
-    std::string_view text;  // the address's, for diagnostics
+    FoundAddress hit;      // where the address stands in the line, and its value
   };
   // Lines worked side by side: enough to keep the misses of their
   // look-ups in flight, few enough that the group stays in the first-level
@@ -434,20 +433,23 @@ class Enrich final : public FileLineHandler {
       findAddress(group_[k]);
     }
     // An address that carries an IPv4 one is looked up as answerOf() says,
-    // by itself; every other as a part of the group.
-    for (std::size_t i = 0; i < sources_.size(); ++i) {
-      std::size_t looked = 0;
-      for (std::size_t k = 0; k < count; ++k) {
-        if (group_[k].found && !group_[k].carrier) {
-          lookedUp_[looked++] = group_[k].address;
-        }
-      }
-      sources_[i].database->lookupEach(lookedUp_.data(), looked, records_.data() + i * kGroup);
-    }
+    // by itself; every other as a part of the group. The addresses are read
+    // here, a loop after the finder wrote them, where the copy no longer
+    // waits for the finder's writes to reach the cache.
     std::array<std::size_t, kGroup> recordOf{};
-    for (std::size_t k = 0, looked = 0; k < count; ++k) {
+    std::size_t looked = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+      Line& each = group_[k];
+      const Address& address = each.hit.address;
+      each.carrier =
+          each.found && !address.is4() && (mappedIpv4(address.v6()) || nat64Ipv4(address.v6()));
       recordOf[k] = looked;
-      looked += group_[k].found && !group_[k].carrier ? 1U : 0U;
+      if (each.found && !each.carrier) {
+        lookedUp_[looked++] = address;
+      }
+    }
+    for (std::size_t i = 0; i < sources_.size(); ++i) {
+      sources_[i].database->lookupEach(lookedUp_.data(), looked, records_.data() + i * kGroup);
     }
     for (std::size_t k = 0; k < count; ++k, ++number) {
       const Line& each = group_[k];
@@ -474,9 +476,9 @@ class Enrich final : public FileLineHandler {
         for (std::size_t i = 0; i < sources_.size(); ++i) {
           std::string fault;
           answers_[i] = each.carrier
-                            ? answerOf(sources_[i], each.address, fault)
+                            ? answerOf(sources_[i], each.hit.address, fault)
                             : answerFrom(sources_[i], records_[i * kGroup + recordOf[k]], fault);
-          sayFault(session, i, fault, each.text, number);
+          sayFault(session, i, fault, each.line.substr(each.hit.offset, each.hit.length), number);
         }
         writeAnswers(out);
       }
@@ -503,7 +505,7 @@ class Enrich final : public FileLineHandler {
   }
 
   // The line's address, as fileLine() finds it without --all.
-  void findAddress(Line& each) {
+  void findAddress(Line& each) const {
     each.found = false;
     if (options_.field > 0) {
       const auto span = fieldOf(each.line, options_.field, options_.delimiter);
@@ -514,16 +516,13 @@ class Enrich final : public FileLineHandler {
       const Result<ZonedPrefix> read = readZonedPrefix(value);
       if (read && !read.value().hasLength) {
         each.found = true;
-        each.address = read.value().prefix.address;
-        each.text = value;
+        each.hit.address = read.value().prefix.address;
+        each.hit.offset = static_cast<std::size_t>(value.data() - each.line.data());
+        each.hit.length = value.size();
       }
-    } else if (AddressFinder(each.line).next(found_)) {
-      each.found = true;
-      each.address = found_.address;
-      each.text = each.line.substr(found_.offset, found_.length);
+    } else {
+      each.found = AddressFinder(each.line).next(each.hit);
     }
-    each.carrier = each.found && !each.address.is4() &&
-                   (mappedIpv4(each.address.v6()) || nat64Ipv4(each.address.v6()));
   }
 
   // With one database and no network column, a record's columns are
@@ -549,7 +548,6 @@ class Enrich final : public FileLineHandler {
   bool wholeRows_ = false;
   std::array<Line, kGroup> group_{};
   std::array<Address, kGroup> lookedUp_{};
-  FoundAddress found_;  // the finder's, where each line's address is written
   std::vector<GeoRecord> records_ = std::vector<GeoRecord>(sources_.size() * kGroup);
 };
 
