@@ -285,35 +285,40 @@ std::optional<Quad> quadWithin16(std::string_view line, std::size_t begin) {
       _mm_cmplt_epi8(_mm_add_epi8(bytes, _mm_set1_epi8(0x50)), _mm_set1_epi8(-128 + 10))));
   const auto dots =
       static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.'))));
-  // Past the 16 bytes no digit: every run ends within the word.
-  const unsigned others = ~digits;
+  // The first three dots, each after 1 to 3 digits (the bits past the 16
+  // bytes count as dots, so that too few make lengths out of range), and
+  // 1 to 3 digits after the third: a fourth digit continues the run.
+  const unsigned marks = dots | 0xFFFF0000U;
+  const auto first = static_cast<unsigned>(__builtin_ctz(marks));
+  const unsigned afterFirst = marks & (marks - 1);
+  const auto second = static_cast<unsigned>(__builtin_ctz(afterFirst));
+  const auto third = static_cast<unsigned>(__builtin_ctz(afterFirst & (afterFirst - 1)));
+  const auto fourth = third + 1;
+  const auto end = fourth + static_cast<unsigned>(__builtin_ctz(~digits >> fourth));
+  // Digits fill all but the three dots before the end.
+  const unsigned before = (1U << end) - 1;
+  const unsigned wanted = before & ~((1U << first) | (1U << second) | (1U << third));
+  if (first - 1U > 2U || second - first - 2U > 2U || third - second - 2U > 2U ||
+      end - fourth - 1U > 2U || (digits & before) != wanted) {
+    return std::nullopt;
+  }
   const auto digitAt = [text](unsigned place) {
     return static_cast<unsigned>(static_cast<unsigned char>(text[place])) - '0';
   };
-  std::uint32_t bits = 0;
-  unsigned at = 0;  // at most 12 before the fourth byte: its digits lie within the 16
-  for (int part = 0; part < 4; ++part) {
-    if (part > 0) {
-      if (((dots >> at) & 1U) == 0) {
-        return std::nullopt;
-      }
-      ++at;
-    }
-    // 1 to 3 digits; a fourth continues the run, and makes no byte.
-    const auto length = static_cast<unsigned>(__builtin_ctz(others >> at));
-    if (length - 1U > 2U) {
-      return std::nullopt;
-    }
-    const unsigned first = digitAt(at);
-    const unsigned two = first * 10 + digitAt(at + 1);
-    const unsigned byte = length == 1 ? first : length == 2 ? two : two * 10 + digitAt(at + 2);
-    if (byte > 255) {
-      return std::nullopt;
-    }
-    bits = (bits << 8U) | byte;
-    at += length;
+  // The byte of `length` digits from `at`: those past it are not read into it.
+  const auto byteAt = [&digitAt](unsigned at, unsigned length) {
+    const unsigned one = digitAt(at);
+    const unsigned two = one * 10 + digitAt(at + 1);
+    return length == 1 ? one : length == 2 ? two : two * 10 + digitAt(at + 2);
+  };
+  const unsigned a = byteAt(0, first);
+  const unsigned b = byteAt(first + 1, second - first - 1);
+  const unsigned c = byteAt(second + 1, third - second - 1);
+  const unsigned d = byteAt(fourth, end - fourth);
+  if ((a | b | c | d) > 255) {
+    return std::nullopt;
   }
-  return Quad{bits, begin + at};
+  return Quad{(a << 24U) | (b << 16U) | (c << 8U) | d, begin + end};
 }
 #else
 // One byte of a dotted quad from `at` on, 1 to 3 digits that no fourth
