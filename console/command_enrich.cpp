@@ -456,11 +456,11 @@ class Enrich final : public FileLineHandler {
       const std::string_view line = each.line;
       const bool carriageReturn = !line.empty() && line.back() == '\r';
       std::string& out = session.out();
-      const RecordTexts* texts = each.found ? wholeRowOf(each, recordOf[k]) : nullptr;
-      if (texts != nullptr && !carriageReturn) {
+      const std::string* row = wholeRowOf(each, recordOf[k]);
+      if (row != nullptr && !carriageReturn) {
         // Most lines of a log: the line, and its row with the newline.
         out.append(line.data(), line.size());
-        out += texts->row;
+        out += *row;
         session.flushIfDue();
         if (session.outputFailed()) {
           return number + 1;
@@ -468,10 +468,8 @@ class Enrich final : public FileLineHandler {
         continue;
       }
       out.append(line.data(), line.size() - (carriageReturn ? 1 : 0));
-      if (!each.found) {
-        nullColumns(out);
-      } else if (texts != nullptr) {
-        out.append(texts->row.data(), texts->row.size() - 1);
+      if (row != nullptr) {
+        out.append(row->data(), row->size() - 1);
       } else {
         for (std::size_t i = 0; i < sources_.size(); ++i) {
           std::string fault;
@@ -494,14 +492,24 @@ class Enrich final : public FileLineHandler {
     return number;
   }
 
-  // The texts of the line's record, where the row is written whole and
-  // the record was met before and is sound: most lines of a log.
-  [[nodiscard]] const RecordTexts* wholeRowOf(const Line& each, std::size_t record) const {
-    if (!wholeRows_ || each.carrier || records_[record].status != GeoStatus::kFound) {
+  // The line's whole row, with its newline, where it is known without a
+  // word of the line's own: the null columns of a line without an address,
+  // and, where rows are written whole, those of an address the database
+  // does not hold and the row of a record met before and sound. Most
+  // lines of a log.
+  [[nodiscard]] const std::string* wholeRowOf(const Line& each, std::size_t record) const {
+    if (!each.found) {
+      return &nullRow_;
+    }
+    if (!wholeRows_ || each.carrier) {
       return nullptr;
     }
-    const RecordTexts* texts = sources_[0].records.find(records_[record].offset);
-    return texts != nullptr && texts->fault.empty() ? texts : nullptr;
+    const GeoRecord& found = records_[record];
+    if (found.status != GeoStatus::kFound) {
+      return found.status == GeoStatus::kNotHeld ? &nullRow_ : nullptr;
+    }
+    const RecordTexts* texts = sources_[0].records.find(found.offset);
+    return texts != nullptr && texts->fault.empty() ? &texts->row : nullptr;
   }
 
   // The line's address, as fileLine() finds it without --all.
@@ -523,6 +531,16 @@ class Enrich final : public FileLineHandler {
     } else {
       each.found = AddressFinder(each.line).next(each.hit);
     }
+  }
+
+  // What nullColumns() writes, and the newline.
+  static std::string nullRowOf(const EnrichOptions& options) {
+    std::string row;
+    for (std::size_t i = 0; i < options.columns.size(); ++i) {
+      row += '\t';
+      row += options.nulls;
+    }
+    return row + '\n';
   }
 
   // With one database and no network column, a record's columns are
@@ -547,6 +565,7 @@ class Enrich final : public FileLineHandler {
   std::vector<SourceAnswer> answers_;
   bool wholeRows_ = false;
   std::array<Line, kGroup> group_{};
+  std::string nullRow_ = nullRowOf(options_);
   std::array<Address, kGroup> lookedUp_{};
   std::vector<GeoRecord> records_ = std::vector<GeoRecord>(sources_.size() * kGroup);
 };
