@@ -461,9 +461,12 @@ class Enrich final : public FileLineHandler {
         // Most lines of a log: the line, and its row with the newline.
         out.append(line.data(), line.size());
         out += *row;
-        session.flushIfDue();
-        if (session.outputFailed()) {
-          return number + 1;
+        // The call only where it would write (or a part marks the place).
+        if (session.flushDue()) {
+          session.flushIfDue();
+          if (session.outputFailed()) {
+            return number + 1;
+          }
         }
         continue;
       }
