@@ -429,21 +429,56 @@ class Enrich final : public FileLineHandler {
       }
       return number;
     }
+    lookUpGroup(count);
+    for (std::size_t k = 0; k < count; ++k) {
+      const Line& each = group_[k];
+      const std::string_view line = each.line;
+      const bool carriageReturn = !line.empty() && line.back() == '\r';
+      const std::string* row = wholeRowOf(each, recordOf_[k]);
+      std::string& out = session.out();
+      if (row != nullptr && !carriageReturn) {
+        // Most lines of a log: the line, and its row with the newline.
+        out.append(line.data(), line.size());
+        out += *row;
+      } else {
+        out.append(line.data(), line.size() - (carriageReturn ? 1 : 0));
+        if (row != nullptr) {
+          out.append(row->data(), row->size() - 1);
+        } else {
+          answerLine(session, k, number + k);
+        }
+        if (carriageReturn) {
+          out += '\r';
+        }
+        out += '\n';
+      }
+      // The call only where it would write (or a part marks the place).
+      if (session.flushDue()) {
+        session.flushIfDue();
+        if (session.outputFailed()) {
+          return number + k + 1;
+        }
+      }
+    }
+    return number + count;
+  }
+
+  // The addresses of the group's first `count` lines, and their records:
+  // an address that carries an IPv4 one is looked up as answerOf() says,
+  // by itself, every other as a part of the group. The addresses are read
+  // here, a loop after the finder wrote them, where the copy no longer
+  // waits for the finder's writes to reach the cache.
+  void lookUpGroup(std::size_t count) {
     for (std::size_t k = 0; k < count; ++k) {
       findAddress(group_[k]);
     }
-    // An address that carries an IPv4 one is looked up as answerOf() says,
-    // by itself; every other as a part of the group. The addresses are read
-    // here, a loop after the finder wrote them, where the copy no longer
-    // waits for the finder's writes to reach the cache.
-    std::array<std::size_t, kGroup> recordOf{};
     std::size_t looked = 0;
     for (std::size_t k = 0; k < count; ++k) {
       Line& each = group_[k];
       const Address& address = each.hit.address;
       each.carrier =
           each.found && !address.is4() && (mappedIpv4(address.v6()) || nat64Ipv4(address.v6()));
-      recordOf[k] = looked;
+      recordOf_[k] = looked;
       if (each.found && !each.carrier) {
         lookedUp_[looked++] = address;
       }
@@ -451,48 +486,20 @@ class Enrich final : public FileLineHandler {
     for (std::size_t i = 0; i < sources_.size(); ++i) {
       sources_[i].database->lookupEach(lookedUp_.data(), looked, records_.data() + i * kGroup);
     }
-    for (std::size_t k = 0; k < count; ++k, ++number) {
-      const Line& each = group_[k];
-      const std::string_view line = each.line;
-      const bool carriageReturn = !line.empty() && line.back() == '\r';
-      std::string& out = session.out();
-      const std::string* row = wholeRowOf(each, recordOf[k]);
-      if (row != nullptr && !carriageReturn) {
-        // Most lines of a log: the line, and its row with the newline.
-        out.append(line.data(), line.size());
-        out += *row;
-        // The call only where it would write (or a part marks the place).
-        if (session.flushDue()) {
-          session.flushIfDue();
-          if (session.outputFailed()) {
-            return number + 1;
-          }
-        }
-        continue;
-      }
-      out.append(line.data(), line.size() - (carriageReturn ? 1 : 0));
-      if (row != nullptr) {
-        out.append(row->data(), row->size() - 1);
-      } else {
-        for (std::size_t i = 0; i < sources_.size(); ++i) {
-          std::string fault;
-          answers_[i] = each.carrier
-                            ? answerOf(sources_[i], each.hit.address, fault)
-                            : answerFrom(sources_[i], records_[i * kGroup + recordOf[k]], fault);
-          sayFault(session, i, fault, each.line.substr(each.hit.offset, each.hit.length), number);
-        }
-        writeAnswers(out);
-      }
-      if (carriageReturn) {
-        out += '\r';
-      }
-      out += '\n';
-      session.flushIfDue();
-      if (session.outputFailed()) {
-        return number + 1;
-      }
+  }
+
+  // The columns of the group's line `k`, line `number`, from each
+  // database's answer, its faults said.
+  void answerLine(Session& session, std::size_t k, std::size_t number) {
+    const Line& each = group_[k];
+    for (std::size_t i = 0; i < sources_.size(); ++i) {
+      std::string fault;
+      answers_[i] = each.carrier
+                        ? answerOf(sources_[i], each.hit.address, fault)
+                        : answerFrom(sources_[i], records_[i * kGroup + recordOf_[k]], fault);
+      sayFault(session, i, fault, each.line.substr(each.hit.offset, each.hit.length), number);
     }
-    return number;
+    writeAnswers(session.out());
   }
 
   // The line's whole row, with its newline, where it is known without a
@@ -570,6 +577,7 @@ class Enrich final : public FileLineHandler {
   std::array<Line, kGroup> group_{};
   std::string nullRow_ = nullRowOf(options_);
   std::array<Address, kGroup> lookedUp_{};
+  std::array<std::size_t, kGroup> recordOf_{};  // each line's place in records_, if looked up
   std::vector<GeoRecord> records_ = std::vector<GeoRecord>(sources_.size() * kGroup);
 };
 

@@ -378,6 +378,46 @@ struct GeoDatabase::Shortcuts {
     }
     walkSideBySide<kBytes>(mmdb, walks, followers.data(), again);
   }
+
+  // walkSharing() for the database's width of records.
+  void walkGroup(const MMDB_s& mmdb, Walk* walks, const std::uint8_t* active,
+                 std::size_t count) const {
+    switch (mmdb.metadata.record_size) {
+      case 24:
+        walkSharing<6>(mmdb, walks, active, count);
+        break;
+      case 28:
+        walkSharing<7>(mmdb, walks, active, count);
+        break;
+      default:
+        walkSharing<8>(mmdb, walks, active, count);
+        break;
+    }
+  }
+
+  // The first step of the walks of `fromTable` (`tabled` places in
+  // `walks` and `addresses`), IPv4 addresses at the IPv4 table's node, from
+  // its entries fetched before; those that go on are put after the
+  // `going` places of `active`. Returns how many it then holds.
+  std::size_t takeIpv4Entries(const MMDB_s& mmdb, const Address* addresses, Walk* walks,
+                              const std::uint8_t* fromTable, std::size_t tabled,
+                              std::uint8_t* active, std::size_t going) const {
+    const std::uint32_t nodeCount = mmdb.metadata.node_count;
+    for (std::size_t t = 0; t < tabled; ++t) {
+      const std::size_t i = fromTable[t];
+      Walk& walk = walks[i];
+      const std::uint32_t entry = ipv4[addresses[i].v4().bits >> (32U - kStrideBits)];
+      if (entry != kWalkOn) {
+        walk.value = entry & kValueMask;
+        walk.bit +=
+            walk.value < nodeCount ? kStrideBits : static_cast<int>(entry >> kValueBits) + 1;
+      }
+      if (entry == kWalkOn || goesOn(mmdb, walk)) {
+        active[going++] = static_cast<std::uint8_t>(i);
+      }
+    }
+    return going;
+  }
 };
 
 // Building the tables reads the tree's top levels once (about a millisecond
@@ -520,33 +560,9 @@ void GeoDatabase::lookupEach(const Address* addresses, std::size_t count,
         active[going++] = static_cast<std::uint8_t>(i);
       }
     }
-    const std::uint32_t nodeCount = mmdb.metadata.node_count;
-    for (std::size_t t = 0; t < tabled; ++t) {
-      const std::size_t i = fromTable[t];
-      Walk& walk = walks[i];
-      const std::uint32_t entry =
-          tables.ipv4[addresses[first + i].v4().bits >> (32U - kStrideBits)];
-      if (entry == kWalkOn) {
-        active[going++] = static_cast<std::uint8_t>(i);
-        continue;
-      }
-      walk.value = entry & kValueMask;
-      walk.bit += walk.value < nodeCount ? kStrideBits : static_cast<int>(entry >> kValueBits) + 1;
-      if (Shortcuts::goesOn(mmdb, walk)) {
-        active[going++] = static_cast<std::uint8_t>(i);
-      }
-    }
-    switch (mmdb.metadata.record_size) {
-      case 24:
-        tables.walkSharing<6>(mmdb, walks.data(), active.data(), going);
-        break;
-      case 28:
-        tables.walkSharing<7>(mmdb, walks.data(), active.data(), going);
-        break;
-      default:
-        tables.walkSharing<8>(mmdb, walks.data(), active.data(), going);
-        break;
-    }
+    going = tables.takeIpv4Entries(mmdb, addresses + first, walks.data(), fromTable.data(), tabled,
+                                   active.data(), going);
+    tables.walkGroup(mmdb, walks.data(), active.data(), going);
     for (std::size_t i = 0; i < group; ++i) {
       if (started[i]) {
         endWalk(addresses[first + i], walks[i], records[first + i]);
