@@ -208,6 +208,17 @@ std::string columnText(const GeoFields& fields, Column column) {
   return {};
 }
 
+// The row of a line without a value: each column the null text, and the
+// newline.
+std::string nullRowOf(const EnrichOptions& options) {
+  std::string row;
+  for (std::size_t i = 0; i < options.columns.size(); ++i) {
+    row += '\t';
+    row += options.nulls;
+  }
+  return row + '\n';
+}
+
 class Enrich final : public FileLineHandler {
  public:
   Enrich(const EnrichOptions& options, std::vector<Source>& sources)
@@ -541,16 +552,6 @@ class Enrich final : public FileLineHandler {
     } else {
       each.found = AddressFinder(each.line).next(each.hit);
     }
-  }
-
-  // What nullColumns() writes, and the newline.
-  static std::string nullRowOf(const EnrichOptions& options) {
-    std::string row;
-    for (std::size_t i = 0; i < options.columns.size(); ++i) {
-      row += '\t';
-      row += options.nulls;
-    }
-    return row + '\n';
   }
 
   // With one database and no network column, a record's columns are
