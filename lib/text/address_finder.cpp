@@ -271,56 +271,6 @@ struct Quad {
   std::size_t end;
 };
 
-// The dotted quad from `begin`, where the line holds 16 bytes from there
-// at least: the text and the byte after it lie within them, so no byte
-// read needs a look at the line's end first.
-#if defined(IPCONV_FINDER_SSE2)
-// The 16 bytes' digits and dots are found at once, and where each byte's
-// run of digits ends is a count of bits rather than a test of each digit:
-// random clients' bytes of 1, 2 and 3 digits mispredict those tests.
-std::optional<Quad> quadWithin16(std::string_view line, std::size_t begin) {
-  const char* const text = line.data() + begin;
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
-  const auto digits = static_cast<unsigned>(_mm_movemask_epi8(
-      _mm_cmplt_epi8(_mm_add_epi8(bytes, _mm_set1_epi8(0x50)), _mm_set1_epi8(-128 + 10))));
-  const auto dots =
-      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.'))));
-  // The first three dots, each after 1 to 3 digits (the bits past the 16
-  // bytes count as dots, so that too few make lengths out of range), and
-  // 1 to 3 digits after the third: a fourth digit continues the run.
-  const unsigned marks = dots | 0xFFFF0000U;
-  const auto first = static_cast<unsigned>(__builtin_ctz(marks));
-  const unsigned afterFirst = marks & (marks - 1);
-  const auto second = static_cast<unsigned>(__builtin_ctz(afterFirst));
-  const auto third = static_cast<unsigned>(__builtin_ctz(afterFirst & (afterFirst - 1)));
-  const auto fourth = third + 1;
-  const auto end = fourth + static_cast<unsigned>(__builtin_ctz(~digits >> fourth));
-  // Digits fill all but the three dots before the end.
-  const unsigned before = (1U << end) - 1;
-  const unsigned wanted = before & ~((1U << first) | (1U << second) | (1U << third));
-  if (first - 1U > 2U || second - first - 2U > 2U || third - second - 2U > 2U ||
-      end - fourth - 1U > 2U || (digits & before) != wanted) {
-    return std::nullopt;
-  }
-  const auto digitAt = [text](unsigned place) {
-    return static_cast<unsigned>(static_cast<unsigned char>(text[place])) - '0';
-  };
-  // The byte of `length` digits from `at`: those past it are not read into it.
-  const auto byteAt = [&digitAt](unsigned at, unsigned length) {
-    const unsigned one = digitAt(at);
-    const unsigned two = one * 10 + digitAt(at + 1);
-    return length == 1 ? one : length == 2 ? two : two * 10 + digitAt(at + 2);
-  };
-  const unsigned a = byteAt(0, first);
-  const unsigned b = byteAt(first + 1, second - first - 1);
-  const unsigned c = byteAt(second + 1, third - second - 1);
-  const unsigned d = byteAt(fourth, end - fourth);
-  if ((a | b | c | d) > 255) {
-    return std::nullopt;
-  }
-  return Quad{(a << 24U) | (b << 16U) | (c << 8U) | d, begin + end};
-}
-#else
 // One byte of a dotted quad from `at` on, 1 to 3 digits that no fourth
 // follows, where the line holds 4 bytes from `at` at least; `at` moves
 // past it.
@@ -343,6 +293,9 @@ std::optional<unsigned> quadByteAt(std::string_view line, std::size_t& at) {
   return digitAt(at) <= 9 || byte > 255 ? std::nullopt : std::optional<unsigned>(byte);
 }
 
+// The dotted quad from `begin`, where the line holds 16 bytes from there
+// at least: the text and the byte after it lie within them, so no byte
+// read needs a look at the line's end first.
 std::optional<Quad> quadWithin16(std::string_view line, std::size_t begin) {
   Quad quad{0, begin};
   for (int part = 0; part < 4; ++part) {
@@ -357,7 +310,6 @@ std::optional<Quad> quadWithin16(std::string_view line, std::size_t begin) {
   }
   return quad;
 }
-#endif
 
 // The same near the line's end: the digits and dots from `begin`, read
 // whole. Where more of them follow a dotted quad, neither reading takes
