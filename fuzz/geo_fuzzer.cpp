@@ -1,7 +1,8 @@
 // Any bytes opened as a MaxMind DB file: refused with a message that names
 // the file, or opened and then looked up, walked and read without a crash,
 // a hang or a value outside what was asked; each look-up the same after the
-// tables of the tree's first levels are built as before, faults included. Under ASan and UBSan
+// tables of the tree's first levels are built as before, faults included,
+// and the same made side by side with the others. Under ASan and UBSan
 // (make fuzz, with the library compiled from source) a read outside the file stops it.
 #include <unistd.h>
 
