@@ -4,8 +4,10 @@
 // pipe rows through a program (Spark TRANSFORM, Hadoop Streaming,
 // ClickHouse's executable tables) can use it.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <iterator>
 #include <memory>
@@ -103,7 +105,8 @@ std::string readEnrichWords(const CommandWords& words, EnrichOptions& options) {
 struct RecordTexts {
   std::vector<std::string> columns;  // one for each column; empty where it has none
   // With one database and no network column: every column, each after its
-  // tab, the null text where the record has no value; what most runs write.
+  // tab, the null text where the record has no value, and the line's end;
+  // what most runs write.
   std::string row;
   std::string fault;  // what is broken in the record, if it is
 };
@@ -116,11 +119,8 @@ class RecordCache {
   [[nodiscard]] const RecordTexts* find(std::uint32_t offset) const {
     for (std::size_t i = slotOf(offset);; i = (i + 1) & (slots_.size() - 1)) {
       const Slot& slot = slots_[i];
-      if (slot.index == 0) {
-        return nullptr;
-      }
-      if (slot.offset == offset) {
-        return &records_[slot.index - 1];
+      if (slot.texts == nullptr || slot.offset == offset) {
+        return slot.texts;
       }
     }
   }
@@ -130,14 +130,16 @@ class RecordCache {
       grow();
     }
     records_.push_back(std::move(texts));
-    place(offset, static_cast<std::uint32_t>(records_.size()));
+    place(offset, &records_.back());
     return records_.back();
   }
 
  private:
+  // The texts themselves rather than their place in records_: a line's
+  // row is then two reads away from its record's offset.
   struct Slot {
     std::uint32_t offset = 0;
-    std::uint32_t index = 0;  // into records_, from 1; 0: an empty slot
+    const RecordTexts* texts = nullptr;  // nullptr: an empty slot
   };
 
   [[nodiscard]] std::size_t slotOf(std::uint32_t offset) const {
@@ -146,20 +148,20 @@ class RecordCache {
            (slots_.size() - 1);
   }
 
-  void place(std::uint32_t offset, std::uint32_t index) {
+  void place(std::uint32_t offset, const RecordTexts* texts) {
     std::size_t i = slotOf(offset);
-    while (slots_[i].index != 0) {
+    while (slots_[i].texts != nullptr) {
       i = (i + 1) & (slots_.size() - 1);
     }
-    slots_[i] = Slot{offset, index};
+    slots_[i] = Slot{offset, texts};
   }
 
   void grow() {
     std::vector<Slot> old = std::move(slots_);
     slots_.assign(old.size() * 2, Slot{});
     for (const Slot& slot : old) {
-      if (slot.index != 0) {
-        place(slot.offset, slot.index);
+      if (slot.texts != nullptr) {
+        place(slot.offset, slot.texts);
       }
     }
   }
@@ -206,6 +208,17 @@ std::string columnText(const GeoFields& fields, Column column) {
   return {};
 }
 
+// The row of a line without a value: each column the null text, and the
+// newline.
+std::string nullRowOf(const EnrichOptions& options) {
+  std::string row;
+  for (std::size_t i = 0; i < options.columns.size(); ++i) {
+    row += '\t';
+    row += options.nulls;
+  }
+  return row + '\n';
+}
+
 class Enrich final : public FileLineHandler {
  public:
   Enrich(const EnrichOptions& options, std::vector<Source>& sources)
@@ -223,6 +236,29 @@ class Enrich final : public FileLineHandler {
 
   [[nodiscard]] std::unique_ptr<FileLineHandler> part() const override {
     return std::make_unique<Enrich>(options_, std::as_const(sources_));
+  }
+
+  [[nodiscard]] bool takesBlocks() const override { return true; }
+
+  // The lines in groups: each line's address found first, then the
+  // group's look-ups side by side (GeoDatabase::lookupEach), then the
+  // rows, in order, as fileLine() writes them.
+  std::size_t fileBlock(Session& session, std::string_view block, std::size_t number) override {
+    std::size_t at = 0;
+    while (at < block.size() && !session.outputFailed()) {
+      std::size_t count = 0;
+      for (; count < kGroup && at < block.size(); ++count) {
+        const void* newline = std::memchr(block.data() + at, '\n', block.size() - at);
+        const std::size_t end =
+            newline != nullptr
+                ? static_cast<std::size_t>(static_cast<const char*>(newline) - block.data())
+                : block.size();
+        group_[count].line = block.substr(at, end - at);
+        at = end + 1;
+      }
+      number = fileGroup(session, count, number);
+    }
+    return number;
   }
 
   bool fileLine(Session& session, std::string_view line, std::size_t number) override {
@@ -264,6 +300,18 @@ class Enrich final : public FileLineHandler {
   }
 
  private:
+  // A line of a group, and the address that fileLine() would look up.
+  struct Line {
+    std::string_view line;  // without its newline
+    bool found = false;
+    bool carrier = false;  // an IPv6 address that carries an IPv4 one
+    FoundAddress hit;      // where the address stands in the line, and its value
+  };
+  // Lines worked side by side: enough to keep the misses of their
+  // look-ups in flight, few enough that the group stays in the first-level
+  // cache.
+  static constexpr std::size_t kGroup = 32;
+
   void nullColumns(std::string& out) const {
     for (std::size_t i = 0; i < options_.columns.size(); ++i) {
       out += '\t';
@@ -291,7 +339,11 @@ class Enrich final : public FileLineHandler {
   }
 
   SourceAnswer recordAnswer(Source& source, const Address& address, std::string& fault) const {
-    const GeoRecord record = source.database->lookup(address);
+    return answerFrom(source, source.database->lookup(address), fault);
+  }
+
+  // The answer of a look-up made.
+  SourceAnswer answerFrom(Source& source, const GeoRecord& record, std::string& fault) const {
     if (record.status != GeoStatus::kFound) {
       if (record.status == GeoStatus::kFault) {
         fault = record.fault;
@@ -321,6 +373,7 @@ class Enrich final : public FileLineHandler {
       texts.row += '\t';
       texts.row += texts.columns.back().empty() ? options_.nulls : texts.columns.back();
     }
+    texts.row += '\n';
     return texts;
   }
 
@@ -332,17 +385,27 @@ class Enrich final : public FileLineHandler {
     for (std::size_t i = 0; i < sources_.size(); ++i) {
       std::string fault;
       answers_[i] = answerOf(sources_[i], address, fault);
-      if (!fault.empty()) {
-        std::string diagnostic = sources_[i].label + ": line " + std::to_string(number) + ": ";
-        appendQuoted(diagnostic, text);
-        diagnostic += ": ";
-        diagnostic += fault;
-        session.fault(diagnostic);
-      }
+      sayFault(session, i, fault, text, number);
     }
-    std::string& out = session.out();
+    writeAnswers(session.out());
+  }
+
+  void sayFault(Session& session, std::size_t source, const std::string& fault,
+                std::string_view text, std::size_t number) const {
+    if (!fault.empty()) {
+      std::string diagnostic = sources_[source].label + ": line " + std::to_string(number) + ": ";
+      appendQuoted(diagnostic, text);
+      diagnostic += ": ";
+      diagnostic += fault;
+      session.fault(diagnostic);
+    }
+  }
+
+  // The columns of answers_, after the line.
+  void writeAnswers(std::string& out) const {
     if (wholeRows_ && answers_[0].texts != nullptr) {
-      out += answers_[0].texts->row;
+      const std::string& row = answers_[0].texts->row;
+      out.append(row.data(), row.size() - 1);
       return;
     }
     for (std::size_t c = 0; c < options_.columns.size(); ++c) {
@@ -368,6 +431,129 @@ class Enrich final : public FileLineHandler {
     }
   }
 
+  // The first `count` lines of group_, from line `number` on. Returns the
+  // number of the line after them.
+  std::size_t fileGroup(Session& session, std::size_t count, std::size_t number) {
+    if (options_.all) {
+      for (std::size_t k = 0; k < count && !session.outputFailed(); ++k) {
+        fileLine(session, group_[k].line, number++);
+      }
+      return number;
+    }
+    lookUpGroup(count);
+    for (std::size_t k = 0; k < count; ++k) {
+      const Line& each = group_[k];
+      const std::string_view line = each.line;
+      const bool carriageReturn = !line.empty() && line.back() == '\r';
+      const std::string* row = wholeRowOf(each, recordOf_[k]);
+      std::string& out = session.out();
+      if (row != nullptr && !carriageReturn) {
+        // Most lines of a log: the line, and its row with the newline.
+        out.append(line.data(), line.size());
+        out += *row;
+      } else {
+        out.append(line.data(), line.size() - (carriageReturn ? 1 : 0));
+        if (row != nullptr) {
+          out.append(row->data(), row->size() - 1);
+        } else {
+          answerLine(session, k, number + k);
+        }
+        if (carriageReturn) {
+          out += '\r';
+        }
+        out += '\n';
+      }
+      // The call only where it would write (or a part marks the place).
+      if (session.flushDue()) {
+        session.flushIfDue();
+        if (session.outputFailed()) {
+          return number + k + 1;
+        }
+      }
+    }
+    return number + count;
+  }
+
+  // The addresses of the group's first `count` lines, and their records:
+  // an address that carries an IPv4 one is looked up as answerOf() says,
+  // by itself, every other as a part of the group. The addresses are read
+  // here, a loop after the finder wrote them, where the copy no longer
+  // waits for the finder's writes to reach the cache.
+  void lookUpGroup(std::size_t count) {
+    for (std::size_t k = 0; k < count; ++k) {
+      findAddress(group_[k]);
+    }
+    std::size_t looked = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+      Line& each = group_[k];
+      const Address& address = each.hit.address;
+      each.carrier =
+          each.found && !address.is4() && (mappedIpv4(address.v6()) || nat64Ipv4(address.v6()));
+      recordOf_[k] = looked;
+      if (each.found && !each.carrier) {
+        lookedUp_[looked++] = address;
+      }
+    }
+    for (std::size_t i = 0; i < sources_.size(); ++i) {
+      sources_[i].database->lookupEach(lookedUp_.data(), looked, records_.data() + i * kGroup);
+    }
+  }
+
+  // The columns of the group's line `k`, line `number`, from each
+  // database's answer, its faults said.
+  void answerLine(Session& session, std::size_t k, std::size_t number) {
+    const Line& each = group_[k];
+    for (std::size_t i = 0; i < sources_.size(); ++i) {
+      std::string fault;
+      answers_[i] = each.carrier
+                        ? answerOf(sources_[i], each.hit.address, fault)
+                        : answerFrom(sources_[i], records_[i * kGroup + recordOf_[k]], fault);
+      sayFault(session, i, fault, each.line.substr(each.hit.offset, each.hit.length), number);
+    }
+    writeAnswers(session.out());
+  }
+
+  // The line's whole row, with its newline, where it is known without a
+  // word of the line's own: the null columns of a line without an address,
+  // and, where rows are written whole, those of an address the database
+  // does not hold and the row of a record met before and sound. Most
+  // lines of a log.
+  [[nodiscard]] const std::string* wholeRowOf(const Line& each, std::size_t record) const {
+    if (!each.found) {
+      return &nullRow_;
+    }
+    if (!wholeRows_ || each.carrier) {
+      return nullptr;
+    }
+    const GeoRecord& found = records_[record];
+    if (found.status != GeoStatus::kFound) {
+      return found.status == GeoStatus::kNotHeld ? &nullRow_ : nullptr;
+    }
+    const RecordTexts* texts = sources_[0].records.find(found.offset);
+    return texts != nullptr && texts->fault.empty() ? &texts->row : nullptr;
+  }
+
+  // The line's address, as fileLine() finds it without --all.
+  void findAddress(Line& each) const {
+    each.found = false;
+    if (options_.field > 0) {
+      const auto span = fieldOf(each.line, options_.field, options_.delimiter);
+      std::string_view value;
+      if (span) {
+        value = trimmed(each.line.substr(span->offset, span->length));
+      }
+      const Result<ZonedPrefix> read = readZonedPrefix(value);
+      if (read && !read.value().hasLength) {
+        each.found = true;
+        each.hit.address = read.value().prefix.address;
+        each.hit.offset = static_cast<std::size_t>(value.data() - each.line.data());
+        each.hit.length = value.size();
+      }
+    } else {
+      each.found = AddressFinder(each.line).next(each.hit);
+    }
+  }
+
   // With one database and no network column, a record's columns are
   // written once as a whole row.
   static bool takesWholeRows(const EnrichOptions& options, std::size_t databases) {
@@ -389,6 +575,11 @@ class Enrich final : public FileLineHandler {
   std::vector<Source>& sources_;
   std::vector<SourceAnswer> answers_;
   bool wholeRows_ = false;
+  std::array<Line, kGroup> group_{};
+  std::string nullRow_ = nullRowOf(options_);
+  std::array<Address, kGroup> lookedUp_{};
+  std::array<std::size_t, kGroup> recordOf_{};  // each line's place in records_, if looked up
+  std::vector<GeoRecord> records_ = std::vector<GeoRecord>(sources_.size() * kGroup);
 };
 
 }  // namespace

@@ -111,13 +111,14 @@ class FileLineHandler {
   virtual bool fileLine(Session& session, std::string_view line, std::size_t number) = 0;
 
   // Whether fileBlock() rather than fileLine() takes the lines: many at a
-  // time, for a handler that finds where each ends itself.
+  // time, for a handler that cuts them itself or works several side by
+  // side.
   [[nodiscard]] virtual bool takesBlocks() const { return false; }
-  // A block of whole lines, each with its newline but for the file's last
-  // when it has none; the first is line `firstNumber`. As
-  // ValueCommand::block(): the handler calls session.flushIfDue() where
-  // its output ends with a whole line and session.flushDue(), and returns
-  // the number of the line after the block's last.
+  // A block of whole lines, as ValueCommand::block() takes them: each with
+  // its newline but for the input's last when it has none, the first
+  // line `firstNumber`; session.flushIfDue() called where the output ends
+  // with a whole line, and no line worked after output failed. Returns the
+  // number of the line after the block's last.
   virtual std::size_t fileBlock(Session& /*session*/, std::string_view /*lines*/,
                                 std::size_t firstNumber) {
     return firstNumber;

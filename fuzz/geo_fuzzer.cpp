@@ -1,7 +1,8 @@
 // Any bytes opened as a MaxMind DB file: refused with a message that names
 // the file, or opened and then looked up, walked and read without a crash,
 // a hang or a value outside what was asked; each look-up the same after the
-// tables of the tree's first levels are built as before, faults included. Under ASan and UBSan
+// tables of the tree's first levels are built as before, faults included,
+// and the same made side by side with the others. Under ASan and UBSan
 // (make fuzz, with the library compiled from source) a read outside the file stops it.
 #include <unistd.h>
 
@@ -24,24 +25,45 @@ bool contains(const ipconv::Prefix& network, const ipconv::Address& address) {
          (address.bits & ~network.hostBits()) == network.network().bits;
 }
 
+bool same(const ipconv::GeoRecord& a, const ipconv::GeoRecord& b) {
+  return a.status == b.status && a.network == b.network && a.offset == b.offset &&
+         a.fault == b.fault;
+}
+
+// The addresses looked up side by side (lookupEach) as one at a time.
+template <std::size_t N>
+void sameSideBySide(const ipconv::GeoDatabase& database, const ipconv::Address (&addresses)[N],
+                    const std::array<ipconv::GeoRecord, N>& walked, const char* when) {
+  std::array<ipconv::GeoRecord, N> each;
+  database.lookupEach(addresses, N, each.data());
+  for (std::size_t i = 0; i < N; ++i) {
+    if (!same(each[i], walked[i])) {
+      std::fprintf(stderr, "look-up %zu %s: side by side another answer: %s / %s\n", i, when,
+                   each[i].fault.c_str(), walked[i].fault.c_str());
+      std::abort();
+    }
+  }
+}
+
 // Each look-up of the addresses the same after the tables are built as
-// before them, when it walked the whole way.
+// before them, when it walked the whole way, and the same side by side.
 template <std::size_t N>
 void sameWithTables(const ipconv::GeoDatabase& database, const ipconv::Address (&addresses)[N]) {
   std::array<ipconv::GeoRecord, N> walked;
   for (std::size_t i = 0; i < N; ++i) {
     walked[i] = database.lookup(addresses[i]);
   }
+  sameSideBySide(database, addresses, walked, "before the tables");
   database.prepareLookups();
   for (std::size_t i = 0; i < N; ++i) {
     const ipconv::GeoRecord record = database.lookup(addresses[i]);
-    if (record.status != walked[i].status || !(record.network == walked[i].network) ||
-        record.offset != walked[i].offset || record.fault != walked[i].fault) {
+    if (!same(record, walked[i])) {
       std::fprintf(stderr, "look-up %zu: the tables give another answer: %s / %s\n", i,
                    record.fault.c_str(), walked[i].fault.c_str());
       std::abort();
     }
   }
+  sameSideBySide(database, addresses, walked, "with the tables");
 }
 
 }  // namespace

@@ -213,6 +213,20 @@ GeoOpened GeoDatabase::open(const std::string& path) {
   return opened;
 }
 
+// A look-up on its way down the tree: the address in the tree's width,
+// from its top bit, the bits it may take, the bits taken, and the record
+// reached.
+struct GeoDatabase::Walk {
+  Uint128 key = 0;
+  int limit = 0;
+  int bit = 0;
+  std::uint32_t value = 0;
+};
+
+// Enough walks side by side to keep the core's misses in flight, few
+// enough that the places of those that go on fit in bytes.
+constexpr std::size_t kWalksSideBySide = 32;
+
 struct GeoDatabase::Shortcuts {
   std::uint32_t ipv4Start = 0;  // the node of ::/96, or the root of an IPv4 database
   Stride ipv4;                  // from ipv4Start, where that is a node
@@ -234,36 +248,175 @@ struct GeoDatabase::Shortcuts {
     return built;
   }
 
-  // Follows the bits of `key` (the address in the tree's width, from its
-  // top bit) from `bit` and the record `value` on, as libmaxminddb does:
-  // until a record that is not a node, or the end of the address. The
-  // IPv4 subtree is taken by its table wherever the tree reaches it, as
+  // The table entry that the next levels of a walk at `bit`, on the
+  // record `value`, are read from, or nullptr when it has to read the tree.
+  // The IPv4 subtree is taken by its table wherever the tree reaches it, as
   // the IPv6 aliases of IPv4 (::ffff:0:0/96, 2002::/16) do.
+  [[nodiscard]] const std::uint32_t* entryFor(const Walk& walk) const {
+    const Stride* stride = nullptr;
+    if (walk.value == ipv4Start && !ipv4.empty()) {
+      stride = &ipv4;
+    } else if (walk.value == 0 && !root.empty()) {
+      stride = &root;
+    }
+    if (stride == nullptr || walk.bit + kStrideBits > walk.limit) {
+      return nullptr;
+    }
+    const auto index =
+        static_cast<std::size_t>(walk.key >> static_cast<unsigned>(128 - kStrideBits - walk.bit)) &
+        (kStrideSize - 1);
+    return &(*stride)[index];
+  }
+
+  // What the next step of the walk reads, for a prefetch.
   template <int kBytes>
-  void walk(const MMDB_s& mmdb, Uint128 key, int limit, int& bit, std::uint32_t& value) const {
+  [[nodiscard]] const void* nextRead(const MMDB_s& mmdb, const Walk& walk) const {
+    if (const std::uint32_t* entry = entryFor(walk)) {
+      return entry;
+    }
+    return mmdb.file_content + std::size_t{walk.value} * kBytes;
+  }
+
+  static bool goesOn(const MMDB_s& mmdb, const Walk& walk) {
+    return walk.bit < walk.limit && walk.value < mmdb.metadata.node_count;
+  }
+
+  // Follows the bits of the walk's key (the address in the tree's width,
+  // from its top bit) one step, as libmaxminddb does: a table's levels, or
+  // one level of the tree. Returns whether the walk goes on: the record
+  // reached is a node, and the address has bits left.
+  template <int kBytes>
+  bool step(const MMDB_s& mmdb, Walk& walk) const {
     const std::uint32_t nodeCount = mmdb.metadata.node_count;
-    while (bit < limit && value < nodeCount) {
-      const Stride* stride = nullptr;
-      if (value == ipv4Start && !ipv4.empty()) {
-        stride = &ipv4;
-      } else if (value == 0 && !root.empty()) {
-        stride = &root;
+    if (const std::uint32_t* at = entryFor(walk)) {
+      const std::uint32_t entry = *at;
+      if (entry != kWalkOn) {
+        walk.value = entry & kValueMask;
+        walk.bit +=
+            walk.value < nodeCount ? kStrideBits : static_cast<int>(entry >> kValueBits) + 1;
+        return goesOn(mmdb, walk);
       }
-      if (stride != nullptr && bit + kStrideBits <= limit) {
-        const auto index =
-            static_cast<std::size_t>(key >> static_cast<unsigned>(128 - kStrideBits - bit)) &
-            (kStrideSize - 1);
-        const std::uint32_t entry = (*stride)[index];
-        if (entry != kWalkOn) {
-          value = entry & kValueMask;
-          bit += value < nodeCount ? kStrideBits : static_cast<int>(entry >> kValueBits) + 1;
-          continue;
+    }
+    const auto right =
+        static_cast<unsigned>(walk.key >> static_cast<unsigned>(127 - walk.bit)) & 1U;
+    walk.value = recordOf<kBytes>(mmdb.file_content + std::size_t{walk.value} * kBytes, right);
+    ++walk.bit;
+    return goesOn(mmdb, walk);
+  }
+
+  // The walk to its end: a record that is not a node, or the end of the
+  // address.
+  template <int kBytes>
+  void walkToEnd(const MMDB_s& mmdb, Walk& walk) const {
+    if (goesOn(mmdb, walk)) {
+      while (step<kBytes>(mmdb, walk)) {
+      }
+    }
+  }
+
+  // The walks of `active` (places in `walks`, `count` of them) to their
+  // ends, a step of each in turn, the read of its next step fetched
+  // before the others' steps are taken: the waits for memory overlap.
+  template <int kBytes>
+  void walkSideBySide(const MMDB_s& mmdb, Walk* walks, std::uint8_t* active,
+                      std::size_t count) const {
+    for (std::size_t i = 0; i < count; ++i) {
+      __builtin_prefetch(nextRead<kBytes>(mmdb, walks[active[i]]));
+    }
+    while (count > 0) {
+      std::size_t left = 0;
+      for (std::size_t i = 0; i < count; ++i) {
+        Walk& each = walks[active[i]];
+        if (step<kBytes>(mmdb, each)) {
+          __builtin_prefetch(nextRead<kBytes>(mmdb, each));
+          active[left++] = active[i];
         }
       }
-      const auto right = static_cast<unsigned>(key >> static_cast<unsigned>(127 - bit)) & 1U;
-      value = recordOf<kBytes>(mmdb.file_content + std::size_t{value} * kBytes, right);
-      ++bit;
+      count = left;
     }
+  }
+
+  // The same, but that a walk which stands where an earlier one of them
+  // stands (the same node at the same bit), and whose address agrees with
+  // that one's on every bit that one took, ends where it ended without a
+  // read of its own: a log's clients come again and again, and the
+  // addresses of one block (Teredo's 2001::/32) walk the same levels.
+  template <int kBytes>
+  void walkSharing(const MMDB_s& mmdb, Walk* walks, const std::uint8_t* active,
+                   std::size_t count) const {
+    std::array<std::uint8_t, kWalksSideBySide> leaders;
+    std::array<std::uint8_t, kWalksSideBySide> followers;
+    std::array<std::uint8_t, kWalksSideBySide> leaderOf;
+    std::size_t leading = 0;
+    std::size_t following = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      const Walk& walk = walks[active[i]];
+      std::size_t j = 0;
+      while (j < leading &&
+             !(walks[leaders[j]].value == walk.value && walks[leaders[j]].bit == walk.bit &&
+               walks[leaders[j]].limit == walk.limit)) {
+        ++j;
+      }
+      if (j < leading) {
+        leaderOf[following] = leaders[j];
+        followers[following++] = active[i];
+      } else {
+        leaders[leading++] = active[i];
+      }
+    }
+    walkSideBySide<kBytes>(mmdb, walks, leaders.data(), leading);
+    std::size_t again = 0;
+    for (std::size_t i = 0; i < following; ++i) {
+      Walk& walk = walks[followers[i]];
+      const Walk& leader = walks[leaderOf[i]];
+      if (((walk.key ^ leader.key) >> static_cast<unsigned>(128 - leader.bit)) == 0) {
+        walk.value = leader.value;
+        walk.bit = leader.bit;
+      } else {
+        followers[again++] = followers[i];
+      }
+    }
+    walkSideBySide<kBytes>(mmdb, walks, followers.data(), again);
+  }
+
+  // walkSharing() for the database's width of records.
+  void walkGroup(const MMDB_s& mmdb, Walk* walks, const std::uint8_t* active,
+                 std::size_t count) const {
+    switch (mmdb.metadata.record_size) {
+      case 24:
+        walkSharing<6>(mmdb, walks, active, count);
+        break;
+      case 28:
+        walkSharing<7>(mmdb, walks, active, count);
+        break;
+      default:
+        walkSharing<8>(mmdb, walks, active, count);
+        break;
+    }
+  }
+
+  // The first step of the walks of `fromTable` (`tabled` places in
+  // `walks` and `addresses`), IPv4 addresses at the IPv4 table's node, from
+  // its entries fetched before; those that go on are put after the
+  // `going` places of `active`. Returns how many it then holds.
+  std::size_t takeIpv4Entries(const MMDB_s& mmdb, const Address* addresses, Walk* walks,
+                              const std::uint8_t* fromTable, std::size_t tabled,
+                              std::uint8_t* active, std::size_t going) const {
+    const std::uint32_t nodeCount = mmdb.metadata.node_count;
+    for (std::size_t t = 0; t < tabled; ++t) {
+      const std::size_t i = fromTable[t];
+      Walk& walk = walks[i];
+      const std::uint32_t entry = ipv4[addresses[i].v4().bits >> (32U - kStrideBits)];
+      if (entry != kWalkOn) {
+        walk.value = entry & kValueMask;
+        walk.bit +=
+            walk.value < nodeCount ? kStrideBits : static_cast<int>(entry >> kValueBits) + 1;
+      }
+      if (entry == kWalkOn || goesOn(mmdb, walk)) {
+        active[going++] = static_cast<std::uint8_t>(i);
+      }
+    }
+    return going;
   }
 };
 
@@ -290,11 +443,11 @@ void GeoDatabase::prepareLookups() const {
   });
 }
 
-const GeoDatabase::Shortcuts* GeoDatabase::shortcuts() const {
+const GeoDatabase::Shortcuts* GeoDatabase::shortcuts(std::uint32_t lookups) const {
   if (shortcutsReady_.load(std::memory_order_acquire)) {
     return shortcuts_.get();
   }
-  if (lookupsBefore_.fetch_add(1, std::memory_order_relaxed) < kLookupsBeforeShortcuts) {
+  if (lookupsBefore_.fetch_add(lookups, std::memory_order_relaxed) < kLookupsBeforeShortcuts) {
     static const Shortcuts kNone;
     return &kNone;
   }
@@ -302,58 +455,120 @@ const GeoDatabase::Shortcuts* GeoDatabase::shortcuts() const {
   return shortcuts_.get();
 }
 
-GeoRecord GeoDatabase::lookup(const Address& address) const {
-  GeoRecord record;
+bool GeoDatabase::startWalk(const Address& address, Walk& walk) const {
   const MMDB_s& mmdb = *mmdb_;
   const bool ipv4Database = mmdb.metadata.ip_version == 4;
   if (ipv4Database && !address.is4()) {
-    return record;
+    return false;
   }
   if (address.is4() && !hasIpv4Subtree(mmdb)) {
-    return record;
+    return false;
   }
-  const Shortcuts& tables = *shortcuts();
-  // The address as the tree reads it: 32 bits in an IPv4 database, else
-  // 128, an IPv4 address under ::/96.
-  const int limit = ipv4Database ? 32 : 128;
-  const Uint128 key = ipv4Database ? address.bits << 96U : address.bits;
-  int bit = 0;
-  std::uint32_t reached = 0;
+  // 32 bits in an IPv4 database, else 128, an IPv4 address under ::/96.
+  walk.limit = ipv4Database ? 32 : 128;
+  walk.key = ipv4Database ? address.bits << 96U : address.bits;
+  walk.bit = 0;
+  walk.value = 0;
   if (address.is4() && !ipv4Database) {
-    bit = 96;
-    reached = mmdb.ipv4_start_node.node_value;
+    walk.bit = 96;
+    walk.value = mmdb.ipv4_start_node.node_value;
   }
-  switch (mmdb.metadata.record_size) {
-    case 24:
-      tables.walk<6>(mmdb, key, limit, bit, reached);
-      break;
-    case 28:
-      tables.walk<7>(mmdb, key, limit, bit, reached);
-      break;
-    default:
-      tables.walk<8>(mmdb, key, limit, bit, reached);
-      break;
-  }
+  return true;
+}
+
+void GeoDatabase::endWalk(const Address& address, const Walk& walk, GeoRecord& record) const {
+  const MMDB_s& mmdb = *mmdb_;
+  const bool ipv4Database = mmdb.metadata.ip_version == 4;
+  const std::uint32_t reached = walk.value;
   const std::uint32_t nodeCount = mmdb.metadata.node_count;
   // A record past the data section, or into the separator before it.
   if (std::uint64_t{reached} >= std::uint64_t{nodeCount} + mmdb.data_section_size ||
       (reached > nodeCount && reached < nodeCount + kDataSectionSeparator)) {
     record.status = GeoStatus::kFault;
     record.fault = MMDB_strerror(MMDB_CORRUPT_SEARCH_TREE_ERROR);
-    return record;
+    return;
   }
-  const int length = address.is4() && !ipv4Database ? bit - 96 : bit;
+  const int length = address.is4() && !ipv4Database ? walk.bit - 96 : walk.bit;
   if (reached < nodeCount || length < 0 || length > address.width()) {
     record.status = GeoStatus::kFault;
     record.fault = "the search tree is deeper than an address";
-    return record;
+    return;
   }
   record.network = networkOf(address, length);
   if (reached > nodeCount) {
     record.status = GeoStatus::kFound;
     record.offset = reached - nodeCount - static_cast<std::uint32_t>(kDataSectionSeparator);
   }
+}
+
+GeoRecord GeoDatabase::lookup(const Address& address) const {
+  GeoRecord record;
+  Walk walk;
+  if (!startWalk(address, walk)) {
+    return record;
+  }
+  const Shortcuts& tables = *shortcuts();
+  const MMDB_s& mmdb = *mmdb_;
+  switch (mmdb.metadata.record_size) {
+    case 24:
+      tables.walkToEnd<6>(mmdb, walk);
+      break;
+    case 28:
+      tables.walkToEnd<7>(mmdb, walk);
+      break;
+    default:
+      tables.walkToEnd<8>(mmdb, walk);
+      break;
+  }
+  endWalk(address, walk, record);
   return record;
+}
+
+void GeoDatabase::lookupEach(const Address* addresses, std::size_t count,
+                             GeoRecord* records) const {
+  const MMDB_s& mmdb = *mmdb_;
+  const Shortcuts& tables =
+      *shortcuts(static_cast<std::uint32_t>(std::min<std::size_t>(count, kLookupsBeforeShortcuts)));
+  // Each filled before it is read: cleared, they would cost a look-up's
+  // time again.
+  std::array<Walk, kWalksSideBySide> walks;
+  std::array<bool, kWalksSideBySide> started;
+  std::array<std::uint8_t, kWalksSideBySide> active;
+  for (std::size_t first = 0; first < count; first += kWalksSideBySide) {
+    const std::size_t group = std::min(kWalksSideBySide, count - first);
+    // Most addresses of a log are IPv4 ones, whose first step is an entry
+    // of the IPv4 table: those are fetched first, and taken in a second
+    // pass that does not ask where each walk stands.
+    std::size_t going = 0;
+    std::size_t tabled = 0;
+    std::array<std::uint8_t, kWalksSideBySide> fromTable;
+    for (std::size_t i = 0; i < group; ++i) {
+      GeoRecord& record = records[first + i];
+      record.status = GeoStatus::kNotHeld;
+      record.network = Prefix{};
+      record.offset = 0;
+      record.fault.clear();
+      Walk& walk = walks[i];
+      started[i] = startWalk(addresses[first + i], walk);
+      if (!started[i] || !Shortcuts::goesOn(mmdb, walk)) {
+        continue;
+      }
+      if (addresses[first + i].is4() && walk.value == tables.ipv4Start && !tables.ipv4.empty()) {
+        __builtin_prefetch(&tables.ipv4[addresses[first + i].v4().bits >> (32U - kStrideBits)]);
+        fromTable[tabled++] = static_cast<std::uint8_t>(i);
+      } else {
+        active[going++] = static_cast<std::uint8_t>(i);
+      }
+    }
+    going = tables.takeIpv4Entries(mmdb, addresses + first, walks.data(), fromTable.data(), tabled,
+                                   active.data(), going);
+    tables.walkGroup(mmdb, walks.data(), active.data(), going);
+    for (std::size_t i = 0; i < group; ++i) {
+      if (started[i]) {
+        endWalk(addresses[first + i], walks[i], records[first + i]);
+      }
+    }
+  }
 }
 
 GeoValue GeoDatabase::value(const GeoRecord& record, const std::vector<std::string>& path) const {

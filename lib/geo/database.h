@@ -13,6 +13,7 @@
 #define IPCONV_GEO_DATABASE_H
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -89,6 +90,12 @@ class GeoDatabase {
   // finds them; safe to call from several threads at once.
   [[nodiscard]] GeoRecord lookup(const Address& address) const;
 
+  // The records of `count` addresses, each as lookup() finds it. Their
+  // reads of the tables and the tree, each a likely wait for memory, are
+  // issued side by side, a level of every address at a time, rather than
+  // one address after another: a log's run looks up its lines in groups.
+  void lookupEach(const Address* addresses, std::size_t count, GeoRecord* records) const;
+
   // Builds now the tables that look-ups take their first levels from,
   // which are otherwise built once a run has made enough look-ups to be
   // worth their millisecond.
@@ -120,7 +127,12 @@ class GeoDatabase {
   // look-ups, so that a run that opens the database for a few addresses,
   // or only walks it, does not pay for them.
   struct Shortcuts;
-  [[nodiscard]] const Shortcuts* shortcuts() const;
+  [[nodiscard]] const Shortcuts* shortcuts(std::uint32_t lookups = 1) const;
+  // Where a look-up starts, or false when the database cannot hold the
+  // address (the record stays kNotHeld); and how one ends.
+  struct Walk;
+  bool startWalk(const Address& address, Walk& walk) const;
+  void endWalk(const Address& address, const Walk& walk, GeoRecord& record) const;
 
   std::string path_;
   std::unique_ptr<MMDB_s, Close> mmdb_;

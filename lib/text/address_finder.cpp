@@ -236,8 +236,8 @@ CharRun runAt(std::string_view line, std::size_t begin) {
 // The longest address that begins at `begin` within the run: tried at the
 // run's end, then before each '.' or ':' inside it, no further than the
 // longest address text.
-std::optional<FoundAddress> longestAt(std::string_view line, std::size_t begin, const CharRun& run,
-                                      FinderOptions options) {
+bool longestAt(std::string_view line, std::size_t begin, const CharRun& run, FinderOptions options,
+               FoundAddress& found) {
   std::size_t top = std::min(run.end, begin + kLongest);
   std::size_t bottom = begin;
   if (!run.mayHoldIpv6) {
@@ -257,10 +257,13 @@ std::optional<FoundAddress> longestAt(std::string_view line, std::size_t begin, 
       continue;
     }
     if (const auto address = readPiece(line.substr(begin, end - begin), ipv6)) {
-      return FoundAddress{begin, end - begin, *address};
+      found.offset = begin;
+      found.length = end - begin;
+      found.address = *address;
+      return true;
     }
   }
-  return std::nullopt;
+  return false;
 }
 
 struct Quad {
@@ -324,15 +327,18 @@ std::optional<Quad> quadNearEnd(std::string_view line, std::size_t begin) {
 // characters there and may end where it does: what longestAt would take
 // first, found without measuring the run (most addresses in logs are
 // IPv4, standing alone).
-std::optional<FoundAddress> quadFillingRun(std::string_view line, std::size_t begin,
-                                           FinderOptions options) {
+bool quadFillingRun(std::string_view line, std::size_t begin, FinderOptions options,
+                    FoundAddress& found) {
   const std::optional<Quad> quad =
       line.size() - begin >= 16 ? quadWithin16(line, begin) : quadNearEnd(line, begin);
   if (!quad || has(line, quad->end, kAddressChar) ||
       !rightAllows(line, quad->end, false, false, options)) {
-    return std::nullopt;
+    return false;
   }
-  return FoundAddress{begin, quad->end - begin, Ipv4{quad->bits}};
+  found.offset = begin;
+  found.length = quad->end - begin;
+  found.address = Ipv4{quad->bits};
+  return true;
 }
 
 // The sifting. Every address has a first '.' or ':', and the run of
@@ -596,24 +602,30 @@ Uint128 sift(std::string_view line, std::size_t at, bool digitBefore) {
 
 // The address that begins the line, as the search's first try there
 // finds it.
-std::optional<FoundAddress> addressAtStart(std::string_view line, FinderOptions options) {
+bool addressAtStart(std::string_view line, FinderOptions options, FoundAddress& found) {
   if (line.empty() || (classOf(line[0]) & (kHex | kColon)) == 0) {
-    return std::nullopt;
+    return false;
   }
-  if (auto found = quadFillingRun(line, 0, options)) {
-    return found;
+  if (quadFillingRun(line, 0, options, found)) {
+    return true;
   }
   const CharRun run = runAt(line, 0);
-  return run.punctuated ? longestAt(line, 0, run, options) : std::nullopt;
+  return run.punctuated && longestAt(line, 0, run, options, found);
 }
 
 }  // namespace
 
+// The found address is written in place, where the caller keeps it: an
+// optional returned through three calls costs a web log's line more than
+// reading its dotted quad.
+bool AddressFinder::next(FoundAddress& found) { return atStart(found) || search(found); }
+
 std::optional<FoundAddress> AddressFinder::next() {
-  if (auto found = atStart()) {
+  FoundAddress found;
+  if (next(found)) {
     return found;
   }
-  return search();
+  return std::nullopt;
 }
 
 // Logs and tables mostly begin a line with its address (a web server's
@@ -621,18 +633,18 @@ std::optional<FoundAddress> AddressFinder::next() {
 // before the line is sifted spares the sifting to a caller that wants only
 // the first address. Where nothing begins there the search goes on as
 // ever, and tries the start again only if the sifting sends it there.
-std::optional<FoundAddress> AddressFinder::atStart() {
+bool AddressFinder::atStart(FoundAddress& found) {
   if (at_ != 0 || sifted_) {
-    return std::nullopt;
+    return false;
   }
-  auto found = addressAtStart(line_, options_);
-  if (found) {
-    at_ = found->offset + found->length;
+  if (addressAtStart(line_, options_, found)) {
+    at_ = found.offset + found.length;
+    return true;
   }
-  return found;
+  return false;
 }
 
-std::optional<FoundAddress> AddressFinder::search() {
+bool AddressFinder::search(FoundAddress& found) {
   const std::string_view line = line_;
   std::size_t at = at_;
   while (at < line.size()) {
@@ -655,16 +667,14 @@ std::optional<FoundAddress> AddressFinder::search() {
         ++at;
         continue;
       }
-      if (auto found = quadFillingRun(line, at, options_)) {
-        at_ = found->offset + found->length;
-        return found;
+      if (quadFillingRun(line, at, options_, found)) {
+        at_ = found.offset + found.length;
+        return true;
       }
       const CharRun run = runAt(line, at);
-      if (run.punctuated) {
-        if (auto found = longestAt(line, at, run, options_)) {
-          at_ = found->offset + found->length;
-          return found;
-        }
+      if (run.punctuated && longestAt(line, at, run, options_, found)) {
+        at_ = found.offset + found.length;
+        return true;
       }
       // Nothing begins here. Inside the run, every later place has a hex
       // digit, '.' or a ':' after one before it, which forbids a beginning;
@@ -673,7 +683,7 @@ std::optional<FoundAddress> AddressFinder::search() {
     }
   }
   at_ = line.size();
-  return std::nullopt;
+  return false;
 }
 
 std::size_t AddressFinder::nextCandidate(std::size_t from) {

@@ -90,12 +90,14 @@ class AddressFinder {
 
   // The next address, or nullopt when the line holds no more.
   std::optional<FoundAddress> next();
+  // The same into `found`, which is left as it was when there is none.
+  bool next(FoundAddress& found);
 
  private:
   // The address at the line's start, before the line is sifted; the
   // search of the rest of the line.
-  std::optional<FoundAddress> atStart();
-  std::optional<FoundAddress> search();
+  bool atStart(FoundAddress& found);
+  bool search(FoundAddress& found);
 
   // The first place from `from` on where an address may have its first
   // '.' or ':', or the line's size when there is none.

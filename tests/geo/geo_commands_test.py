@@ -86,6 +86,8 @@ def test_enrich(ipconv, data):
         (["GeoIP2-Country-Test.mmdb"], ["country", "network"]),
         (["GeoLite2-ASN-Test.mmdb", "GeoIP2-Country-Test.mmdb"], ["asn", "country"]),
         (["MaxMind-DB-no-ipv4-search-tree.mmdb"], ["country", "network"]),
+        # One database and no network: each record's row is written whole.
+        (["GeoIP2-City-Test.mmdb"], ["country", "continent", "city"]),
     ]
     for names, columns in sets:
         paths = [f"{data}/{n}" for n in names]
@@ -208,6 +210,11 @@ def test_faults(ipconv, data):
             # block, checked by its presence), the faults' places
             (["enrich", "--db", broken, "--columns", "network", "--null", "-"], log,
              "a 1.1.1.1\t1.1.1.1/32\nb 1.1.1.16\t-\nc 1.1.1.32\t-\nd 1.1.1.33\t-\n", on_lines),
+            # Whole rows, the broken record and pointer met a second time.
+            (["enrich", "--db", broken, "--columns", "country,city", "--null", "-"], log + log,
+             "a 1.1.1.1\t-\t-\nb 1.1.1.16\t-\t-\nc 1.1.1.32\t-\t-\nd 1.1.1.33\t-\t-\n" * 2,
+             on_lines + [(place.replace("line 2", "line 6").replace("line 3", "line 7"), reason)
+                         for place, reason in on_lines]),
             (["enrich", "--db", broken, "--columns", "network", "--null", "-", log_file], "",
              "a 1.1.1.1\t1.1.1.1/32\nb 1.1.1.16\t-\nc 1.1.1.32\t-\nd 1.1.1.33\t-\n", on_lines),
             (["enrich", "--db", broken, "--columns", "network", "--field", "2", "-d", " "], log,

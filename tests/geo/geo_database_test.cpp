@@ -168,6 +168,39 @@ void expectLookupAsLibmaxminddb(const GeoDatabase& database, const Address& addr
   }
 }
 
+// lookupEach() over the addresses, in groups smaller than its own, as large
+// and larger, the walks of different lengths side by side: each record as
+// lookup() gives it, faults included, whatever the record held before.
+void expectEachAsLookup(const GeoDatabase& database, const std::vector<Address>& addresses,
+                        const std::string& what) {
+  std::vector<ipconv::GeoRecord> one;
+  one.reserve(addresses.size());
+  for (const Address& address : addresses) {
+    one.push_back(database.lookup(address));
+  }
+  for (const std::size_t group : {std::size_t{1}, std::size_t{5}, std::size_t{32}, std::size_t{33},
+                                  std::size_t{100}, addresses.size()}) {
+    ipconv::GeoRecord stale;
+    stale.status = GeoStatus::kFault;
+    stale.network = ipconv::Prefix{addressOf("10.0.0.0"), 8};
+    stale.offset = 77;
+    stale.fault = "stale";
+    std::vector<ipconv::GeoRecord> each(addresses.size(), stale);
+    for (std::size_t first = 0; first < addresses.size(); first += group) {
+      database.lookupEach(addresses.data() + first, std::min(group, addresses.size() - first),
+                          each.data() + first);
+    }
+    for (std::size_t i = 0; i < addresses.size(); ++i) {
+      std::string where = what + ", groups of " + std::to_string(group) + ": ";
+      ipconv::appendAddress(where, addresses[i]);
+      EXPECT_EQ(each[i].status, one[i].status) << where;
+      EXPECT_EQ(each[i].network, one[i].network) << where;
+      EXPECT_EQ(each[i].offset, one[i].offset) << where;
+      EXPECT_EQ(each[i].fault, one[i].fault) << where;
+    }
+  }
+}
+
 // What any database that opened must bear: every look-up gives a network
 // holding the address or says nothing, no fault is silent, and the walk
 // and the selection end, with their networks each one a look-up confirms.
@@ -190,7 +223,10 @@ void expectSane(const GeoDatabase& database, const std::string& what) {
   for (const Address& address : probes) {
     expectLookupAsLibmaxminddb(database, address, what);
   }
+  const std::vector<Address> group(std::begin(probes), std::end(probes));
+  expectEachAsLookup(database, group, what);
   database.prepareLookups();
+  expectEachAsLookup(database, group, what + " (tables)");
   for (const Address& address : probes) {
     expectLookupAsLibmaxminddb(database, address, what + " (tables)");
     const ipconv::GeoLookup lookup = ipconv::lookupWithCarried(database, address);
@@ -402,15 +438,19 @@ TEST(GeoLookupOracle, EveryTestDatabaseAsLibmaxminddb) {
     const ipconv::Uint128 carriers[] = {0, ipconv::Uint128{0xFFFF} << 32U,
                                         ipconv::Uint128{0x20010000} << 96U,
                                         ipconv::Uint128{0x2002} << 112U};
+    // Also looked up side by side at the end, IPv4 and IPv6 mixed.
+    std::vector<Address> looked;
+    const auto expectAsLibmaxminddb = [&](const Address& address) {
+      expectLookupAsLibmaxminddb(database, address, what);
+      looked.push_back(address);
+    };
     for (int i = 0; i < 4000; ++i) {
-      expectLookupAsLibmaxminddb(database,
-                                 Address{ipconv::Ipv4{static_cast<std::uint32_t>(random())}}, what);
-      expectLookupAsLibmaxminddb(database, Address{ipconv::Ipv6{bits128()}}, what);
+      expectAsLibmaxminddb(Address{ipconv::Ipv4{static_cast<std::uint32_t>(random())}});
+      expectAsLibmaxminddb(Address{ipconv::Ipv6{bits128()}});
       const ipconv::Uint128 carrier = carriers[i % 4];
       const ipconv::Uint128 below =
           i % 4 == 2 ? ipconv::hostMask(128, 32) : ipconv::hostMask(128, 96);
-      expectLookupAsLibmaxminddb(database, Address{ipconv::Ipv6{carrier | (bits128() & below)}},
-                                 what);
+      expectAsLibmaxminddb(Address{ipconv::Ipv6{carrier | (bits128() & below)}});
     }
     std::size_t networks = 0;
     (void)database.forEachNetwork([&](const ipconv::Prefix& network, const ipconv::GeoRecord&) {
@@ -420,16 +460,17 @@ TEST(GeoLookupOracle, EveryTestDatabaseAsLibmaxminddb) {
       const Address first = network.network();
       const Address last = network.last();
       for (const Address& address : {first, last}) {
-        expectLookupAsLibmaxminddb(database, address, what);
+        expectAsLibmaxminddb(address);
       }
       const ipconv::Uint128 top = ipconv::hostMask(first.width(), 0);
       if (first.bits > 0) {
-        expectLookupAsLibmaxminddb(database, Address{first.family, first.bits - 1}, what);
+        expectAsLibmaxminddb(Address{first.family, first.bits - 1});
       }
       if (last.bits < top) {
-        expectLookupAsLibmaxminddb(database, Address{last.family, last.bits + 1}, what);
+        expectAsLibmaxminddb(Address{last.family, last.bits + 1});
       }
     });
+    expectEachAsLookup(database, looked, what);
   }
   EXPECT_GT(databases, 20U);
 }
