@@ -605,9 +605,12 @@ int runEnrich(std::string_view word, const CommandWords& words, const CommandLin
   }
   Session session(streams);
   session.setJobs(jobsOf(words));
-  Enrich enrich(options, sources);
+  // On the heap: its groups of lines take some 3 KiB, which on the stack
+  // would give this function a frame of more than a page, one that stack
+  // clash protection must probe.
+  const auto enrich = std::make_unique<Enrich>(options, sources);
   for (const std::string& file : files) {
-    if (session.feedFile(enrich, file) == Session::InputEnd::kStopped) {
+    if (session.feedFile(*enrich, file) == Session::InputEnd::kStopped) {
       break;
     }
   }
