@@ -1,6 +1,5 @@
 // ipconv anonymize: log lines with every address cut to its first bits.
 #include <cstddef>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,25 +36,10 @@ class Anonymize final : public ValueCommand {
   [[nodiscard]] bool takesBlocks() const override { return true; }
 
   std::size_t block(Session& session, std::string_view lines, std::size_t number) override {
-    const char* at = lines.data();
-    const char* const end = at + lines.size();
-    while (at < end) {
-      const auto* newline =
-          static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
-      const char* const lineEnd = newline != nullptr ? newline : end;
-      std::string& out = session.out();
-      appendAnonymized(out, std::string_view(at, static_cast<std::size_t>(lineEnd - at)), options_);
-      out += '\n';
-      ++number;
-      if (session.flushDue()) {
-        session.flushIfDue();
-        if (session.outputFailed()) {
-          break;
-        }
-      }
-      at = newline != nullptr ? newline + 1 : end;
-    }
-    return number;
+    return forEachLineOfBlock(session, lines, number,
+                              [&](std::string_view line, std::size_t lineNumber) {
+                                (void)value(session, line, lineNumber);
+                              });
   }
 
   void standInForTooLong(Session& session, std::size_t /*lineNumber*/) override {

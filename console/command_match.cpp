@@ -7,7 +7,6 @@
 // stands, so lines cost no memory of their own whatever the input's size.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -172,24 +171,9 @@ class Match final : public FileLineHandler {
 
   std::size_t fileBlock(Session& session, std::string_view lines,
                         std::size_t firstNumber) override {
-    std::size_t number = firstNumber;
-    const char* at = lines.data();
-    const char* const end = at + lines.size();
-    while (at < end) {
-      const auto* newline =
-          static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
-      const char* const lineEnd = newline != nullptr ? newline : end;
-      (void)fileLine(session, std::string_view(at, static_cast<std::size_t>(lineEnd - at)),
-                     number++);
-      if (session.flushDue()) {
-        session.flushIfDue();
-        if (session.outputFailed()) {
-          break;
-        }
-      }
-      at = newline != nullptr ? newline + 1 : end;
-    }
-    return number;
+    return forEachLineOfBlock(
+        session, lines, firstNumber,
+        [&](std::string_view line, std::size_t number) { (void)fileLine(session, line, number); });
   }
 
   bool fileLine(Session& session, std::string_view line, std::size_t number) override {

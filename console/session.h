@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -203,6 +204,32 @@ class Session {
   std::size_t hintAt_ = 0;
   std::size_t hintSize_ = 0;
 };
+
+// Each line of a block of whole lines, as block() and fileBlock() take
+// them, to `visit` with its number and without its newline, for a command
+// that cuts them itself; what is due goes out after each, and a failed
+// write ends the block. Returns the number of the line after the last
+// visited.
+template <typename Visit>
+std::size_t forEachLineOfBlock(Session& session, std::string_view lines, std::size_t number,
+                               Visit visit) {
+  const char* at = lines.data();
+  const char* const end = at + lines.size();
+  while (at < end) {
+    const auto* newline =
+        static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+    const char* const lineEnd = newline != nullptr ? newline : end;
+    visit(std::string_view(at, static_cast<std::size_t>(lineEnd - at)), number++);
+    if (session.flushDue()) {
+      session.flushIfDue();
+      if (session.outputFailed()) {
+        break;
+      }
+    }
+    at = newline != nullptr ? newline + 1 : end;
+  }
+  return number;
+}
 
 }  // namespace ipconv
 
