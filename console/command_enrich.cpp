@@ -265,29 +265,18 @@ class Enrich final : public FileLineHandler {
     const bool carriageReturn = !line.empty() && line.back() == '\r';
     std::string& out = session.out();
     out.append(line.data(), line.size() - (carriageReturn ? 1 : 0));
-    if (options_.field > 0) {
-      const auto span = fieldOf(line, options_.field, options_.delimiter);
-      std::string_view value;
-      if (span) {
-        value = trimmed(line.substr(span->offset, span->length));
-      }
-      const Result<ZonedPrefix> read = readZonedPrefix(value);
-      if (read && !read.value().hasLength) {
-        columns(session, read.value().prefix.address, value, number);
-      } else {
-        nullColumns(out);
+    if (options_.all) {
+      AddressFinder finder(line);
+      while (const auto found = finder.next()) {
+        columns(session, found->address, line.substr(found->offset, found->length), number);
       }
     } else {
-      AddressFinder finder(line);
-      bool any = false;
-      while (const auto found = finder.next()) {
-        any = true;
-        columns(session, found->address, line.substr(found->offset, found->length), number);
-        if (!options_.all) {
-          break;
-        }
-      }
-      if (!any && !options_.all) {
+      Line each;
+      each.line = line;
+      findAddress(each);
+      if (each.found) {
+        columns(session, each.hit.address, line.substr(each.hit.offset, each.hit.length), number);
+      } else {
         nullColumns(out);
       }
     }
@@ -312,12 +301,8 @@ class Enrich final : public FileLineHandler {
   // cache.
   static constexpr std::size_t kGroup = 32;
 
-  void nullColumns(std::string& out) const {
-    for (std::size_t i = 0; i < options_.columns.size(); ++i) {
-      out += '\t';
-      out += options_.nulls;
-    }
-  }
+  // The null row without its newline.
+  void nullColumns(std::string& out) const { out.append(nullRow_.data(), nullRow_.size() - 1); }
 
   // The answer of one database for the address; for an IPv4-mapped or
   // NAT64 one, that of the IPv4 address it carries where the database holds
@@ -533,7 +518,8 @@ class Enrich final : public FileLineHandler {
     return texts != nullptr && texts->fault.empty() ? &texts->row : nullptr;
   }
 
-  // The line's address, as fileLine() finds it without --all.
+  // The line's address, where a line has one without --all (with --field,
+  // that field when it is an address).
   void findAddress(Line& each) const {
     each.found = false;
     if (options_.field > 0) {
