@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <mutex>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -108,6 +109,23 @@ std::uint32_t recordOf(const std::uint8_t* node, unsigned right) {
   } else {
     const int at = right != 0U ? 4 : 0;
     return byte(at) << 24U | byte(at + 1) << 16U | byte(at + 2) << 8U | byte(at + 3);
+  }
+}
+
+// Calls `visit` with the width of the database's node in bytes, as a
+// constant: 6, 7 or 8 for records of 24, 28 or 32 bits (checked at open).
+template <typename Visit>
+void forNodeBytes(const MMDB_s& mmdb, Visit visit) {
+  switch (mmdb.metadata.record_size) {
+    case 24:
+      visit(std::integral_constant<int, 6>{});
+      break;
+    case 28:
+      visit(std::integral_constant<int, 7>{});
+      break;
+    default:
+      visit(std::integral_constant<int, 8>{});
+      break;
   }
 }
 
@@ -281,21 +299,26 @@ struct GeoDatabase::Shortcuts {
     return walk.bit < walk.limit && walk.value < mmdb.metadata.node_count;
   }
 
+  // The levels a table's entry stands for, taken by the walk: false, the
+  // walk as it was, for an entry that leaves them to the tree.
+  static bool takeEntry(const MMDB_s& mmdb, std::uint32_t entry, Walk& walk) {
+    if (entry == kWalkOn) {
+      return false;
+    }
+    walk.value = entry & kValueMask;
+    walk.bit += walk.value < mmdb.metadata.node_count ? kStrideBits
+                                                      : static_cast<int>(entry >> kValueBits) + 1;
+    return true;
+  }
+
   // Follows the bits of the walk's key (the address in the tree's width,
   // from its top bit) one step, as libmaxminddb does: a table's levels, or
   // one level of the tree. Returns whether the walk goes on: the record
   // reached is a node, and the address has bits left.
   template <int kBytes>
   bool step(const MMDB_s& mmdb, Walk& walk) const {
-    const std::uint32_t nodeCount = mmdb.metadata.node_count;
-    if (const std::uint32_t* at = entryFor(walk)) {
-      const std::uint32_t entry = *at;
-      if (entry != kWalkOn) {
-        walk.value = entry & kValueMask;
-        walk.bit +=
-            walk.value < nodeCount ? kStrideBits : static_cast<int>(entry >> kValueBits) + 1;
-        return goesOn(mmdb, walk);
-      }
+    if (const std::uint32_t* at = entryFor(walk); at != nullptr && takeEntry(mmdb, *at, walk)) {
+      return goesOn(mmdb, walk);
     }
     const auto right =
         static_cast<unsigned>(walk.key >> static_cast<unsigned>(127 - walk.bit)) & 1U;
@@ -382,17 +405,8 @@ struct GeoDatabase::Shortcuts {
   // walkSharing() for the database's width of records.
   void walkGroup(const MMDB_s& mmdb, Walk* walks, const std::uint8_t* active,
                  std::size_t count) const {
-    switch (mmdb.metadata.record_size) {
-      case 24:
-        walkSharing<6>(mmdb, walks, active, count);
-        break;
-      case 28:
-        walkSharing<7>(mmdb, walks, active, count);
-        break;
-      default:
-        walkSharing<8>(mmdb, walks, active, count);
-        break;
-    }
+    forNodeBytes(
+        mmdb, [&](auto bytes) { walkSharing<decltype(bytes)::value>(mmdb, walks, active, count); });
   }
 
   // The first step of the walks of `fromTable` (`tabled` places in
@@ -402,17 +416,11 @@ struct GeoDatabase::Shortcuts {
   std::size_t takeIpv4Entries(const MMDB_s& mmdb, const Address* addresses, Walk* walks,
                               const std::uint8_t* fromTable, std::size_t tabled,
                               std::uint8_t* active, std::size_t going) const {
-    const std::uint32_t nodeCount = mmdb.metadata.node_count;
     for (std::size_t t = 0; t < tabled; ++t) {
       const std::size_t i = fromTable[t];
       Walk& walk = walks[i];
       const std::uint32_t entry = ipv4[addresses[i].v4().bits >> (32U - kStrideBits)];
-      if (entry != kWalkOn) {
-        walk.value = entry & kValueMask;
-        walk.bit +=
-            walk.value < nodeCount ? kStrideBits : static_cast<int>(entry >> kValueBits) + 1;
-      }
-      if (entry == kWalkOn || goesOn(mmdb, walk)) {
+      if (!takeEntry(mmdb, entry, walk) || goesOn(mmdb, walk)) {
         active[going++] = static_cast<std::uint8_t>(i);
       }
     }
@@ -428,17 +436,9 @@ constexpr std::uint32_t kLookupsBeforeShortcuts = 4096;
 void GeoDatabase::prepareLookups() const {
   std::call_once(shortcutsBuilt_, [this] {
     const MMDB_s& mmdb = *mmdb_;
-    switch (mmdb.metadata.record_size) {
-      case 24:
-        shortcuts_ = std::make_unique<Shortcuts>(Shortcuts::build<6>(mmdb));
-        break;
-      case 28:
-        shortcuts_ = std::make_unique<Shortcuts>(Shortcuts::build<7>(mmdb));
-        break;
-      default:
-        shortcuts_ = std::make_unique<Shortcuts>(Shortcuts::build<8>(mmdb));
-        break;
-    }
+    forNodeBytes(mmdb, [&](auto bytes) {
+      shortcuts_ = std::make_unique<Shortcuts>(Shortcuts::build<decltype(bytes)::value>(mmdb));
+    });
     shortcutsReady_.store(true, std::memory_order_release);
   });
 }
@@ -509,17 +509,7 @@ GeoRecord GeoDatabase::lookup(const Address& address) const {
   }
   const Shortcuts& tables = *shortcuts();
   const MMDB_s& mmdb = *mmdb_;
-  switch (mmdb.metadata.record_size) {
-    case 24:
-      tables.walkToEnd<6>(mmdb, walk);
-      break;
-    case 28:
-      tables.walkToEnd<7>(mmdb, walk);
-      break;
-    default:
-      tables.walkToEnd<8>(mmdb, walk);
-      break;
-  }
+  forNodeBytes(mmdb, [&](auto bytes) { tables.walkToEnd<decltype(bytes)::value>(mmdb, walk); });
   endWalk(address, walk, record);
   return record;
 }
