@@ -237,21 +237,13 @@ class FieldLayer final : public ValueCommand {
       return false;
     }
     if (const auto refusal = inner_.value(session, value, number)) {
-      session.refuse(value, number, *refusal);
-      if (nulls_ != nullptr) {
-        inner_.appendNull(out, *nulls_);
-        return false;
-      }
-      inner_.standInForRefusal(session, value, *refusal);
+      return refused(session, value, number, *refusal);
     }
-    // A second line would end the row where the command's line ends.
-    assert(std::count(out.begin() + static_cast<std::ptrdiff_t>(resultStart), out.end(), '\n') <=
-           1);
-    return out.size() > resultStart && out.back() == '\n';
+    return endsWithLine(out, resultStart);
   }
 
-  // A refusal from the line writer, taken as appendResult() takes one
-  // from value(), and out of the walk's way.
+  // A refused value, from value() or the line writer: its diagnostic, and
+  // the null text or the command's stand-in; out of the walk's way.
   __attribute__((noinline)) bool refused(Session& session, std::string_view value,
                                          std::size_t number, const Refusal& refusal) {
     session.refuse(value, number, refusal);
@@ -262,7 +254,15 @@ class FieldLayer final : public ValueCommand {
     // The stand-in writes to the session's output.
     const std::size_t resultStart = session.out().size();
     inner_.standInForRefusal(session, value, refusal);
-    const std::string& out = session.out();
+    return endsWithLine(session.out(), resultStart);
+  }
+
+  // Whether what was written from `resultStart` on ends with the newline
+  // of the command's line.
+  static bool endsWithLine(const std::string& out, std::size_t resultStart) {
+    // A second line would end the row where the command's line ends.
+    assert(std::count(out.begin() + static_cast<std::ptrdiff_t>(resultStart), out.end(), '\n') <=
+           1);
     return out.size() > resultStart && out.back() == '\n';
   }
 

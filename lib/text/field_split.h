@@ -152,11 +152,18 @@ inline FieldLine lineWith(std::string_view block, std::size_t begin, std::size_t
   return line;
 }
 
-// lineWith() and SSE2's look (a plain loop without SSE2), inlined into
-// the walk on any machine.
-inline FieldLine lineAt(std::string_view block, std::size_t begin, std::size_t number,
-                        char delimiter, bool marked) {
-  return lineWith<markWhole, false>(block, begin, number, delimiter, marked);
+// visit(line) for each line of the block, each found by lineWith() with
+// the look `whole`; stops when visit returns false.
+template <Marks (*whole)(const char*, char), bool kLong, typename Visit>
+inline void walkLines(std::string_view block, std::size_t number, char delimiter, bool marked,
+                      Visit& visit) {
+  for (std::size_t begin = 0; begin < block.size();) {
+    const FieldLine line = lineWith<whole, kLong>(block, begin, number, delimiter, marked);
+    if (!visit(line)) {
+      return;
+    }
+    begin = line.end + 1;
+  }
 }
 
 // Whether field N is found in the marks of its line's bytes: a delimiter
@@ -209,14 +216,10 @@ extern const bool kHasAvx2;
 template <typename Visit>
 void forEachFieldLine(std::string_view block, std::size_t number, char delimiter, Visit visit) {
   // A field split by blanks is found in each line once the line is.
-  const bool marked = field_marks::marksFields(number, delimiter);
-  for (std::size_t begin = 0; begin < block.size();) {
-    const FieldLine line = field_marks::lineAt(block, begin, number, delimiter, marked);
-    if (!visit(line)) {
-      return;
-    }
-    begin = line.end + 1;
-  }
+  // SSE2's look (a plain loop without SSE2), inlined into the walk on any
+  // machine.
+  field_marks::walkLines<field_marks::markWhole, false>(
+      block, number, delimiter, field_marks::marksFields(number, delimiter), visit);
 }
 
 #ifdef IPCONV_FIELDS_AVX2
@@ -228,14 +231,7 @@ void forEachFieldLine(std::string_view block, std::size_t number, char delimiter
 template <typename Visit>
 inline void forEachFieldLineAvx2(std::string_view block, std::size_t number, char delimiter,
                                  Visit visit) {
-  for (std::size_t begin = 0; begin < block.size();) {
-    const FieldLine line = field_marks::lineWith<field_marks::markWholeAvx2, true>(
-        block, begin, number, delimiter, true);
-    if (!visit(line)) {
-      return;
-    }
-    begin = line.end + 1;
-  }
+  field_marks::walkLines<field_marks::markWholeAvx2, true>(block, number, delimiter, true, visit);
 }
 #endif
 
