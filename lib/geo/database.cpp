@@ -405,8 +405,9 @@ struct GeoDatabase::Shortcuts {
   // walkSharing() for the database's width of records.
   void walkGroup(const MMDB_s& mmdb, Walk* walks, const std::uint8_t* active,
                  std::size_t count) const {
-    forNodeBytes(
-        mmdb, [&](auto bytes) { walkSharing<decltype(bytes)::value>(mmdb, walks, active, count); });
+    forNodeBytes(mmdb, [this, &mmdb, walks, active, count](auto bytes) {
+      this->walkSharing<decltype(bytes)::value>(mmdb, walks, active, count);
+    });
   }
 
   // The first step of the walks of `fromTable` (`tabled` places in
