@@ -600,17 +600,24 @@ Uint128 sift(std::string_view line, std::size_t at, bool digitBefore) {
   return candidates | (colons & past(kLongest - 1));
 }
 
+// The address that begins at `begin`, where one may: a dotted quad that
+// fills its run first, else the longest in the run, which `run` then
+// holds.
+bool addressAt(std::string_view line, std::size_t begin, FinderOptions options, FoundAddress& found,
+               CharRun& run) {
+  if (quadFillingRun(line, begin, options, found)) {
+    return true;
+  }
+  run = runAt(line, begin);
+  return run.punctuated && longestAt(line, begin, run, options, found);
+}
+
 // The address that begins the line, as the search's first try there
 // finds it.
 bool addressAtStart(std::string_view line, FinderOptions options, FoundAddress& found) {
-  if (line.empty() || (classOf(line[0]) & (kHex | kColon)) == 0) {
-    return false;
-  }
-  if (quadFillingRun(line, 0, options, found)) {
-    return true;
-  }
-  const CharRun run = runAt(line, 0);
-  return run.punctuated && longestAt(line, 0, run, options, found);
+  CharRun run{};
+  return !line.empty() && (classOf(line[0]) & (kHex | kColon)) != 0 &&
+         addressAt(line, 0, options, found, run);
 }
 
 }  // namespace
@@ -667,12 +674,8 @@ bool AddressFinder::search(FoundAddress& found) {
         ++at;
         continue;
       }
-      if (quadFillingRun(line, at, options_, found)) {
-        at_ = found.offset + found.length;
-        return true;
-      }
-      const CharRun run = runAt(line, at);
-      if (run.punctuated && longestAt(line, at, run, options_, found)) {
+      CharRun run{};
+      if (addressAt(line, at, options_, found, run)) {
         at_ = found.offset + found.length;
         return true;
       }
